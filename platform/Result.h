@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <utility>
+#include <variant>
+
+namespace brevora {
+
+// A failure with a readable description of what failed and why.
+struct Error
+{
+    QString description;
+
+    friend bool operator==(const Error &, const Error &) = default;
+};
+
+// Either a value or an error; errors are values, never exceptions.
+template <typename T, typename E = Error>
+class Result
+{
+public:
+    Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
+    Result(E error) : m_state(std::in_place_index<1>, std::move(error)) {}
+
+    [[nodiscard]] bool ok() const { return m_state.index() == 0; }
+    explicit operator bool() const { return ok(); }
+
+    T &value() & { return std::get<0>(m_state); }
+    const T &value() const & { return std::get<0>(m_state); }
+    T &&value() && { return std::get<0>(std::move(m_state)); }
+    const E &error() const { return std::get<1>(m_state); }
+
+    T valueOr(T fallback) const { return ok() ? value() : std::move(fallback); }
+
+private:
+    std::variant<T, E> m_state;
+};
+
+struct Done
+{
+    friend bool operator==(Done, Done) = default;
+};
+
+// The outcome of an operation that yields nothing but success or an error.
+template <typename E = Error>
+using Status = Result<Done, E>;
+
+} // namespace brevora
