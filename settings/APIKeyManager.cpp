@@ -1,0 +1,112 @@
+#include "settings/APIKeyManager.h"
+
+#include "platform/AppInfo.h"
+
+#include <QCoro/QCoroSignal>
+#include <QTextStream>
+#include <qt6keychain/keychain.h>
+
+#include <cstdio>
+
+namespace brevora {
+
+APIKeyNotifier &APIKeyNotifier::instance()
+{
+    static auto *shared = new APIKeyNotifier;
+    return *shared;
+}
+
+APIKeyManager &APIKeyManager::instance()
+{
+    static auto *shared = new APIKeyManager;
+    return *shared;
+}
+
+APIKeyManager::APIKeyManager()
+{
+    load();
+}
+
+QCoro::Task<> APIKeyManager::load()
+{
+    QKeychain::ReadPasswordJob job(appIdString());
+    job.setAutoDelete(false);
+    job.setKey(account);
+    job.start();
+    co_await qCoro(&job, &QKeychain::Job::finished);
+    if (m_loaded) {
+        co_return; // a save during the read already set the key
+    }
+    // A missing or unreadable item is the empty key.
+    if (job.error() == QKeychain::NoError) {
+        m_apiKey = QString::fromUtf8(job.binaryData());
+        emit apiKeyChanged();
+    }
+    m_loaded = true;
+    emit loadedChanged();
+}
+
+QCoro::Task<> APIKeyManager::whenLoaded()
+{
+    if (!m_loaded) {
+        co_await qCoro(this, &APIKeyManager::loadedChanged);
+    }
+}
+
+QCoro::Task<bool> APIKeyManager::saveAPIKey(QString newKey)
+{
+    m_apiKey = newKey;
+    // A save wins over a read still under way.
+    if (!m_loaded) {
+        m_loaded = true;
+        emit loadedChanged();
+    }
+    emit apiKeyChanged();
+
+    QKeychain::WritePasswordJob job(appIdString());
+    job.setAutoDelete(false);
+    job.setKey(account);
+    job.setBinaryData(newKey.toUtf8());
+    job.start();
+    co_await qCoro(&job, &QKeychain::Job::finished);
+    const bool success = job.error() == QKeychain::NoError;
+    std::fputs(success ? "success = true\n" : "success = false\n", stdout);
+    std::fflush(stdout);
+    emit APIKeyNotifier::instance().apiKeyUpdatedNotification();
+    co_return success;
+}
+
+QString APIKeyManager::maskedAPIKey() const
+{
+    return maskedAPIKey(m_apiKey);
+}
+
+QString APIKeyManager::maskedAPIKey(const QString &key)
+{
+    const qsizetype n = key.size();
+    if (n <= 9) {
+        return {};
+    }
+    return key.left(4) + QString(n - 8, QLatin1Char('*')) + key.right(4);
+}
+
+APIKeyStore &APIKeyStore::instance()
+{
+    static auto *shared = new APIKeyStore;
+    return *shared;
+}
+
+APIKeyStore::APIKeyStore() : m_openAIAPIKey(APIKeyManager::instance().apiKey())
+{
+    // Users expect a key they have just entered to be used at once.
+    connect(&APIKeyManager::instance(), &APIKeyManager::apiKeyChanged, this,
+            [this] { m_openAIAPIKey = APIKeyManager::instance().apiKey(); });
+}
+
+QCoro::Task<QString> APIKeyStore::currentKey()
+{
+    co_await APIKeyManager::instance().whenLoaded();
+    co_return m_openAIAPIKey;
+}
+
+} // namespace brevora

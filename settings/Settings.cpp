@@ -1,0 +1,173 @@
+#include "settings/Settings.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace brevora {
+
+namespace {
+
+const QString fontSizeKey = QStringLiteral("fontSize");
+const QString fontFamilyKey = QStringLiteral("fontFamily");
+const QString lineSpaceKey = QStringLiteral("lineSpace");
+const QString openAIModelKey = QStringLiteral("openAIModel");
+const QString openAIBaseURLKey = QStringLiteral("openAIBaseURL");
+const QString syncFolderKey = QStringLiteral("syncFolder");
+
+// INI files keep every value as text, so "a number" means text that reads as one.
+std::optional<double> storedNumber(const QSettings &store, const QString &key)
+{
+    const QVariant value = store.value(key);
+    if (!value.isValid()) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const double number = value.toString().toDouble(&ok);
+    if (value.typeId() == QMetaType::QStringList || !ok) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+std::optional<QString> storedString(const QSettings &store, const QString &key)
+{
+    const QVariant value = store.value(key);
+    if (!value.isValid() || value.typeId() != QMetaType::QString) {
+        return std::nullopt;
+    }
+    return value.toString();
+}
+
+bool fontsAvailable()
+{
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
+QFont fontFor(const QString &family, double pointSize)
+{
+    if (!fontsAvailable()) {
+        return {};
+    }
+    if (QFontDatabase::hasFamily(family)) {
+        QFont font(family);
+        font.setPointSizeF(pointSize);
+        return font;
+    }
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSizeF(pointSize);
+    return font;
+}
+
+} // namespace
+
+Settings &Settings::instance()
+{
+    static Settings *shared = new Settings(defaultFilePath());
+    return *shared;
+}
+
+QString Settings::defaultFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Brevora/Brevora.conf");
+}
+
+Settings::Settings(const QString &filePath, QObject *parent)
+    : QObject(parent), m_store(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+{
+    m_fontSize = storedNumber(*m_store, fontSizeKey).value_or(defaultFontSize);
+    m_fontFamily = storedString(*m_store, fontFamilyKey).value_or(defaultFontFamily);
+    m_lineSpace = storedNumber(*m_store, lineSpaceKey).value_or(defaultLineSpace);
+    m_openAIModel = storedString(*m_store, openAIModelKey).value_or(defaultOpenAIModel);
+    m_openAIBaseURL = storedString(*m_store, openAIBaseURLKey).value_or(defaultOpenAIBaseURL);
+    m_syncFolder = storedString(*m_store, syncFolderKey).value_or(QString());
+    m_foregroundColor = colorFromHex(defaultForegroundHex).value_or(QColor(Qt::black));
+    m_font = fontFor(m_fontFamily, m_fontSize);
+}
+
+Settings::~Settings() = default;
+
+void Settings::store(const QString &key, const QVariant &value)
+{
+    m_store->setValue(key, value);
+    m_store->sync();
+}
+
+void Settings::setFontSize(double size)
+{
+    m_fontSize = size;
+    store(fontSizeKey, size);
+    emit fontSizeChanged();
+    updateFont();
+}
+
+void Settings::setFontFamily(const QString &family)
+{
+    m_fontFamily = family;
+    store(fontFamilyKey, family);
+    emit fontFamilyChanged();
+    updateFont();
+}
+
+void Settings::setLineSpace(double space)
+{
+    m_lineSpace = space;
+    store(lineSpaceKey, space);
+    emit lineSpaceChanged();
+}
+
+void Settings::setOpenAIModel(const QString &model)
+{
+    m_openAIModel = model;
+    store(openAIModelKey, model);
+    emit openAIModelChanged();
+}
+
+void Settings::setOpenAIBaseURL(const QString &address)
+{
+    m_openAIBaseURL = address;
+    store(openAIBaseURLKey, address);
+    emit openAIBaseURLChanged();
+}
+
+void Settings::setSyncFolder(const QString &folder)
+{
+    if (folder == m_syncFolder) {
+        return;
+    }
+    m_syncFolder = folder;
+    store(syncFolderKey, folder);
+    emit syncFolderChanged();
+}
+
+void Settings::updateFont()
+{
+    m_font = fontFor(m_fontFamily, m_fontSize);
+    emit changed();
+}
+
+QFont Settings::displayFont(const QFont &font)
+{
+    return fontFor(font.family(), font.pointSizeF());
+}
+
+std::optional<QColor> Settings::colorFromHex(const QString &hex)
+{
+    if (!hex.startsWith(QLatin1Char('#')) || hex.size() != 7) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const uint value = QStringView(hex).mid(1).toUInt(&ok, 16);
+    // toUInt accepts a sign or "0x"; only six hexadecimal digits are a colour.
+    const bool allHex = std::all_of(hex.begin() + 1, hex.end(), [](QChar c) { return isxdigit(c.unicode()) != 0 && c.unicode() < 128; });
+    if (!ok || !allHex) {
+        return std::nullopt;
+    }
+    return QColor::fromRgbF(float((value >> 16) & 0xff) / 255.0f, float((value >> 8) & 0xff) / 255.0f,
+                            float(value & 0xff) / 255.0f, 1.0f);
+}
+
+} // namespace brevora

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+namespace brevora {
+
+// The reader settings and the model choice, persisted in the preferences file
+// ($XDG_CONFIG_HOME/Brevora/Brevora.conf, section [General]). Main thread only.
+class Settings : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(double fontSize READ fontSize WRITE setFontSize NOTIFY fontSizeChanged)
+    Q_PROPERTY(QString fontFamily READ fontFamily WRITE setFontFamily NOTIFY fontFamilyChanged)
+    Q_PROPERTY(double lineSpace READ lineSpace WRITE setLineSpace NOTIFY lineSpaceChanged)
+    Q_PROPERTY(QColor foregroundColor READ foregroundColor CONSTANT)
+    Q_PROPERTY(QFont font READ font NOTIFY changed)
+    Q_PROPERTY(QString openAIModel READ openAIModel WRITE setOpenAIModel NOTIFY openAIModelChanged)
+    Q_PROPERTY(QString openAIBaseURL READ openAIBaseURL WRITE setOpenAIBaseURL NOTIFY openAIBaseURLChanged)
+    Q_PROPERTY(QString syncFolder READ syncFolder WRITE setSyncFolder NOTIFY syncFolderChanged)
+
+public:
+    static constexpr double defaultFontSize = 16.0;
+    static constexpr double defaultLineSpace = 12.0;
+    static inline const QString defaultFontFamily = QStringLiteral("Helvetica");
+    static inline const QString defaultOpenAIModel = QStringLiteral("gpt-4o");
+    static inline const QString defaultOpenAIBaseURL = QStringLiteral("https://api.openai.com");
+    static inline const QString defaultForegroundHex = QStringLiteral("#374151");
+
+    // The shared instance, reading the user's preferences file when first used.
+    static Settings &instance();
+    // The preferences file the shared instance uses.
+    static QString defaultFilePath();
+
+    // A settings object over the given preferences file (tests use their own).
+    explicit Settings(const QString &filePath, QObject *parent = nullptr);
+    ~Settings() override;
+
+    double fontSize() const { return m_fontSize; }
+    void setFontSize(double size);
+    QString fontFamily() const { return m_fontFamily; }
+    void setFontFamily(const QString &family);
+    double lineSpace() const { return m_lineSpace; }
+    void setLineSpace(double space);
+    QColor foregroundColor() const { return m_foregroundColor; }
+    QFont font() const { return m_font; }
+    QString openAIModel() const { return m_openAIModel; }
+    void setOpenAIModel(const QString &model);
+    QString openAIBaseURL() const { return m_openAIBaseURL; }
+    void setOpenAIBaseURL(const QString &address);
+    QString syncFolder() const { return m_syncFolder; }
+    void setSyncFolder(const QString &folder);
+
+    // Rebuilds font from fontFamily and fontSize and announces a change of the whole object.
+    Q_INVOKABLE void updateFont();
+
+    static QFont displayFont(const QFont &font);
+    static std::optional<QColor> colorFromHex(const QString &hex);
+
+signals:
+    void changed();
+    void fontSizeChanged();
+    void fontFamilyChanged();
+    void lineSpaceChanged();
+    void openAIModelChanged();
+    void openAIBaseURLChanged();
+    void syncFolderChanged();
+
+private:
+    void store(const QString &key, const QVariant &value);
+
+    std::unique_ptr<QSettings> m_store;
+    double m_fontSize = defaultFontSize;
+    QString m_fontFamily = defaultFontFamily;
+    double m_lineSpace = defaultLineSpace;
+    QColor m_foregroundColor;
+    QFont m_font;
+    QString m_openAIModel = defaultOpenAIModel;
+    QString m_openAIBaseURL = defaultOpenAIBaseURL;
+    QString m_syncFolder;
+};
+
+} // namespace brevora
