@@ -45,15 +45,15 @@ bool ServerSentEventParser::feed(QByteArrayView bytes)
             m_partialLine.append(position, end - position);
             return withinLimit(m_partialLine.size());
         }
+        if (!withinLimit(m_partialLine.size() + (lineEnd - position))) {
+            return false;
+        }
         if (m_partialLine.isEmpty()) {
             processLine(QByteArrayView(position, lineEnd - position));
         } else {
             m_partialLine.append(position, lineEnd - position);
             processLine(m_partialLine);
             m_partialLine.clear();
-        }
-        if (m_overflowed) {
-            return false;
         }
         if (*lineEnd == '\r') {
             if (lineEnd + 1 == end) {
@@ -67,6 +67,8 @@ bool ServerSentEventParser::feed(QByteArrayView bytes)
     return true;
 }
 
+// A line counts in full (field name included) together with the data gathered before it, so the
+// outcome does not depend on where the input was split.
 bool ServerSentEventParser::withinLimit(qsizetype pendingLineSize)
 {
     if (m_data.size() + pendingLineSize > m_maxEventSize) {
@@ -99,9 +101,6 @@ void ServerSentEventParser::processLine(QByteArrayView line)
         value = value.sliced(1);
     }
     if (field == "data") {
-        if (!withinLimit(value.size() + 1)) {
-            return;
-        }
         m_data.append(value);
         m_data.append('\n');
     } else if (field == "event") {

@@ -45,7 +45,6 @@ private:
     QByteArray m_type;
     QByteArray m_data;
     QByteArray m_lastEventId;
-    bool m_hasData = false;
     bool m_skipLineFeed = false; // the previous input ended in CR; a leading LF belongs to it
     bool m_atStart = true;       // a byte order mark is allowed only here
     bool m_overflowed = false;

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
     Streams, ServerSentEventParserCases,
     ::testing::Values(
         EventCase{"LineFeeds", "data: a\n\ndata: b\n\n", {data("a"), data("b")}},
-        EventCase{"CrLf", "data: a\r\n\r\ndata: b\r\n\r\n", {data("a"), data("b")}},
+        EventCase{"CrLf", "data: a\r\ndata: b\r\n\r\ndata: c\r\n\r\n", {data("a\nb"), data("c")}},
         EventCase{"CarriageReturnsOnly", "data: a\r\rdata: b\r\r", {data("a"), data("b")}},
         EventCase{"MultiLineDataJoinedWithLineFeed", "data: {\"a\":\ndata: 1}\n\n", {data("{\"a\":\n1}")}},
         EventCase{
