@@ -62,8 +62,8 @@ void ChatStreamDecoder::feed(QByteArrayView bytes)
     }
     if (!m_parser.feed(bytes) && !m_failure) {
         m_failure =
-            Error{QStringLiteral("The chat service sent an event larger than %1 MB in its answer stream.")
-                      .arg(ServerSentEventParser::defaultMaxEventSize / (1024 * 1024))};
+            Error{QStringLiteral("The chat service sent an event larger than %1 bytes in its answer stream.")
+                      .arg(m_parser.maxEventSize())};
     }
 }
 

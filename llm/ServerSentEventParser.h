@@ -33,6 +33,7 @@ public:
     // further input, once a line or an event grows past the size limit.
     bool feed(QByteArrayView bytes);
     bool overflowed() const { return m_overflowed; }
+    qsizetype maxEventSize() const { return m_maxEventSize; }
 
 private:
     void processLine(QByteArrayView line);
