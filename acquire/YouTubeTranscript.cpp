@@ -141,6 +141,10 @@ QString tagName(const GumboElement &element)
         return QString::fromUtf8(gumbo_normalized_tagname(element.tag));
     }
     GumboStringPiece original = element.original_tag;
+    // Elements the parser made up have no source text to take the name from.
+    if (original.length < 2 || original.data[0] != '<' || original.data[1] == '/') {
+        return {};
+    }
     gumbo_tag_from_original_text(&original);
     return QString::fromUtf8(original.data, qsizetype(original.length)).toLower();
 }
