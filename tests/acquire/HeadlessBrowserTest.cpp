@@ -45,7 +45,8 @@ const QByteArray articleBody =
     "<p>They also hear their prey: their ears sit at different heights, so a sound reaches one ear a little "
     "before the other, and the bird can place it in the dark without seeing it at all.</p></article>";
 
-QByteArray articlePage(const QByteArray &title, const QByteArray &extraHead = {}, const QByteArray &extraBody = {})
+QByteArray articlePage(const QByteArray &title, const QByteArray &extraHead = {},
+                       const QByteArray &extraBody = {})
 {
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title>" + extraHead +
            "</head><body>" + extraBody + articleBody + "</body></html>";
@@ -70,7 +71,11 @@ TEST_F(CorpusServer, ReadsTheArticleAsHtmlWithItsLanguage)
     {
         const char *page;
         const char *lang;
-    } cases[] = {{"heise", "de"}, {"liberation-1", "fr"}, {"parsely-metadata", "en"}, {"qq", "en"}, {"telegraph", "en-GB"}};
+    } cases[] = {{"heise", "de"},
+                 {"liberation-1", "fr"},
+                 {"parsely-metadata", "en"},
+                 {"qq", "en"},
+                 {"telegraph", "en-GB"}};
     for (const auto &[page, lang] : cases) {
         const WebContentResult result = readPage(pageAddress(QString::fromLatin1(page)));
         ASSERT_TRUE(result.ok()) << page << ": " << result.error().description.toStdString();
@@ -90,7 +95,7 @@ TEST_F(CorpusServer, SeveralReadsAtOnceEachGetTheirOwnResult)
     for (qsizetype i = 0; i < pages.size(); ++i) {
         browsers.push_back(std::make_unique<HeadlessBrowser>());
         reads.push_back([](HeadlessBrowser *browser, QString address,
-                        std::optional<WebContentResult> *out) -> QCoro::Task<> {
+                           std::optional<WebContentResult> *out) -> QCoro::Task<> {
             *out = co_await browser->fetchWebContent(address);
         }(browsers.back().get(), pageAddress(pages.at(i)), &results[i]));
     }
@@ -106,28 +111,32 @@ TEST_F(CorpusServer, SeveralReadsAtOnceEachGetTheirOwnResult)
 TEST(HeadlessBrowser, HostilePageIsReadWithoutDialogsWindowsDownloadsOrDecorations)
 {
     LocalHttpServer server;
-    const QByteArray hostileScript = "<script>"
-                                     "alert('stop'); confirm('sure?'); prompt('name?');"
-                                     "window.open('/popup');"
-                                     "document.addEventListener('DOMContentLoaded', () => {"
-                                     "  const a = document.createElement('a'); a.href = '/download'; a.download = 'x';"
-                                     "  document.body.appendChild(a); a.click();"
-                                     "  const audio = document.querySelector('audio'); audio && audio.play();"
-                                     "});</script>"
-                                     "<link rel=\"stylesheet\" href=\"/style.css\">"
-                                     "<style>@font-face { font-family: X; src: url(/font.woff2); } body { font-family: X; }"
-                                     "</style>";
-    server.route(QStringLiteral("/hostile"),
-                 HttpResponse::html(articlePage("Hostile", hostileScript,
-                                                "<img src=\"/image.png\"><audio src=\"/sound.ogg\" autoplay></audio>"
-                                                "<video src=\"/film.mp4\" autoplay></video>")));
-    server.route(QStringLiteral("/download"), HttpResponse::text("payload", "application/octet-stream")
-                                                  .header("Content-Disposition", "attachment; filename=x.bin"));
+    const QByteArray hostileScript =
+        "<script>"
+        "alert('stop'); confirm('sure?'); prompt('name?');"
+        "window.open('/popup');"
+        "document.addEventListener('DOMContentLoaded', () => {"
+        "  const a = document.createElement('a'); a.href = '/download'; a.download = 'x';"
+        "  document.body.appendChild(a); a.click();"
+        "  const audio = document.querySelector('audio'); audio && audio.play();"
+        "});</script>"
+        "<link rel=\"stylesheet\" href=\"/style.css\">"
+        "<style>@font-face { font-family: X; src: url(/font.woff2); } body { font-family: X; }"
+        "</style>";
+    server.route(
+        QStringLiteral("/hostile"),
+        HttpResponse::html(articlePage("Hostile", hostileScript,
+                                       "<img src=\"/image.png\"><audio src=\"/sound.ogg\" autoplay></audio>"
+                                       "<video src=\"/film.mp4\" autoplay></video>")));
+    server.route(QStringLiteral("/download"),
+                 HttpResponse::text("payload", "application/octet-stream")
+                     .header("Content-Disposition", "attachment; filename=x.bin"));
 
     const WebContentResult result = readPage(server.url(QStringLiteral("/hostile")).toString());
     ASSERT_TRUE(result.ok()) << result.error().description.toStdString();
     EXPECT_EQ(result.value().title, QStringLiteral("Hostile"));
-    for (const char *path : {"/popup", "/image.png", "/style.css", "/font.woff2", "/sound.ogg", "/film.mp4"}) {
+    for (const char *path :
+         {"/popup", "/image.png", "/style.css", "/font.woff2", "/sound.ogg", "/film.mp4"}) {
         EXPECT_TRUE(server.requestsTo(QString::fromLatin1(path)).isEmpty()) << path;
     }
 }
@@ -135,9 +144,10 @@ TEST(HeadlessBrowser, HostilePageIsReadWithoutDialogsWindowsDownloadsOrDecoratio
 TEST(HeadlessBrowser, PagesWithFramesEnd)
 {
     LocalHttpServer server;
-    server.route(QStringLiteral("/framed"), HttpResponse::html(articlePage(
-                                                "Framed", {}, "<iframe src=\"/inner\"></iframe><iframe src=\"/silent\">"
-                                                              "</iframe><iframe src=\"https://ads.invalid/\"></iframe>")));
+    server.route(QStringLiteral("/framed"),
+                 HttpResponse::html(articlePage("Framed", {},
+                                                "<iframe src=\"/inner\"></iframe><iframe src=\"/silent\">"
+                                                "</iframe><iframe src=\"https://ads.invalid/\"></iframe>")));
     server.route(QStringLiteral("/inner"), HttpResponse::html(articlePage("Inner")));
     server.route(QStringLiteral("/silent"), HttpResponse::html("<p>tiny</p>"));
     server.route(QStringLiteral("/frameset"),
@@ -157,7 +167,8 @@ TEST(HeadlessBrowser, PagesWithFramesEnd)
 TEST(HeadlessBrowser, PageWithoutAnArticleEndsWithAnError)
 {
     LocalHttpServer server;
-    server.route(QStringLiteral("/empty"), HttpResponse::html("<html><head><title>Nothing</title></head><body></body></html>"));
+    server.route(QStringLiteral("/empty"),
+                 HttpResponse::html("<html><head><title>Nothing</title></head><body></body></html>"));
     const WebContentResult result = readPage(server.url(QStringLiteral("/empty")).toString());
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().kind, Kind::noArticle) << result.error().description.toStdString();
@@ -166,9 +177,10 @@ TEST(HeadlessBrowser, PageWithoutAnArticleEndsWithAnError)
 TEST(HeadlessBrowser, InvalidAddressesFailAtOnceAndLoadNothing)
 {
     LocalHttpServer server;
-    for (const QString &address : {QString(), QStringLiteral("not a url"), QStringLiteral("/relative/page"),
-                                   QStringLiteral("file:///etc/passwd"), QStringLiteral("ftp://127.0.0.1/file"),
-                                   QStringLiteral("javascript:alert(1)")}) {
+    for (const QString &address :
+         {QString(), QStringLiteral("not a url"), QStringLiteral("/relative/page"),
+          QStringLiteral("file:///etc/passwd"), QStringLiteral("ftp://127.0.0.1/file"),
+          QStringLiteral("javascript:alert(1)")}) {
         const WebContentResult result = readPage(address);
         ASSERT_FALSE(result.ok()) << address.toStdString();
         EXPECT_EQ(result.error().kind, Kind::invalidURL) << address.toStdString();
@@ -182,7 +194,8 @@ TEST(HeadlessBrowser, LoadFailuresAndTimeOutsEnd)
     LocalHttpServer server;
     server.route(QStringLiteral("/gone"), HttpResponse::html("<p>gone</p>", 404));
     server.route(QStringLiteral("/silent"), HttpResponse::silent());
-    server.route(QStringLiteral("/slow-script"), HttpResponse::html(articlePage("Slow", "<script src=\"/silent\"></script>")));
+    server.route(QStringLiteral("/slow-script"),
+                 HttpResponse::html(articlePage("Slow", "<script src=\"/silent\"></script>")));
 
     EXPECT_EQ(readPage(QStringLiteral("http://127.0.0.1:1/closed")).error().kind, Kind::loadFailed);
     EXPECT_EQ(readPage(server.url(QStringLiteral("/gone")).toString()).error().kind, Kind::loadFailed);
@@ -222,8 +235,10 @@ TEST(ScriptAnswer, NeedsStringTitleAndContent)
     } cases[] = {
         {R"({"title":"T","content":"<p>c</p>","lang":"de","byline":null})",
          WebViewResult{QStringLiteral("T"), QStringLiteral("de"), QStringLiteral("<p>c</p>")}},
-        {R"({"title":"T","content":"c","lang":null})", WebViewResult{QStringLiteral("T"), QStringLiteral("en"), QStringLiteral("c")}},
-        {R"({"title":"T","content":"c"})", WebViewResult{QStringLiteral("T"), QStringLiteral("en"), QStringLiteral("c")}},
+        {R"({"title":"T","content":"c","lang":null})",
+         WebViewResult{QStringLiteral("T"), QStringLiteral("en"), QStringLiteral("c")}},
+        {R"({"title":"T","content":"c"})",
+         WebViewResult{QStringLiteral("T"), QStringLiteral("en"), QStringLiteral("c")}},
         {R"({"title":"T"})", std::nullopt},
         {R"({"title":1,"content":"c"})", std::nullopt},
         {"null", std::nullopt},

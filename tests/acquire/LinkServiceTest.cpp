@@ -57,8 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ClipboardCase{"https://example.com/a page", std::nullopt},
                     ClipboardCase{"read this https://example.com", std::nullopt},
                     ClipboardCase{" https://example.com", std::nullopt},
-                    ClipboardCase{"https://example.com\n", std::nullopt},
-                    ClipboardCase{"", std::nullopt}));
+                    ClipboardCase{"https://example.com\n", std::nullopt}, ClipboardCase{"", std::nullopt}));
 
 TEST(LinkService, ClipboardWithoutTextGivesNone)
 {

@@ -1,5 +1,5 @@
-#include "acquire/PlayerCaptions.h"
 #include "acquire/YouTubeTranscript.h"
+#include "acquire/PlayerCaptions.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/RewritingAccessManager.h"
 
@@ -56,9 +56,10 @@ Result<QString, YouTubeTranscriptError> transcriptOf(const QString &link)
     return *outcome;
 }
 
-const QString expectedCorpusTranscript = QStringLiteral(
-    "Hey, this is just a test this is <i>not</i> the original transcript just something shorter, I made up for "
-    "testing");
+const QString expectedCorpusTranscript =
+    QStringLiteral("Hey, this is just a test this is <i>not</i> the original transcript just something "
+                   "shorter, I made up for "
+                   "testing");
 
 // The video site on a local server: the recorded watch page, timed text that is empty for
 // addresses that want a proof-of-origin token (exp=xpe), and a recorded player answer.
@@ -67,22 +68,24 @@ class VideoSite : public testing::Test
 protected:
     void SetUp() override
     {
-        mapOutsideHostsTo({QStringLiteral("www.youtube.com"), QStringLiteral("youtube.com"),
-                           QStringLiteral("youtu.be")},
-                          server.url());
+        mapOutsideHostsTo(
+            {QStringLiteral("www.youtube.com"), QStringLiteral("youtube.com"), QStringLiteral("youtu.be")},
+            server.url());
         server.route(QStringLiteral("/watch"), [this](const HttpRequest &) { return watchPage; });
         server.route(QStringLiteral("/api/timedtext"), [this](const HttpRequest &request) {
-            const bool needsToken = QUrlQuery(request.url()).queryItemValue(QStringLiteral("exp")) ==
-                                    QLatin1String("xpe");
+            const bool needsToken =
+                QUrlQuery(request.url()).queryItemValue(QStringLiteral("exp")) == QLatin1String("xpe");
             return needsToken ? HttpResponse::text("", "text/xml; charset=UTF-8") : timedText;
         });
-        server.route(QStringLiteral("/youtubei/v1/player"), [this](const HttpRequest &) { return playerAnswer; });
+        server.route(QStringLiteral("/youtubei/v1/player"),
+                     [this](const HttpRequest &) { return playerAnswer; });
     }
     void TearDown() override { resetNetworkAccess(); }
 
     LocalHttpServer server;
     HttpResponse watchPage = HttpResponse::html(corpusFile(QStringLiteral("youtube.html")));
-    HttpResponse timedText = HttpResponse::text(corpusFile(QStringLiteral("transcript.xml")), "text/xml; charset=UTF-8");
+    HttpResponse timedText =
+        HttpResponse::text(corpusFile(QStringLiteral("transcript.xml")), "text/xml; charset=UTF-8");
     HttpResponse playerAnswer = HttpResponse::json(corpusFile(QStringLiteral("youtube.innertube.json")));
 };
 
@@ -90,7 +93,8 @@ protected:
 
 TEST(WatchPage, OffersTheRecordedTracksEnglishFirst)
 {
-    const auto options = languageOptionsFromWatchPage(QString::fromUtf8(corpusFile(QStringLiteral("youtube.html"))));
+    const auto options =
+        languageOptionsFromWatchPage(QString::fromUtf8(corpusFile(QStringLiteral("youtube.html"))));
     ASSERT_TRUE(options.has_value());
     EXPECT_EQ(languages(*options),
               (QStringList{QStringLiteral("English"), QStringLiteral("Chinese"), QStringLiteral("Czech"),
@@ -98,7 +102,8 @@ TEST(WatchPage, OffersTheRecordedTracksEnglishFirst)
                            QStringLiteral("Hindi"), QStringLiteral("Japanese"), QStringLiteral("Korean"),
                            QStringLiteral("Spanish")}));
     // The JSON escapes are decoded: the address is usable as it is.
-    EXPECT_TRUE(options->first().link.startsWith(QStringLiteral("https://www.youtube.com/api/timedtext?v=GJLlxj_dtq8&")));
+    EXPECT_TRUE(options->first().link.startsWith(
+        QStringLiteral("https://www.youtube.com/api/timedtext?v=GJLlxj_dtq8&")));
     EXPECT_TRUE(options->first().link.endsWith(QStringLiteral("&lang=en")));
 }
 
@@ -119,18 +124,20 @@ TEST(WatchPage, OrdersTracksByTheExactNameEnglish)
 
 TEST(WatchPage, PagesWithoutCaptionDataGiveNone)
 {
-    for (const QString &name : {QStringLiteral("youtube_consent_page.html"),
-                                QStringLiteral("youtube_too_many_requests.html")}) {
+    for (const QString &name :
+         {QStringLiteral("youtube_consent_page.html"), QStringLiteral("youtube_too_many_requests.html")}) {
         EXPECT_FALSE(languageOptionsFromWatchPage(QString::fromUtf8(corpusFile(name))).has_value())
             << name.toStdString();
     }
     EXPECT_FALSE(languageOptionsFromWatchPage(QStringLiteral("\"captions\":{not json},\"videoDetails\"")));
-    EXPECT_FALSE(languageOptionsFromWatchPage(QStringLiteral("x\"captions\":{\"other\":1},\"videoDetails\"")));
+    EXPECT_FALSE(
+        languageOptionsFromWatchPage(QStringLiteral("x\"captions\":{\"other\":1},\"videoDetails\"")));
 }
 
 TEST(TimedText, JoinsTheLinesOfATranscriptIntoOneText)
 {
-    const auto items = transcriptItemsFromDocument(QString::fromUtf8(corpusFile(QStringLiteral("transcript.xml"))));
+    const auto items =
+        transcriptItemsFromDocument(QString::fromUtf8(corpusFile(QStringLiteral("transcript.xml"))));
     ASSERT_TRUE(items.has_value());
     ASSERT_EQ(items->size(), 1);
     EXPECT_EQ(items->first().text, expectedCorpusTranscript);
@@ -143,14 +150,16 @@ TEST(TimedText, JoinsTheLinesOfATranscriptIntoOneText)
     EXPECT_EQ(adjacent->first(), (TranscriptItem{QStringLiteral("1"), QStringLiteral("2"),
                                                  QStringLiteral("Helloworlda b&#39;twice&#39;")}));
 
-    const auto none = transcriptItemsFromDocument(QStringLiteral("<html><body><p>no captions</p></body></html>"));
+    const auto none =
+        transcriptItemsFromDocument(QStringLiteral("<html><body><p>no captions</p></body></html>"));
     ASSERT_TRUE(none.has_value());
     EXPECT_TRUE(none->isEmpty());
 }
 
 TEST(PlayerAnswer, ReadsTracksFromRunsAndAsksForThePlainFormat)
 {
-    const PlayerCaptions captions = playerCaptionsFromAnswer(corpusFile(QStringLiteral("youtube.innertube.json")));
+    const PlayerCaptions captions =
+        playerCaptionsFromAnswer(corpusFile(QStringLiteral("youtube.innertube.json")));
     ASSERT_EQ(captions.outcome, PlayerCaptions::Outcome::tracks);
     ASSERT_EQ(captions.options.size(), 9);
     EXPECT_EQ(captions.options.first().language, QStringLiteral("English"));
@@ -159,12 +168,14 @@ TEST(PlayerAnswer, ReadsTracksFromRunsAndAsksForThePlainFormat)
         EXPECT_FALSE(option.link.contains(QStringLiteral("fmt=srv3")));
     }
 
-    const PlayerCaptions twoEnglish = playerCaptionsFromAnswer(corpusFile(QStringLiteral("youtube_ww1_nl_en.innertube.json")));
+    const PlayerCaptions twoEnglish =
+        playerCaptionsFromAnswer(corpusFile(QStringLiteral("youtube_ww1_nl_en.innertube.json")));
     EXPECT_EQ(languages(twoEnglish.options),
               (QStringList{QStringLiteral("English"), QStringLiteral("English (auto-generated)")}));
 
-    EXPECT_TRUE(playerCaptionsFromAnswer(corpusFile(QStringLiteral("youtube_transcripts_disabled.innertube.json")))
-                    .options.isEmpty());
+    EXPECT_TRUE(
+        playerCaptionsFromAnswer(corpusFile(QStringLiteral("youtube_transcripts_disabled.innertube.json")))
+            .options.isEmpty());
     EXPECT_EQ(playerCaptionsFromAnswer("not json").outcome, PlayerCaptions::Outcome::noAnswer);
 
     EXPECT_EQ(innertubeApiKey(QString::fromUtf8(corpusFile(QStringLiteral("youtube.html")))),
@@ -173,7 +184,8 @@ TEST(PlayerAnswer, ReadsTracksFromRunsAndAsksForThePlainFormat)
 
 TEST_F(VideoSite, WatchPageTracksAreUsedWhenTheyGiveATranscript)
 {
-    watchPage = HttpResponse::html(watchPageWithTracks({QStringLiteral("Deutsch"), QStringLiteral("English")}));
+    watchPage =
+        HttpResponse::html(watchPageWithTracks({QStringLiteral("Deutsch"), QStringLiteral("English")}));
     const auto transcript = transcriptOf(QStringLiteral("https://youtu.be/abc"));
     ASSERT_TRUE(transcript.ok());
     EXPECT_EQ(transcript.value(), expectedCorpusTranscript);
@@ -208,30 +220,35 @@ TEST_F(VideoSite, FallsBackToThePlayerEndpointWhenTheTrackAddressesNeedAToken)
 
 TEST_F(VideoSite, UnplayableVideosEndWithoutLanguageOptions)
 {
-    for (const QString &answer :
-         {QStringLiteral("youtube_age_restricted.innertube.json"), QStringLiteral("youtube_request_blocked.innertube.json"),
-          QStringLiteral("youtube_video_unavailable.innertube.json"), QStringLiteral("youtube_unplayable.innertube.json")}) {
+    for (const QString &answer : {QStringLiteral("youtube_age_restricted.innertube.json"),
+                                  QStringLiteral("youtube_request_blocked.innertube.json"),
+                                  QStringLiteral("youtube_video_unavailable.innertube.json"),
+                                  QStringLiteral("youtube_unplayable.innertube.json")}) {
         playerAnswer = HttpResponse::json(corpusFile(answer));
         server.clearRequests();
         const auto transcript = transcriptOf(QStringLiteral("https://www.youtube.com/watch?v=GJLlxj_dtq8"));
         ASSERT_FALSE(transcript.ok()) << answer.toStdString();
-        EXPECT_EQ(transcript.error(), YouTubeTranscriptError::languageOptionsNotFound) << answer.toStdString();
+        EXPECT_EQ(transcript.error(), YouTubeTranscriptError::languageOptionsNotFound)
+            << answer.toStdString();
         EXPECT_EQ(server.requestsTo(QStringLiteral("/api/timedtext")).size(), 1) << answer.toStdString();
     }
 }
 
 TEST_F(VideoSite, TranscriptErrors)
 {
-    EXPECT_EQ(transcriptOf(QStringLiteral("https://example.com/article")).error(), YouTubeTranscriptError::invalidURL);
+    EXPECT_EQ(transcriptOf(QStringLiteral("https://example.com/article")).error(),
+              YouTubeTranscriptError::invalidURL);
     EXPECT_TRUE(server.requests().isEmpty());
 
     // The page's tracks and the player's all answer without a transcript element.
     timedText = HttpResponse::text("<?xml version=\"1.0\"?><timedtext></timedtext>", "text/xml");
     watchPage = HttpResponse::html(watchPageWithTracks({QStringLiteral("English")}));
-    EXPECT_EQ(transcriptOf(QStringLiteral("https://youtu.be/abc")).error(), YouTubeTranscriptError::transcriptNotFound);
+    EXPECT_EQ(transcriptOf(QStringLiteral("https://youtu.be/abc")).error(),
+              YouTubeTranscriptError::transcriptNotFound);
 
     // Captions switched off: neither the page nor the player offers a track.
-    playerAnswer = HttpResponse::json(corpusFile(QStringLiteral("youtube_transcripts_disabled.innertube.json")));
+    playerAnswer =
+        HttpResponse::json(corpusFile(QStringLiteral("youtube_transcripts_disabled.innertube.json")));
     watchPage = HttpResponse::html("<html><script>ytcfg.set({\"INNERTUBE_API_KEY\":\"k\"});</script></html>");
     EXPECT_EQ(transcriptOf(QStringLiteral("https://youtu.be/abc")).error(),
               YouTubeTranscriptError::languageOptionsNotFound);
@@ -247,13 +264,16 @@ TEST_F(VideoSite, TranscriptErrors)
 TEST_F(VideoSite, LangOptionsAndRawTranscriptReadTheSite)
 {
     std::optional<std::optional<QList<LanguageOption>>> options;
-    QCoro::waitFor([&]() -> QCoro::Task<> { options = co_await getLangOptionsWithLink(QStringLiteral("GJLlxj_dtq8")); }());
+    QCoro::waitFor([&]() -> QCoro::Task<> {
+        options = co_await getLangOptionsWithLink(QStringLiteral("GJLlxj_dtq8"));
+    }());
     ASSERT_TRUE(options->has_value());
     EXPECT_EQ((*options)->size(), 9);
 
     std::optional<std::optional<QList<TranscriptItem>>> items;
     QCoro::waitFor([&]() -> QCoro::Task<> {
-        items = co_await getRawTranscript(QStringLiteral("https://www.youtube.com/api/timedtext?v=abc&lang=en"));
+        items =
+            co_await getRawTranscript(QStringLiteral("https://www.youtube.com/api/timedtext?v=abc&lang=en"));
     }());
     ASSERT_TRUE(items->has_value());
     EXPECT_EQ((*items)->size(), 1);
@@ -261,6 +281,7 @@ TEST_F(VideoSite, LangOptionsAndRawTranscriptReadTheSite)
     server.route(QStringLiteral("/watch"), HttpResponse::silent());
     resetNetworkAccess(); // unmapped, the site cannot be reached from here
     mapOutsideHostsTo({}, server.url());
-    QCoro::waitFor([&]() -> QCoro::Task<> { options = co_await getLangOptionsWithLink(QStringLiteral("abc")); }());
+    QCoro::waitFor(
+        [&]() -> QCoro::Task<> { options = co_await getLangOptionsWithLink(QStringLiteral("abc")); }());
     EXPECT_FALSE(options->has_value());
 }
