@@ -64,6 +64,7 @@ struct Fixture
     QList<CorpusPage> pages = corpusPages();
     QList<double> oursSeconds;
     QList<double> referenceSeconds;
+    QList<double> ratios;
     int pagesWithResult = 0;
     int titlesExpected = 0;
     int titlesMatched = 0;
@@ -116,70 +117,83 @@ void settle(std::chrono::milliseconds time)
     }());
 }
 
-void readCorpusHeadless(benchmark::State &state)
+double readCorpusHeadlessOnce()
 {
-    for (auto _ : state) {
-        int withResult = 0;
-        int matched = 0;
-        int expected = 0;
-        QStringList mismatches;
-        QElapsedTimer timer;
-        timer.start();
-        for (const CorpusPage &page : std::as_const(fixture->pages)) {
-            const WebContentResult result = readPage(fixture->pageAddress(page.name));
-            if (result.ok()) {
-                ++withResult;
-            }
-            if (!page.expectedTitle.isEmpty()) {
-                ++expected;
-                if (result.ok() && result.value().title == page.expectedTitle) {
-                    ++matched;
-                } else {
-                    mismatches.append(page.name + QStringLiteral(": ") +
-                                      (result.ok() ? result.value().title : result.error().description));
-                }
+    int withResult = 0;
+    int matched = 0;
+    int expected = 0;
+    QStringList mismatches;
+    QElapsedTimer timer;
+    timer.start();
+    for (const CorpusPage &page : std::as_const(fixture->pages)) {
+        const WebContentResult result = readPage(fixture->pageAddress(page.name));
+        if (result.ok()) {
+            ++withResult;
+        }
+        if (!page.expectedTitle.isEmpty()) {
+            ++expected;
+            if (result.ok() && result.value().title == page.expectedTitle) {
+                ++matched;
+            } else {
+                mismatches.append(page.name + QStringLiteral(": ") +
+                                  (result.ok() ? result.value().title : result.error().description));
             }
         }
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(seconds);
-        fixture->oursSeconds.append(seconds);
-        fixture->pagesWithResult = withResult;
-        fixture->titlesExpected = expected;
-        fixture->titlesMatched = matched;
-        fixture->titleMismatches = mismatches;
     }
-    state.counters["pages"] = double(fixture->pages.size());
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    fixture->oursSeconds.append(seconds);
+    fixture->pagesWithResult = withResult;
+    fixture->titlesExpected = expected;
+    fixture->titlesMatched = matched;
+    fixture->titleMismatches = mismatches;
+    return seconds;
 }
 
-void readCorpusReference(benchmark::State &state)
+// The reference's own time for the pass, or none when it could not run.
+std::optional<double> readCorpusReferenceOnce()
+{
+    QProcess node;
+    node.setProgram(QStringLiteral("node"));
+    node.setArguments({QStringLiteral(BREVORA_READABILITY_REFERENCE_DIR "/read-corpus.mjs"), corpusDir});
+    node.start();
+    node.waitForFinished(600000);
+    const QJsonObject answer = QJsonDocument::fromJson(node.readAllStandardOutput()).object();
+    if (node.exitCode() != 0 || !answer.contains(QLatin1String("totalMs"))) {
+        QTextStream(stderr) << node.readAllStandardError();
+        return std::nullopt;
+    }
+    const double seconds = answer.value(QLatin1String("totalMs")).toDouble() / 1000.0;
+    fixture->referenceSeconds.append(seconds);
+    QStringList mismatches;
+    for (const QJsonValue &page : answer.value(QLatin1String("pages")).toArray()) {
+        const QString name = page[QLatin1String("name")].toString();
+        const auto expected = std::find_if(fixture->pages.cbegin(), fixture->pages.cend(),
+                                           [&](const CorpusPage &p) { return p.name == name; });
+        if (expected != fixture->pages.cend() && !expected->expectedTitle.isEmpty() &&
+            page[QLatin1String("title")].toString() != expected->expectedTitle) {
+            mismatches.append(name);
+        }
+    }
+    fixture->referenceMismatches = mismatches;
+    return seconds;
+}
+
+// One pass of ours, then one of the reference, so that both see the same machine load.
+void readCorpus(benchmark::State &state)
 {
     for (auto _ : state) {
-        QProcess node;
-        node.setProgram(QStringLiteral("node"));
-        node.setArguments({QStringLiteral(BREVORA_READABILITY_REFERENCE_DIR "/read-corpus.mjs"), corpusDir});
-        node.start();
-        node.waitForFinished(600000);
-        const QJsonObject answer = QJsonDocument::fromJson(node.readAllStandardOutput()).object();
-        if (node.exitCode() != 0 || !answer.contains(QLatin1String("totalMs"))) {
+        const double ours = readCorpusHeadlessOnce();
+        const std::optional<double> reference = readCorpusReferenceOnce();
+        if (!reference) {
             state.SkipWithError("the reference did not run: run bench/acquire/reference/setup");
-            QTextStream(stderr) << node.readAllStandardError();
             return;
         }
-        const double seconds = answer.value(QLatin1String("totalMs")).toDouble() / 1000.0;
-        state.SetIterationTime(seconds);
-        fixture->referenceSeconds.append(seconds);
-        QStringList mismatches;
-        for (const QJsonValue &page : answer.value(QLatin1String("pages")).toArray()) {
-            const QString name = page[QLatin1String("name")].toString();
-            const auto expected = std::find_if(fixture->pages.cbegin(), fixture->pages.cend(),
-                                               [&](const CorpusPage &p) { return p.name == name; });
-            if (expected != fixture->pages.cend() && !expected->expectedTitle.isEmpty() &&
-                page[QLatin1String("title")].toString() != expected->expectedTitle) {
-                mismatches.append(name);
-            }
-        }
-        fixture->referenceMismatches = mismatches;
+        state.SetIterationTime(ours);
+        state.counters["reference_s"] = *reference;
+        state.counters["ratio"] = ours / *reference;
+        fixture->ratios.append(ours / *reference);
     }
+    state.counters["pages"] = double(fixture->pages.size());
 }
 
 void memoryAfterTwentyReads(benchmark::State &state)
@@ -215,7 +229,7 @@ void printSummary()
     out << "\nWhole corpus (" << fixture->pages.size() << " pages), median of " << fixture->oursSeconds.size()
         << " runs:\n";
     out << QStringLiteral("  off-screen browser: %1 s\n").arg(ours, 0, 'f', 2);
-    out << QStringLiteral("  Node + jsdom:       %1 s (median of %2 runs)\n")
+    out << QStringLiteral("  Node + jsdom:       %1 s (median of %2 runs, each right after one of ours)\n")
                .arg(reference, 0, 'f', 2)
                .arg(fixture->referenceSeconds.size());
     if (reference > 0) {
@@ -259,12 +273,7 @@ int main(int argc, char **argv)
     }
 
     const int runs = 5;
-    benchmark::RegisterBenchmark("ReadCorpus/OffscreenBrowser", readCorpusHeadless)
-        ->Unit(benchmark::kSecond)
-        ->UseManualTime()
-        ->Iterations(1)
-        ->Repetitions(runs);
-    benchmark::RegisterBenchmark("ReadCorpus/NodeJsdomReference", readCorpusReference)
+    benchmark::RegisterBenchmark("ReadCorpus/OffscreenBrowserThenNodeJsdom", readCorpus)
         ->Unit(benchmark::kSecond)
         ->UseManualTime()
         ->Iterations(1)
