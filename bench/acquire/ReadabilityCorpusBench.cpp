@@ -233,8 +233,10 @@ void printSummary()
                .arg(reference, 0, 'f', 2)
                .arg(fixture->referenceSeconds.size());
     if (reference > 0) {
-        out << QStringLiteral("  ratio:              %1 of the reference's time\n")
+        out << QStringLiteral("  ratio of medians:   %1 of the reference's time\n")
                    .arg(ours / reference, 0, 'f', 2);
+        out << QStringLiteral("  median ratio of the paired passes: %1\n")
+                   .arg(median(fixture->ratios), 0, 'f', 2);
     }
     out << "Pages with a result: " << fixture->pagesWithResult << " of " << fixture->pages.size() << '\n';
     out << "Titles equal to the expected metadata: " << fixture->titlesMatched << " of "
