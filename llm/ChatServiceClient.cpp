@@ -28,7 +28,7 @@ struct LaterDeleter
 using ReplyHandle = std::unique_ptr<QNetworkReply, LaterDeleter>;
 
 // An error body longer than this is not the service's error object; keep memory bounded.
-constexpr qsizetype maxErrorBodySize = 1024 * 1024;
+constexpr qsizetype maxErrorBodySize = qsizetype{1024} * 1024;
 
 int httpStatus(const QNetworkReply &reply)
 {

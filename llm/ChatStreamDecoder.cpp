@@ -40,7 +40,7 @@ std::optional<ChatStreamPiece> decodePiece(const QByteArray &json, std::optional
     piece.id = object.value(QStringLiteral("id")).toString();
     piece.created = object.value(QStringLiteral("created")).toDouble();
     const QJsonArray choices = object.value(QStringLiteral("choices")).toArray();
-    for (const QJsonValue &choice : choices) {
+    for (const auto &choice : choices) {
         const QJsonObject delta = choice.toObject().value(QStringLiteral("delta")).toObject();
         piece.choices.append(
             {stringMember(delta, QStringLiteral("role")), stringMember(delta, QStringLiteral("content"))});

@@ -12,10 +12,10 @@ const char *findLineEnd(const char *from, const char *end)
 {
     const auto size = static_cast<size_t>(end - from);
     const auto *lineFeed = static_cast<const char *>(std::memchr(from, '\n', size));
-    const char *limit = lineFeed ? lineFeed : end;
+    const char *limit = lineFeed != nullptr ? lineFeed : end;
     const auto *carriageReturn =
         static_cast<const char *>(std::memchr(from, '\r', static_cast<size_t>(limit - from)));
-    return carriageReturn ? carriageReturn : limit;
+    return carriageReturn != nullptr ? carriageReturn : limit;
 }
 
 constexpr QByteArrayView byteOrderMark("\xEF\xBB\xBF");

@@ -25,7 +25,7 @@ class ServerSentEventParser
 public:
     using EventHandler = std::function<void(const ServerSentEvent &)>;
 
-    static constexpr qsizetype defaultMaxEventSize = 16 * 1024 * 1024;
+    static constexpr qsizetype defaultMaxEventSize = qsizetype{16} * 1024 * 1024;
 
     explicit ServerSentEventParser(EventHandler onEvent, qsizetype maxEventSize = defaultMaxEventSize);
 

@@ -18,7 +18,7 @@ QStringList parseTagList(const ChatCompletion &answer)
     }
     QStringList tags;
     const QJsonArray array = document.array();
-    for (const QJsonValue &element : array) {
+    for (const auto &element : array) {
         if (!element.isString()) {
             return {};
         }
