@@ -314,6 +314,7 @@ TEST_F(ModelStages, TagGeneratorRequestAndAnswers)
     EXPECT_FALSE(request.body.contains(QStringLiteral("response_format")));
     EXPECT_EQ(request.model(), QStringLiteral("gpt-4o"));
     EXPECT_DOUBLE_EQ(request.temperature(), 0.01);
+    EXPECT_TRUE(request.rawBody.contains("\"temperature\":0.01")) << request.rawBody.toStdString();
     EXPECT_EQ(request.roles(), (QStringList{QStringLiteral("system"), QStringLiteral("user")}));
     EXPECT_EQ(request.systemMessage(),
               QStringLiteral(
