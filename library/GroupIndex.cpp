@@ -27,15 +27,31 @@ GroupIndex::GroupIndex(NamesOf namesOf, QStringList fixedNames)
 void GroupIndex::clear()
 {
     m_groups.clear();
+    m_order = m_fixedNames;
     for (const QString &name : std::as_const(m_fixedNames)) {
-        m_groups.insert({name, ArticleList{}});
+        m_groups.insert(name, ArticleList{});
     }
+}
+
+ArticleGrouping GroupIndex::grouping() const
+{
+    ArticleGrouping grouping;
+    grouping.reserve(size_t(m_order.size()));
+    for (const QString &name : m_order) {
+        grouping.insert({name, m_groups.value(name)});
+    }
+    return grouping;
 }
 
 void GroupIndex::append(const ArticleEntryRef &entry)
 {
     for (const QString &name : m_namesOf(*entry)) {
-        m_groups[name].append(entry);
+        auto group = m_groups.find(name);
+        if (group == m_groups.end()) {
+            group = m_groups.insert(name, ArticleList{});
+            m_order.append(name);
+        }
+        group->append(entry);
     }
 }
 
@@ -47,12 +63,16 @@ void GroupIndex::insert(const ArticleEntryRef &entry)
         if (names.indexOf(name) != slot) {
             continue; // a repeated name was filed with its first occurrence
         }
-        const auto copies = names.count(name);
-        auto [group, isNew] = m_groups.try_emplace(name);
-        ArticleList &articles = group.value();
+        auto group = m_groups.find(name);
+        const bool isNew = group == m_groups.end();
+        if (isNew) {
+            group = m_groups.insert(name, ArticleList{});
+            m_order.append(name);
+        }
+        ArticleList &articles = *group;
         const auto at = std::upper_bound(articles.cbegin(), articles.cend(), entry->position, positionAfter);
         const auto index = at - articles.cbegin();
-        articles.insert(index, copies, entry);
+        articles.insert(index, names.count(name), entry);
         if (isNew || index == 0) {
             place(name);
         }
@@ -71,7 +91,7 @@ void GroupIndex::remove(const ArticleEntryRef &entry)
         if (group == m_groups.end()) {
             continue;
         }
-        ArticleList &articles = group.value();
+        ArticleList &articles = *group;
         const auto first = std::lower_bound(articles.cbegin(), articles.cend(), entry->position, positionBefore);
         const auto last = std::upper_bound(first, articles.cend(), entry->position, positionAfter);
         const auto index = first - articles.cbegin();
@@ -81,7 +101,8 @@ void GroupIndex::remove(const ArticleEntryRef &entry)
         articles.remove(index, last - first);
         if (articles.isEmpty() && !isFixed(name)) {
             m_groups.erase(group);
-        } else if (index == 0 && !isFixed(name)) {
+            m_order.removeAt(m_order.indexOf(name));
+        } else if (index == 0) {
             place(name);
         }
     }
@@ -98,24 +119,22 @@ void GroupIndex::place(const QString &name)
     if (isFixed(name)) {
         return;
     }
-    auto found = m_groups.find(name);
-    ArticleList articles = std::move(found.value());
-    m_groups.erase(found);
-    const Rank rank = rankOf(name, articles);
+    m_order.removeAt(m_order.lastIndexOf(name));
+    const Rank rank = rankOf(name, m_groups.value(name));
 
     // Names after the fixed ones are ordered by the rank of their first article.
     qsizetype low = m_fixedNames.size();
-    qsizetype high = qsizetype(m_groups.size());
+    qsizetype high = m_order.size();
     while (low < high) {
         const qsizetype middle = low + (high - low) / 2;
-        const auto &[otherName, otherArticles] = *m_groups.nth(size_t(middle));
-        if (rankOf(otherName, otherArticles) < rank) {
+        const QString &other = m_order.at(middle);
+        if (rankOf(other, m_groups.value(other)) < rank) {
             low = middle + 1;
         } else {
             high = middle;
         }
     }
-    m_groups.insert_at_position(m_groups.nth(size_t(low)), {name, std::move(articles)});
+    m_order.insert(low, name);
 }
 
 } // namespace brevora

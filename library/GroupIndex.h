@@ -2,6 +2,7 @@
 
 #include "library/ArticleEntry.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <compare>
@@ -28,7 +29,8 @@ public:
     void insert(const ArticleEntryRef &entry);
     void remove(const ArticleEntryRef &entry);
 
-    const ArticleGrouping &grouping() const { return m_groups; }
+    // The grouping as a new ordered dictionary sharing the article lists.
+    ArticleGrouping grouping() const;
 
 private:
     struct Rank
@@ -45,7 +47,9 @@ private:
 
     NamesOf m_namesOf;
     QStringList m_fixedNames;
-    ArticleGrouping m_groups;
+    QHash<QString, ArticleList> m_groups;
+    // The names in grouping order: the fixed ones, then by the rank of their first article.
+    QStringList m_order;
 };
 
 } // namespace brevora
