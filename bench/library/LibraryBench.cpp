@@ -100,14 +100,14 @@ void BM_SaveArticle(benchmark::State &state)
     QCoreApplication::processEvents();
     QRandomGenerator random(1);
     for (auto _ : state) {
+        state.PauseTiming();
         const QString url = urlOf(random.bounded(count));
         std::optional<Article> article = store.findArticle(url);
         article->title = QStringLiteral("Retitled %1").arg(random.generate());
         article->category = random.bounded(2) == 0 ? QStringLiteral("Science") : QStringLiteral("Business");
         state.ResumeTiming();
         store.saveArticle(url, *article);
-        state.PauseTiming();
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(); // the delivery to the main thread
     }
 }
 
