@@ -54,8 +54,12 @@ Result<Article> Article::fromJson(const QJsonObject &object)
 {
     Article result;
     const std::pair<const QString &, QString *> texts[] = {
-        {urlKey, &result.url},         {hostKey, &result.host},         {titleKey, &result.title},
-        {articleKey, &result.article}, {summaryKey, &result.summary},   {categoryKey, &result.category},
+        {urlKey, &result.url},
+        {hostKey, &result.host},
+        {titleKey, &result.title},
+        {articleKey, &result.article},
+        {summaryKey, &result.summary},
+        {categoryKey, &result.category},
         {subcategoryKey, &result.subcategory},
     };
     for (const auto &[key, field] : texts) {
@@ -81,7 +85,8 @@ Result<Article> Article::fromJson(const QJsonObject &object)
     }
     result.isFavorite = favorite.toBool();
     if (object.contains(modifiedDateKey)) {
-        const QDateTime date = QDateTime::fromString(object.value(modifiedDateKey).toString(), Qt::ISODateWithMs);
+        const QDateTime date =
+            QDateTime::fromString(object.value(modifiedDateKey).toString(), Qt::ISODateWithMs);
         if (!date.isValid()) {
             return missing(modifiedDateKey, "a date");
         }

@@ -24,11 +24,13 @@ const QString ArticleCache::identifier = appIdString();
 namespace {
 
 const QString saveUpdateStatement = QStringLiteral(
-    "UPDATE \"articles\" SET \"host\" = ?, \"title\" = ?, \"article\" = ?, \"summary\" = ?, \"category\" = ?, "
+    "UPDATE \"articles\" SET \"host\" = ?, \"title\" = ?, \"article\" = ?, \"summary\" = ?, \"category\" = "
+    "?, "
     "\"subcategory\" = ?, \"tags\" = ?, \"isFavorite\" = ? WHERE (\"url\" = ?) AND (\"isDeleted\" = 0)");
-const QString updateStatement = QStringLiteral(
-    "UPDATE \"articles\" SET \"host\" = ?, \"title\" = ?, \"article\" = ?, \"summary\" = ?, \"category\" = ?, "
-    "\"subcategory\" = ?, \"tags\" = ?, \"isFavorite\" = ? WHERE (\"url\" = ?)");
+const QString updateStatement =
+    QStringLiteral("UPDATE \"articles\" SET \"host\" = ?, \"title\" = ?, \"article\" = ?, \"summary\" = ?, "
+                   "\"category\" = ?, "
+                   "\"subcategory\" = ?, \"tags\" = ?, \"isFavorite\" = ? WHERE (\"url\" = ?)");
 const QString dropDeletedStatement =
     QStringLiteral("DELETE FROM \"articles\" WHERE (\"url\" = ?) AND (\"isDeleted\" = 1)");
 const QString insertStatement = QStringLiteral(
@@ -38,7 +40,8 @@ const QString insertStatement = QStringLiteral(
 const QString findStatement = QStringLiteral(
     "SELECT \"url\", \"host\", \"title\", \"article\", \"summary\", \"category\", \"subcategory\", \"tags\", "
     "\"isFavorite\" FROM \"articles\" WHERE (\"url\" = ?) AND (\"isDeleted\" = 0) LIMIT 1");
-const QString deleteStatement = QStringLiteral("UPDATE \"articles\" SET \"isDeleted\" = 1 WHERE (\"url\" = ?)");
+const QString deleteStatement =
+    QStringLiteral("UPDATE \"articles\" SET \"isDeleted\" = 1 WHERE (\"url\" = ?)");
 const QString keysStatement =
     QStringLiteral("SELECT \"url\" FROM \"articles\" WHERE (\"isDeleted\" = 0) ORDER BY rowid");
 QString modifiedDateText(const QDateTime &time)
@@ -89,8 +92,8 @@ ArticleCache::ArticleCache(QString documentsFolder, platform::SyncContainer *con
     }
     openDatabase();
     if (m_container != nullptr) {
-        connect(m_container, &platform::SyncContainer::identityChanged, this, &ArticleCache::iCloudStatusChanged,
-                Qt::DirectConnection);
+        connect(m_container, &platform::SyncContainer::identityChanged, this,
+                &ArticleCache::iCloudStatusChanged, Qt::DirectConnection);
     }
 }
 
@@ -121,7 +124,8 @@ std::shared_ptr<SqliteConnection> ArticleCache::openLibrary(const QString &path,
     Result<std::shared_ptr<SqliteConnection>> opened = SqliteConnection::open(path);
     if (!opened) {
         qCCritical(lcDatabase).noquote()
-            << QString::fromUtf8(failureMessage).arg(path + QStringLiteral(": ") + opened.error().description);
+            << QString::fromUtf8(failureMessage)
+                   .arg(path + QStringLiteral(": ") + opened.error().description);
         return nullptr;
     }
     // A file that is not a database, or whose header is damaged, is left exactly as it is.
@@ -175,8 +179,8 @@ void ArticleCache::openDatabase()
         return;
     }
     if (Status<> ensured = ArticleSchema::ensureTable(*m_db); !ensured) {
-        qCCritical(lcDatabase).noquote() << QStringLiteral("Failed to check/create database: %1")
-                                                .arg(ensured.error().description);
+        qCCritical(lcDatabase).noquote()
+            << QStringLiteral("Failed to check/create database: %1").arg(ensured.error().description);
     }
     if (Status<> migrated = ArticleSchema::migrate(*m_db); !migrated) {
         qCCritical(lcDatabase).noquote() << migrated.error().description;
@@ -190,8 +194,8 @@ void ArticleCache::ensureArticlesTable()
         return;
     }
     if (Status<> ensured = ArticleSchema::ensureTable(*m_db); !ensured) {
-        qCCritical(lcDatabase).noquote() << QStringLiteral("Failed to check/create database: %1")
-                                                .arg(ensured.error().description);
+        qCCritical(lcDatabase).noquote()
+            << QStringLiteral("Failed to check/create database: %1").arg(ensured.error().description);
     }
 }
 
@@ -223,7 +227,8 @@ void ArticleCache::moveDatabaseToCloud()
         return;
     }
     const auto fail = [](const QString &why) {
-        qCCritical(lcDatabase).noquote() << QStringLiteral("Failed to migrate database to iCloud: %1").arg(why);
+        qCCritical(lcDatabase).noquote()
+            << QStringLiteral("Failed to migrate database to iCloud: %1").arg(why);
     };
     const QString folder = QFileInfo(*cloud).path();
     if (!QDir().mkpath(folder)) {
@@ -251,7 +256,8 @@ void ArticleCache::saveArticle(const QString &key, const Article &article)
     }
     std::lock_guard lock(m_mutex);
     if (m_db) {
-        Status<> saved = writeRefusal() ? Status<>(Error{*writeRefusal()}) : saveRow(key, article, parsed.host());
+        Status<> saved =
+            writeRefusal() ? Status<>(Error{*writeRefusal()}) : saveRow(key, article, parsed.host());
         if (!saved) {
             printFailure("Failed to insert/update SQLite database: ", saved.error().description);
             return;
@@ -363,8 +369,9 @@ void ArticleCache::deleteArticle(const QString &url)
     std::lock_guard lock(m_mutex);
     if (m_db) {
         Status<> deleted = writeRefusal() ? Status<>(Error{*writeRefusal()})
-                                          : runWith(*m_db, deleteStatement,
-                                                    [&](SqliteStatement &statement) { statement.bind(1, url); });
+                                          : runWith(*m_db, deleteStatement, [&](SqliteStatement &statement) {
+                                                statement.bind(1, url);
+                                            });
         if (!deleted) {
             printFailure("Failed to delete from SQLite database: ", deleted.error().description);
         }

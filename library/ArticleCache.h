@@ -80,7 +80,13 @@ signals:
     void articlesByTagChanged();
 
 private:
-    enum Family { sites = 1, categories = 2, tags = 4, allFamilies = 7 };
+    enum Family
+    {
+        sites = 1,
+        categories = 2,
+        tags = 4,
+        allFamilies = 7
+    };
 
     QString localPath() const;
     std::optional<QString> cloudPath() const;

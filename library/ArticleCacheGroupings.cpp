@@ -129,7 +129,7 @@ void ArticleCache::reloadIndex()
             break;
         }
         ArticleEntryRef entry = entryFrom(statement.value());
-        if (!LibraryIndex::siteOf(entry->url)) {
+        if (entry->site.isEmpty()) {
             printLine(QStringLiteral("Invalid URL provided: ") + entry->url);
         }
         entries.append(std::move(entry));
@@ -169,6 +169,7 @@ ArticleEntryRef ArticleCache::entryFrom(const SqliteStatement &row)
         entry->tags.append(m_index.intern(tag));
     }
     entry->isFavorite = row.integer(7) != 0;
+    entry->site = m_index.intern(LibraryIndex::siteOf(entry->url).value_or(QString()));
     return entry;
 }
 

@@ -21,6 +21,8 @@ struct ArticleEntry
     QString subcategory;
     QStringList tags;
     bool isFavorite = false;
+    // The host the address parses to, which files the article under its site; empty when it has none.
+    QString site;
     // The row's place in insertion order: groups and their articles follow it.
     qint64 position = 0;
 

@@ -65,8 +65,8 @@ Status<> ArticleSchema::migrate(SqliteConnection &db)
         return Done{};
     }
     return inTransaction(db, [&db]() -> Status<> {
-        Result<qint64> hasFavorite = db.integerValue(QStringLiteral(
-            "SELECT count(*) FROM pragma_table_info('articles') WHERE name = 'isFavorite'"));
+        Result<qint64> hasFavorite = db.integerValue(
+            QStringLiteral("SELECT count(*) FROM pragma_table_info('articles') WHERE name = 'isFavorite'"));
         if (!hasFavorite) {
             return hasFavorite.error();
         }

@@ -92,7 +92,8 @@ void GroupIndex::remove(const ArticleEntryRef &entry)
             continue;
         }
         ArticleList &articles = *group;
-        const auto first = std::lower_bound(articles.cbegin(), articles.cend(), entry->position, positionBefore);
+        const auto first =
+            std::lower_bound(articles.cbegin(), articles.cend(), entry->position, positionBefore);
         const auto last = std::upper_bound(first, articles.cend(), entry->position, positionAfter);
         const auto index = first - articles.cbegin();
         if (first == last) {

@@ -8,8 +8,7 @@ namespace brevora {
 
 LibraryIndex::LibraryIndex()
     : m_sites([](const ArticleEntry &entry) {
-          const std::optional<QString> site = siteOf(entry.url);
-          return site ? QStringList{*site} : QStringList{};
+          return entry.site.isEmpty() ? QStringList{} : QStringList{entry.site};
       }),
       m_categories(
           [](const ArticleEntry &entry) {
@@ -17,8 +16,7 @@ LibraryIndex::LibraryIndex()
           },
           categoryList()),
       m_tags([](const ArticleEntry &entry) { return entry.tags; })
-{
-}
+{}
 
 std::optional<QString> LibraryIndex::siteOf(const QString &url)
 {

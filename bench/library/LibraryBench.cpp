@@ -22,10 +22,11 @@ namespace {
 
 QString words(QRandomGenerator &random, int bytes)
 {
-    static const QStringList vocabulary = QStringLiteral(
-        "the of model data system research city market team language energy water policy study design "
-        "network health player season court music film history science school company growth climate")
-                                              .split(u' ');
+    static const QStringList vocabulary =
+        QStringLiteral(
+            "the of model data system research city market team language energy water policy study design "
+            "network health player season court music film history science school company growth climate")
+            .split(u' ');
     QString text;
     text.reserve(bytes + 16);
     while (text.size() < bytes) {
@@ -67,9 +68,8 @@ QString library(int count)
         for (int t = 2 + random.bounded(4); t > 0; --t) {
             tags.append(QStringLiteral("tag%1").arg(random.bounded(300)));
         }
-        SqliteStatement row = db->prepare(QStringLiteral(
-                                              "INSERT INTO articles VALUES (?, ?, ?, ?, ?, ?, ?, "
-                                              "'2024-01-01T00:00:00.000', ?, 0, ?)"))
+        SqliteStatement row = db->prepare(QStringLiteral("INSERT INTO articles VALUES (?, ?, ?, ?, ?, ?, ?, "
+                                                         "'2024-01-01T00:00:00.000', ?, 0, ?)"))
                                   .value();
         row.bind(1, urlOf(number))
             .bind(2, QStringLiteral("www.host%1.example").arg(number % 500))
@@ -147,15 +147,41 @@ void BM_GroupingsMemory(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_SaveArticle)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
-    ->Iterations(30)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_NaiveRebuild)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
-    ->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_NaiveRebuild)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
+BENCHMARK(BM_SaveArticle)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_StartUp)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)
-    ->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_GroupingsMemory)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NaiveRebuild)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_NaiveRebuild)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartUp)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_GroupingsMemory)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

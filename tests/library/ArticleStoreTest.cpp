@@ -15,32 +15,36 @@ const QString address = QStringLiteral("https://www.example.com/story?id=1");
 
 QString storedRow(const QString &path, const QString &url)
 {
-    const auto found =
-        rows(path, QStringLiteral("SELECT host, title, article, summary, category, subcategory, tags, isDeleted, "
-                                  "isFavorite FROM articles WHERE url = '%1'")
-                       .arg(url));
+    const auto found = rows(
+        path, QStringLiteral("SELECT host, title, article, summary, category, subcategory, tags, isDeleted, "
+                             "isFavorite FROM articles WHERE url = '%1'")
+                  .arg(url));
     return found.isEmpty() ? QString() : found.first().join(u'|');
 }
 
 QString storedDate(const QString &path, const QString &url)
 {
-    const auto found = rows(path, QStringLiteral("SELECT modifiedDate FROM articles WHERE url = '%1'").arg(url));
+    const auto found =
+        rows(path, QStringLiteral("SELECT modifiedDate FROM articles WHERE url = '%1'").arg(url));
     return found.isEmpty() ? QString() : found.first().first();
 }
 
 TEST_F(LibraryTest, NewFileGetsTheTableAtTheCurrentVersion)
 {
     auto store = openStore();
-    const auto schema = rows(databaseFile(), QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'articles'"));
+    const auto schema =
+        rows(databaseFile(), QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'articles'"));
     ASSERT_EQ(schema.size(), 1);
     EXPECT_EQ(schema.first().first(), ArticleSchema::createTableStatement);
-    EXPECT_EQ(rows(databaseFile(), QStringLiteral("PRAGMA user_version")).first().first(), QStringLiteral("1"));
+    EXPECT_EQ(rows(databaseFile(), QStringLiteral("PRAGMA user_version")).first().first(),
+              QStringLiteral("1"));
 }
 
 TEST_F(LibraryTest, AddressWithoutHostIsRefused)
 {
     auto store = openStore();
-    for (const char *url : {"example", "", "https://", "mailto:someone@example.com", "https://exa mple.com/"}) {
+    for (const char *url :
+         {"example", "", "https://", "mailto:someone@example.com", "https://exa mple.com/"}) {
         CaptureStdout();
         store->saveArticle(QString::fromUtf8(url), sampleArticle(QString::fromUtf8(url)));
         EXPECT_EQ(GetCapturedStdout(), std::string("Invalid URL provided: ") + url + "\n");
@@ -162,9 +166,11 @@ TEST_F(LibraryTest, SaveUnderAnotherKeyNeverOverwritesALiveRow)
     const QString other = QStringLiteral("https://example.org/");
     store->saveArticle(other, sampleArticle(other));
     CaptureStdout();
-    store->saveArticle(QStringLiteral("https://nothing.example/"), sampleArticle(other, QStringLiteral("Sports")));
-    EXPECT_TRUE(QString::fromStdString(GetCapturedStdout())
-                    .startsWith(QStringLiteral("Failed to insert/update SQLite database: UNIQUE constraint failed")));
+    store->saveArticle(QStringLiteral("https://nothing.example/"),
+                       sampleArticle(other, QStringLiteral("Sports")));
+    EXPECT_TRUE(
+        QString::fromStdString(GetCapturedStdout())
+            .startsWith(QStringLiteral("Failed to insert/update SQLite database: UNIQUE constraint failed")));
     EXPECT_EQ(store->findArticle(other)->category, QString());
 }
 
@@ -178,10 +184,13 @@ TEST_F(LibraryTest, FailuresPrintTheirLineAndAnswerNothing)
         std::function<void()> operation;
         const char *line;
     } cases[] = {
-        {[&] { store->saveArticle(address, sampleArticle(address)); }, "Failed to insert/update SQLite database: "},
+        {[&] { store->saveArticle(address, sampleArticle(address)); },
+         "Failed to insert/update SQLite database: "},
         {[&] { EXPECT_FALSE(store->findArticle(address)); }, "Failed to retrieve from SQLite database: "},
-        {[&] { store->updateArticle(address, sampleArticle(address)); }, "Failed to update SQLite database: "},
-        {[&] { EXPECT_TRUE(store->articleKeys().isEmpty()); }, "Failed to retrieve keys from SQLite database: "},
+        {[&] { store->updateArticle(address, sampleArticle(address)); },
+         "Failed to update SQLite database: "},
+        {[&] { EXPECT_TRUE(store->articleKeys().isEmpty()); },
+         "Failed to retrieve keys from SQLite database: "},
     };
     for (const auto &[operation, line] : cases) {
         CaptureStdout();

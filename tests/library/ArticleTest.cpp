@@ -21,7 +21,8 @@ TEST(Article, KeyedEncodingRoundTripsWithAndWithoutDate)
 
     article.modifiedDate = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 123), Qt::UTC);
     encoded = article.toJson();
-    EXPECT_EQ(encoded.value(QStringLiteral("modifiedDate")).toString(), QStringLiteral("2024-05-06T07:08:09.123Z"));
+    EXPECT_EQ(encoded.value(QStringLiteral("modifiedDate")).toString(),
+              QStringLiteral("2024-05-06T07:08:09.123Z"));
     EXPECT_EQ(Article::fromJson(encoded).value(), article);
 }
 

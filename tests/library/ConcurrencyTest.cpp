@@ -30,7 +30,8 @@ TEST_F(LibraryTest, WritersAndReadersOnSeveralThreads)
             for (int number = 0; number < perWriter; ++number) {
                 const QString url = addressOf(writer, number);
                 store->saveArticle(url, Article::placeholder(url));
-                store->saveArticle(url, sampleArticle(url, QStringLiteral("Science"), {QStringLiteral("shared")}));
+                store->saveArticle(url,
+                                   sampleArticle(url, QStringLiteral("Science"), {QStringLiteral("shared")}));
                 if (number % 3 == 0) {
                     store->deleteArticle(url);
                 }

@@ -32,12 +32,16 @@ void expectMatchesNaive(ArticleCache &store, const std::string &step)
 {
     const NaiveGroupings expected = naiveGroupings(store);
     const Groupings actual = store.currentGroupings();
-    ASSERT_EQ(listing(*actual.bySite), expected.bySite)
-        << step << "\n" << describe(listing(*actual.bySite)) << "---\n" << describe(expected.bySite);
+    ASSERT_EQ(listing(*actual.bySite), expected.bySite) << step << "\n"
+                                                        << describe(listing(*actual.bySite)) << "---\n"
+                                                        << describe(expected.bySite);
     ASSERT_EQ(listing(*actual.byCategory), expected.byCategory)
-        << step << "\n" << describe(listing(*actual.byCategory)) << "---\n" << describe(expected.byCategory);
-    ASSERT_EQ(listing(*actual.byTag), expected.byTag)
-        << step << "\n" << describe(listing(*actual.byTag)) << "---\n" << describe(expected.byTag);
+        << step << "\n"
+        << describe(listing(*actual.byCategory)) << "---\n"
+        << describe(expected.byCategory);
+    ASSERT_EQ(listing(*actual.byTag), expected.byTag) << step << "\n"
+                                                      << describe(listing(*actual.byTag)) << "---\n"
+                                                      << describe(expected.byTag);
 }
 
 TEST_F(LibraryTest, GroupingsStartEmptyAndAnEmptyLibraryHasTheTenCategories)
@@ -62,18 +66,22 @@ TEST_F(LibraryTest, GroupingsFileArticlesInInsertionOrder)
     const QString a = QStringLiteral("https://www.example.com/a");
     const QString b = QStringLiteral("https://example.com/b");
     const QString c = QStringLiteral("https://www.example.com/c");
-    store->saveArticle(a, sampleArticle(a, QStringLiteral("Technology"), {QStringLiteral("x"), QStringLiteral("y")}));
-    store->saveArticle(b, sampleArticle(b, QStringLiteral("Tecnology"), {QStringLiteral("y"), QStringLiteral("y")}));
+    store->saveArticle(
+        a, sampleArticle(a, QStringLiteral("Technology"), {QStringLiteral("x"), QStringLiteral("y")}));
+    store->saveArticle(
+        b, sampleArticle(b, QStringLiteral("Tecnology"), {QStringLiteral("y"), QStringLiteral("y")}));
     store->saveArticle(c, sampleArticle(c, QStringLiteral("Technology"), {QStringLiteral("z")}));
     deliver();
 
-    EXPECT_EQ(names(store->articlesBySite()), QStringList({QStringLiteral("www.example.com"), QStringLiteral("example.com")}));
+    EXPECT_EQ(names(store->articlesBySite()),
+              QStringList({QStringLiteral("www.example.com"), QStringLiteral("example.com")}));
     EXPECT_EQ(urls(store->articlesBySite(), QStringLiteral("www.example.com")), QStringList({a, c}));
     QStringList categories = categoryList();
     categories.append(QStringLiteral("Tecnology"));
     EXPECT_EQ(names(store->articlesByCategory()), categories);
     EXPECT_EQ(urls(store->articlesByCategory(), QStringLiteral("Technology")), QStringList({a, c}));
-    EXPECT_EQ(names(store->articlesByTag()), QStringList({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")}));
+    EXPECT_EQ(names(store->articlesByTag()),
+              QStringList({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")}));
     EXPECT_EQ(urls(store->articlesByTag(), QStringLiteral("y")), QStringList({a, b, b}));
 
     // Re-filing the first article moves the groups it led behind the others.
@@ -123,8 +131,8 @@ TEST_F(LibraryTest, WritesOutsideTheStoreAreSeenByTheNextWrite)
     expectMatchesNaive(*store, "after an outside write");
 }
 
-// Random saves, re-saves, updates and deletes over a small set of addresses, hosts, categories and tags; after
-// every step the store's groupings equal a full rebuild.
+// Random saves, re-saves, updates and deletes over a small set of addresses, hosts, categories and tags;
+// after every step the store's groupings equal a full rebuild.
 TEST_F(LibraryTest, GroupingsEqualAFullRebuildAfterEveryWrite)
 {
     auto store = openStore();
@@ -135,7 +143,9 @@ TEST_F(LibraryTest, GroupingsEqualAFullRebuildAfterEveryWrite)
     categories << QString() << QStringLiteral("Misc") << QStringLiteral("misc");
     const QStringList tagPool = {QStringLiteral("t1"), QStringLiteral("t2"), QStringLiteral("t3"),
                                  QStringLiteral("t4"), QStringLiteral("t5")};
-    const auto pick = [&random](const QStringList &list) { return list.at(random.bounded(int(list.size()))); };
+    const auto pick = [&random](const QStringList &list) {
+        return list.at(random.bounded(int(list.size())));
+    };
 
     for (int step = 0; step < 600; ++step) {
         const QString url = QStringLiteral("https://%1/%2").arg(pick(hosts)).arg(random.bounded(12));

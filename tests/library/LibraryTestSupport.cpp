@@ -40,7 +40,8 @@ void execute(const QString &path, const QStringList &statements)
     ASSERT_TRUE(db.ok());
     for (const QString &sql : statements) {
         auto done = db.value()->execute(sql);
-        ASSERT_TRUE(done.ok()) << sql.toStdString() << ": " << (done ? "" : done.error().description.toStdString());
+        ASSERT_TRUE(done.ok()) << sql.toStdString() << ": "
+                               << (done ? "" : done.error().description.toStdString());
     }
 }
 

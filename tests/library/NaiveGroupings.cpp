@@ -10,7 +10,7 @@ namespace {
 
 ListedArticle listed(const Article &article)
 {
-    return {article.url,         article.host, article.title, article.category,
+    return {article.url,         article.host, article.title,     article.category,
             article.subcategory, article.tags, article.isFavorite};
 }
 
@@ -71,9 +71,8 @@ Listing listing(const ArticleGrouping &grouping)
     for (const auto &[name, articles] : grouping) {
         QList<ListedArticle> listedArticles;
         for (const ArticleEntryRef &entry : articles) {
-            listedArticles.append(
-                {entry->url, entry->host, entry->title, entry->category, entry->subcategory, entry->tags,
-                 entry->isFavorite});
+            listedArticles.append({entry->url, entry->host, entry->title, entry->category, entry->subcategory,
+                                   entry->tags, entry->isFavorite});
         }
         result.append({name, listedArticles});
     }

@@ -19,14 +19,16 @@ namespace {
 // The table as builds before the favourite mark wrote it: no isFavorite, NULLs allowed, version 0.
 void writeVersionZeroFile(const QString &path)
 {
-    execute(path, {QStringLiteral("CREATE TABLE \"articles\" (\"url\" TEXT PRIMARY KEY NOT NULL, \"host\" TEXT NOT "
-                                  "NULL, \"title\" TEXT NOT NULL, \"article\" TEXT NOT NULL, \"summary\" TEXT NOT "
-                                  "NULL, \"category\" TEXT, \"subcategory\" TEXT, \"modifiedDate\" TEXT, \"tags\" "
-                                  "TEXT, \"isDeleted\" INTEGER NOT NULL)"),
-                   QStringLiteral("INSERT INTO articles VALUES ('https://old.example/1', 'old.example', 'One', 'text', "
-                                  "'sum', NULL, NULL, '2020-01-01T00:00:00.000', NULL, 0)"),
-                   QStringLiteral("INSERT INTO articles VALUES ('https://old.example/2', 'old.example', 'Two', 'text', "
-                                  "'sum', 'Science', 'AI', NULL, 'a,b', 0)")});
+    execute(
+        path,
+        {QStringLiteral("CREATE TABLE \"articles\" (\"url\" TEXT PRIMARY KEY NOT NULL, \"host\" TEXT NOT "
+                        "NULL, \"title\" TEXT NOT NULL, \"article\" TEXT NOT NULL, \"summary\" TEXT NOT "
+                        "NULL, \"category\" TEXT, \"subcategory\" TEXT, \"modifiedDate\" TEXT, \"tags\" "
+                        "TEXT, \"isDeleted\" INTEGER NOT NULL)"),
+         QStringLiteral("INSERT INTO articles VALUES ('https://old.example/1', 'old.example', 'One', 'text', "
+                        "'sum', NULL, NULL, '2020-01-01T00:00:00.000', NULL, 0)"),
+         QStringLiteral("INSERT INTO articles VALUES ('https://old.example/2', 'old.example', 'Two', 'text', "
+                        "'sum', 'Science', 'AI', NULL, 'a,b', 0)")});
 }
 
 TEST_F(LibraryTest, VersionZeroFileIsUpgradedOnceAndThenLeftAlone)
@@ -35,19 +37,23 @@ TEST_F(LibraryTest, VersionZeroFileIsUpgradedOnceAndThenLeftAlone)
     writeVersionZeroFile(databaseFile());
     {
         auto store = openStore();
-        EXPECT_EQ(rows(databaseFile(), QStringLiteral("PRAGMA user_version")).first().first(), QStringLiteral("1"));
-        EXPECT_EQ(rows(databaseFile(), QStringLiteral("SELECT url, category, subcategory, tags, isFavorite FROM "
-                                                      "articles ORDER BY rowid")),
-                  QList<QStringList>({{QStringLiteral("https://old.example/1"), QString(), QString(), QString(),
-                                       QStringLiteral("0")},
-                                      {QStringLiteral("https://old.example/2"), QStringLiteral("Science"),
-                                       QStringLiteral("AI"), QStringLiteral("a,b"), QStringLiteral("0")}}));
+        EXPECT_EQ(rows(databaseFile(), QStringLiteral("PRAGMA user_version")).first().first(),
+                  QStringLiteral("1"));
+        EXPECT_EQ(
+            rows(databaseFile(), QStringLiteral("SELECT url, category, subcategory, tags, isFavorite FROM "
+                                                "articles ORDER BY rowid")),
+            QList<QStringList>({{QStringLiteral("https://old.example/1"), QString(), QString(), QString(),
+                                 QStringLiteral("0")},
+                                {QStringLiteral("https://old.example/2"), QStringLiteral("Science"),
+                                 QStringLiteral("AI"), QStringLiteral("a,b"), QStringLiteral("0")}}));
         ASSERT_TRUE(store->findArticle(QStringLiteral("https://old.example/1")));
         store->saveArticle(QStringLiteral("https://old.example/3"),
                            sampleArticle(QStringLiteral("https://old.example/3")));
     }
     const QByteArray upgraded = fileBytes(databaseFile());
-    { auto store = openStore(); }
+    {
+        auto store = openStore();
+    }
     EXPECT_EQ(fileBytes(databaseFile()), upgraded);
 }
 
@@ -55,15 +61,19 @@ TEST_F(LibraryTest, VersionZeroTableThatAlreadyHasTheFavouriteMarkIsStamped)
 {
     QDir().mkpath(documents());
     execute(databaseFile(), {ArticleSchema::createTableStatement});
-    { auto store = openStore(); }
-    EXPECT_EQ(rows(databaseFile(), QStringLiteral("PRAGMA user_version")).first().first(), QStringLiteral("1"));
+    {
+        auto store = openStore();
+    }
+    EXPECT_EQ(rows(databaseFile(), QStringLiteral("PRAGMA user_version")).first().first(),
+              QStringLiteral("1"));
 }
 
 TEST_F(LibraryTest, VersionOneFileIsLeftUnchanged)
 {
     {
         auto store = openStore();
-        store->saveArticle(QStringLiteral("https://a.example/"), sampleArticle(QStringLiteral("https://a.example/")));
+        store->saveArticle(QStringLiteral("https://a.example/"),
+                           sampleArticle(QStringLiteral("https://a.example/")));
     }
     const QByteArray before = fileBytes(databaseFile());
     {
@@ -78,15 +88,18 @@ TEST_F(LibraryTest, NewerFileIsReadButNeverWritten)
 {
     {
         auto store = openStore();
-        store->saveArticle(QStringLiteral("https://a.example/"), sampleArticle(QStringLiteral("https://a.example/")));
+        store->saveArticle(QStringLiteral("https://a.example/"),
+                           sampleArticle(QStringLiteral("https://a.example/")));
     }
     execute(databaseFile(), {QStringLiteral("PRAGMA user_version = 2")});
     const QByteArray before = fileBytes(databaseFile());
     auto store = openStore();
     EXPECT_TRUE(store->findArticle(QStringLiteral("https://a.example/")));
     testing::internal::CaptureStdout();
-    store->saveArticle(QStringLiteral("https://b.example/"), sampleArticle(QStringLiteral("https://b.example/")));
-    store->updateArticle(QStringLiteral("https://a.example/"), sampleArticle(QStringLiteral("https://a.example/")));
+    store->saveArticle(QStringLiteral("https://b.example/"),
+                       sampleArticle(QStringLiteral("https://b.example/")));
+    store->updateArticle(QStringLiteral("https://a.example/"),
+                         sampleArticle(QStringLiteral("https://a.example/")));
     store->deleteArticle(QStringLiteral("https://a.example/"));
     const QString printed = QString::fromStdString(testing::internal::GetCapturedStdout());
     const QStringList lines = printed.split(u'\n', Qt::SkipEmptyParts);
@@ -112,7 +125,8 @@ TEST_F(LibraryTest, FileThatIsNotADatabaseIsLeftUntouched)
 
     auto store = openStore();
     EXPECT_TRUE(store->databasePath().isEmpty());
-    store->saveArticle(QStringLiteral("https://a.example/"), sampleArticle(QStringLiteral("https://a.example/")));
+    store->saveArticle(QStringLiteral("https://a.example/"),
+                       sampleArticle(QStringLiteral("https://a.example/")));
     EXPECT_FALSE(store->findArticle(QStringLiteral("https://a.example/")));
     EXPECT_TRUE(store->articleKeys().isEmpty());
     deliver();
@@ -145,35 +159,41 @@ class ReadOnlyLibrary : public LibraryTest
 protected:
     void SetUp() override
     {
-        QFile::setPermissions(m_dir.path(), QFile::permissions(m_dir.path()) | QFile::ExeOther | QFile::ReadOther);
+        QFile::setPermissions(m_dir.path(),
+                              QFile::permissions(m_dir.path()) | QFile::ExeOther | QFile::ReadOther);
         auto store = openStore();
-        store->saveArticle(QStringLiteral("https://a.example/"), sampleArticle(QStringLiteral("https://a.example/")));
+        store->saveArticle(QStringLiteral("https://a.example/"),
+                           sampleArticle(QStringLiteral("https://a.example/")));
     }
 };
 
 TEST_F(ReadOnlyLibrary, ReadOnlyFileIsReadAndWritesFail)
 {
-    QFile::setPermissions(documents(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
-                                           QFile::WriteOther | QFile::ExeOther);
+    QFile::setPermissions(documents(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                           QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
     QFile::setPermissions(databaseFile(), QFile::ReadOwner | QFile::ReadOther);
     const QByteArray before = fileBytes(databaseFile());
     const QString output = runProbe(documents());
     EXPECT_TRUE(output.contains(QStringLiteral("keys: https://a.example/\n"))) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("Failed to insert/update SQLite database: attempt to write a readonly "
-                                               "database")))
+    EXPECT_TRUE(
+        output.contains(QStringLiteral("Failed to insert/update SQLite database: attempt to write a readonly "
+                                       "database")))
         << output.toStdString();
     EXPECT_EQ(fileBytes(databaseFile()), before);
 }
 
 TEST_F(ReadOnlyLibrary, ReadOnlyFolderIsReadAndWritesFail)
 {
-    QFile::setPermissions(databaseFile(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
-    QFile::setPermissions(documents(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(databaseFile(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
+    QFile::setPermissions(documents(),
+                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
     const QByteArray before = fileBytes(databaseFile());
     const QString output = runProbe(documents());
     QFile::setPermissions(documents(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_TRUE(output.contains(QStringLiteral("keys: https://a.example/\n"))) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("Failed to insert/update SQLite database: "))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("Failed to insert/update SQLite database: ")))
+        << output.toStdString();
     EXPECT_EQ(fileBytes(databaseFile()), before);
 }
 
@@ -193,14 +213,17 @@ TEST_F(SyncFolderTest, ChoosingASyncFolderMovesTheLibraryThere)
 {
     QDir().mkpath(documents());
     ArticleCache store(documents(), &container);
-    store.saveArticle(QStringLiteral("https://a.example/"), sampleArticle(QStringLiteral("https://a.example/")));
+    store.saveArticle(QStringLiteral("https://a.example/"),
+                      sampleArticle(QStringLiteral("https://a.example/")));
     QDir().mkpath(syncFolder());
     settings.setSyncFolder(syncFolder());
 
     EXPECT_EQ(store.databasePath(), cloudFile());
     EXPECT_TRUE(QFile::exists(databaseFile()));
-    store.saveArticle(QStringLiteral("https://b.example/"), sampleArticle(QStringLiteral("https://b.example/")));
-    EXPECT_EQ(rows(cloudFile(), QStringLiteral("SELECT count(*) FROM articles")).first().first(), QStringLiteral("2"));
+    store.saveArticle(QStringLiteral("https://b.example/"),
+                      sampleArticle(QStringLiteral("https://b.example/")));
+    EXPECT_EQ(rows(cloudFile(), QStringLiteral("SELECT count(*) FROM articles")).first().first(),
+              QStringLiteral("2"));
     EXPECT_EQ(rows(databaseFile(), QStringLiteral("SELECT count(*) FROM articles")).first().first(),
               QStringLiteral("1"));
     store.refreshGroupings();
@@ -215,7 +238,8 @@ TEST_F(SyncFolderTest, ALibraryAlreadyInTheSyncFolderIsNeitherOverwrittenNorUsed
 {
     QDir().mkpath(documents());
     ArticleCache store(documents(), &container);
-    store.saveArticle(QStringLiteral("https://a.example/"), sampleArticle(QStringLiteral("https://a.example/")));
+    store.saveArticle(QStringLiteral("https://a.example/"),
+                      sampleArticle(QStringLiteral("https://a.example/")));
     QDir().mkpath(QFileInfo(cloudFile()).path());
     execute(cloudFile(), {ArticleSchema::createTableStatement});
     const QByteArray cloudBefore = fileBytes(cloudFile());
@@ -228,7 +252,8 @@ TEST_F(SyncFolderTest, StartingWithASyncFolderOpensTheLibraryInIt)
 {
     {
         auto local = openStore();
-        local->saveArticle(QStringLiteral("https://a.example/"), sampleArticle(QStringLiteral("https://a.example/")));
+        local->saveArticle(QStringLiteral("https://a.example/"),
+                           sampleArticle(QStringLiteral("https://a.example/")));
     }
     QDir().mkpath(syncFolder());
     settings.setSyncFolder(syncFolder());
