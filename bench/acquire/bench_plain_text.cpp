@@ -89,7 +89,8 @@ BENCHMARK(gumboBareParse)->Unit(benchmark::kMillisecond)->Repetitions(repetition
 BENCHMARK(gumboParseProgramOptions)->Unit(benchmark::kMillisecond)->Repetitions(repetitions);
 BENCHMARK(htmlToPlainText)->Unit(benchmark::kMillisecond)->Repetitions(repetitions);
 
-// Keeps the median time of each benchmark so the ratios come from this same run.
+// Keeps the median CPU time of each benchmark so the ratios come from this same run; CPU time
+// (single-threaded work) stays meaningful on a machine shared with other jobs.
 class MedianReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -97,7 +98,7 @@ public:
     {
         for (const Run &run : runs) {
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+                medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -124,8 +125,9 @@ int main(int argc, char **argv)
         medians.count("gumboParseProgramOptions")) {
         const double megabytes = double(corpusBytes()) / 1e6;
         const double conversion = medians.at("htmlToPlainText");
-        std::printf("median htmlToPlainText: %.1f MB/s\n", megabytes / (conversion / 1e3));
-        std::printf("median gumbo bare parse: %.1f MB/s\n", megabytes / (medians.at("gumboBareParse") / 1e3));
+        std::printf("median htmlToPlainText: %.1f MB/s of CPU time\n", megabytes / (conversion / 1e3));
+        std::printf("median gumbo bare parse: %.1f MB/s of CPU time\n",
+                    megabytes / (medians.at("gumboBareParse") / 1e3));
         std::printf("htmlToPlainText / gumbo bare parse: %.3f\n", conversion / medians.at("gumboBareParse"));
         std::printf("htmlToPlainText / gumbo parse with the same options: %.3f\n",
                     conversion / medians.at("gumboParseProgramOptions"));
