@@ -265,6 +265,29 @@ const GumboNode *GumboDocument::firstElement(GumboTag tag) const
     return nullptr;
 }
 
+void GumboDocument::forEachElement(const GumboNode &root, const std::function<bool(const GumboNode &)> &visit)
+{
+    std::vector<std::pair<const GumboVector *, unsigned>> stack;
+    auto enter = [&](GumboNode &node) {
+        const bool element = node.type == GUMBO_NODE_ELEMENT || node.type == GUMBO_NODE_TEMPLATE;
+        if (element && !visit(node)) {
+            return;
+        }
+        if (const GumboVector *children = childrenOf(node)) {
+            stack.emplace_back(children, 0);
+        }
+    };
+    enter(const_cast<GumboNode &>(root));
+    while (!stack.empty()) {
+        auto &[children, next] = stack.back();
+        if (next == children->length) {
+            stack.pop_back();
+            continue;
+        }
+        enter(childAt(*children, next++));
+    }
+}
+
 std::string GumboDocument::normalisedText(const GumboNode &node)
 {
     TextWriter writer;

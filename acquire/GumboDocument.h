@@ -2,6 +2,7 @@
 
 #include <gumbo.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ public:
     const GumboNode &root() const { return *m_output->document; }
     // The first element with the tag in document order, or nullptr.
     const GumboNode *firstElement(GumboTag tag) const;
+
+    // Visits every element below root (root included when it is one) in document order, without
+    // recursion; visit answers whether to descend into the element's children.
+    static void forEachElement(const GumboNode &root, const std::function<bool(const GumboNode &)> &visit);
 
     // The text below a node on one line: every whitespace run becomes one space, one space
     // separates block-level elements and line breaks from their neighbours, script and style
