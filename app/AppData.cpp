@@ -1,0 +1,51 @@
+#include "app/AppData.h"
+
+#include "app/AppLog.h"
+
+#include <QJSEngine>
+
+namespace brevora {
+
+AppData &AppData::instance()
+{
+    static AppData shared;
+    return shared;
+}
+
+AppData *AppData::create(QQmlEngine *, QJSEngine *)
+{
+    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
+    return &instance();
+}
+
+AppData::AppData() = default;
+
+void AppData::setSelectedFilter(const QString &filter)
+{
+    if (m_selectedFilter != filter) {
+        m_selectedFilter = filter;
+        emit selectedFilterChanged();
+    }
+}
+
+void AppData::setHideWebView(bool hide)
+{
+    if (m_hideWebView != hide) {
+        m_hideWebView = hide;
+        emit hideWebViewChanged();
+    }
+}
+
+void AppData::setAlertInfo(std::optional<AlertInfo> alert)
+{
+    if (m_alertInfo == alert) {
+        return;
+    }
+    m_alertInfo = std::move(alert);
+    if (m_alertInfo) {
+        qCInfo(appLog).noquote() << QStringLiteral("Alert: %1").arg(m_alertInfo->title);
+    }
+    emit alertInfoChanged();
+}
+
+} // namespace brevora
