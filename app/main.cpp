@@ -20,7 +20,7 @@ int main(int argc, char **argv)
 
     QGuiApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(brevora::appIdString());
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/org.brevora.Brevora.svg")));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/brevora/org.brevora.Brevora.svg")));
     brevora::platform::useIconThemeFallback();
     if (QQuickStyle::name().isEmpty()) {
         QQuickStyle::setStyle(QStringLiteral("Fusion")); // follows the system palette, light or dark

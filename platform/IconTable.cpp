@@ -1,6 +1,7 @@
 #include "platform/IconTable.h"
 
 #include <QIcon>
+#include <QStandardPaths>
 
 #include <array>
 
@@ -68,6 +69,17 @@ namespace brevora::platform {
 
 void useIconThemeFallback()
 {
+    // Platforms without a desktop theme (offscreen, some bare X setups) give no folders to search.
+    QStringList searchPaths = QIcon::themeSearchPaths();
+    const QStringList systemFolders = QStandardPaths::locateAll(
+        QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory);
+    for (const QString &folder : systemFolders) {
+        if (!searchPaths.contains(folder)) {
+            searchPaths.append(folder);
+        }
+    }
+    QIcon::setThemeSearchPaths(searchPaths);
+
     const QString adwaita = QStringLiteral("Adwaita");
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == u"hicolor") {
         QIcon::setThemeName(adwaita);

@@ -1,0 +1,108 @@
+#include "tests/support/window/AppUnderTest.h"
+
+#include <QRect>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using brevora::test::AppUnderTest;
+
+namespace {
+
+const QString mainTitle = QStringLiteral("Brevora");
+const QString settingsTitle = QStringLiteral("Settings");
+
+QRegularExpression line(const QString &text)
+{
+    return QRegularExpression(QRegularExpression::escape(text));
+}
+
+// A first start has no stored key, so the settings window opens over the main window; the tests that
+// drive the main window put it away first.
+std::optional<QString> startAndCloseSettings(AppUnderTest &app)
+{
+    if (!app.start()) {
+        return std::nullopt;
+    }
+    const auto main = AppUnderTest::waitForWindow(mainTitle);
+    const auto settings = AppUnderTest::waitForWindow(settingsTitle);
+    if (!main || !settings || !AppUnderTest::closeWindow(*settings) ||
+        !AppUnderTest::waitForNoWindow(settingsTitle)) {
+        return std::nullopt;
+    }
+    return main;
+}
+
+TEST(MainWindow, FirstStartShowsTheWindowWithSettingsAndClosingItQuits)
+{
+    AppUnderTest app;
+    ASSERT_TRUE(app.start());
+    const auto main = AppUnderTest::waitForWindow(mainTitle);
+    ASSERT_TRUE(main) << app.output().toStdString();
+    // No key in the keyring yet: the settings window comes up by itself.
+    const auto settings = AppUnderTest::waitForWindow(settingsTitle);
+    ASSERT_TRUE(settings) << app.output().toStdString();
+    ASSERT_TRUE(AppUnderTest::closeWindow(*settings));
+    ASSERT_TRUE(AppUnderTest::waitForNoWindow(settingsTitle));
+    EXPECT_TRUE(AppUnderTest::screenshot(QStringLiteral("main-window.png"), *main));
+
+    // Closing the settings window only hid it; the program runs until the main window closes.
+    ASSERT_TRUE(AppUnderTest::closeWindow(*main));
+    EXPECT_EQ(app.waitForExit(), 0) << app.output().toStdString();
+
+    // The settings window's frame was kept for the next start.
+    QSettings preferences(app.preferencesFile(), QSettings::IniFormat);
+    EXPECT_EQ(preferences.value(QStringLiteral("WindowFrames/Settings")).toRect().size(), QSize(480, 600));
+}
+
+TEST(MainWindow, MenuShortcutsRunTheirCommands)
+{
+    AppUnderTest app;
+    const auto main = startAndCloseSettings(app);
+    ASSERT_TRUE(main) << app.output().toStdString();
+    ASSERT_TRUE(AppUnderTest::focus(*main));
+
+    // Ctrl+, twice: one settings window, shown again.
+    ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("ctrl+comma")));
+    ASSERT_TRUE(AppUnderTest::waitForWindow(settingsTitle));
+    ASSERT_TRUE(AppUnderTest::focus(*main));
+    ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("ctrl+comma")));
+    QTest::qWait(500);
+    EXPECT_EQ(AppUnderTest::visibleWindows(settingsTitle).size(), 1);
+    ASSERT_TRUE(AppUnderTest::closeWindow(AppUnderTest::visibleWindows(settingsTitle).value(0)));
+    ASSERT_TRUE(AppUnderTest::waitForNoWindow(settingsTitle));
+
+    ASSERT_TRUE(AppUnderTest::focus(*main));
+    ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("ctrl+d")));
+    EXPECT_TRUE(app.waitForOutput(line(QStringLiteral("Add link")))) << app.output().toStdString();
+
+    // Font size: 16 -> 17 -> 18 -> 17, kept in the preferences.
+    ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("ctrl+plus")));
+    ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("ctrl+plus")));
+    ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("ctrl+minus")));
+    QTest::qWait(300);
+    ASSERT_TRUE(AppUnderTest::closeWindow(*main));
+    ASSERT_EQ(app.waitForExit(), 0);
+    QSettings preferences(app.preferencesFile(), QSettings::IniFormat);
+    EXPECT_DOUBLE_EQ(preferences.value(QStringLiteral("fontSize")).toDouble(), 17.0);
+}
+
+TEST(MainWindow, HotKeyAddsFromAnotherProgramWithoutRaisingTheWindow)
+{
+    AppUnderTest app;
+    ASSERT_TRUE(startAndCloseSettings(app)) << app.output().toStdString();
+    ASSERT_TRUE(app.waitForOutput(line(QStringLiteral("Global hot key registered"))))
+        << app.output().toStdString();
+
+    AppUnderTest::OtherWindow other(QStringLiteral("Another program"));
+    ASSERT_FALSE(other.id().isEmpty());
+    ASSERT_TRUE(AppUnderTest::focus(other.id()));
+    ASSERT_TRUE(AppUnderTest::setClipboard(QStringLiteral("just some words, no link")));
+
+    ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("ctrl+super+d")));
+    EXPECT_TRUE(app.waitForOutput(line(QStringLiteral("Add link")))) << app.output().toStdString();
+    EXPECT_EQ(AppUnderTest::focusedWindow(), other.id());
+}
+
+} // namespace
