@@ -36,7 +36,10 @@ SettingsWindowController::SettingsWindowController(QQmlEngine &engine, QString p
 SettingsWindowController::~SettingsWindowController()
 {
     if (m_window != nullptr) {
-        saveFrame();
+        // A hidden window's frame was saved when it was hidden.
+        if (m_window->isVisible()) {
+            saveFrame();
+        }
         delete m_window.data();
     }
 }
