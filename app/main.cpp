@@ -1,6 +1,7 @@
 #include "app/BrevoraApp.h"
 #include "platform/AppInfo.h"
 #include "platform/IconTable.h"
+#include "platform/WebEngineProcess.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -14,8 +15,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication::setOrganizationName(QString::fromLatin1(brevora::appName));
     QCoreApplication::setApplicationName(QString::fromLatin1(brevora::appName));
-    // The web engine shares its rendering context with the window; both must be set up first.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The web engine shares its rendering context with the window; both are set up first.
+    brevora::platform::prepareWebEngineProcess();
     QtWebEngineQuick::initialize();
 
     QGuiApplication application(argc, argv);

@@ -1,0 +1,51 @@
+#include "acquire/ExtractionPage.h"
+
+#include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEngineRegisterProtocolHandlerRequest>
+
+namespace brevora {
+
+ExtractionPage::ExtractionPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent)
+{
+    setAudioMuted(true);
+    connect(this, &QWebEnginePage::featurePermissionRequested, this,
+            [this](const QUrl &origin, Feature feature) {
+                setFeaturePermission(origin, feature, PermissionDeniedByUser);
+            });
+    connect(this, &QWebEnginePage::fullScreenRequested, this,
+            [](QWebEngineFullScreenRequest request) { request.reject(); });
+    connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
+            [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+    connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
+            [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+}
+
+QWebEnginePage *ExtractionPage::createWindow(WebWindowType)
+{
+    return nullptr;
+}
+
+void ExtractionPage::javaScriptAlert(const QUrl &, const QString &) {}
+
+bool ExtractionPage::javaScriptConfirm(const QUrl &, const QString &)
+{
+    return false;
+}
+
+bool ExtractionPage::javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *)
+{
+    return false;
+}
+
+QStringList ExtractionPage::chooseFiles(FileSelectionMode, const QStringList &, const QStringList &)
+{
+    return {};
+}
+
+// Pages write plenty to their console; none of it is the program's to report.
+void ExtractionPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int,
+                                              const QString &)
+{}
+
+} // namespace brevora

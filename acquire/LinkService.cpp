@@ -1,0 +1,73 @@
+#include "acquire/LinkService.h"
+
+#include "platform/NetworkAccess.h"
+
+#include <QClipboard>
+#include <QCoro/QCoroNetworkReply>
+#include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrl>
+
+#include <memory>
+
+namespace brevora {
+
+LinkService &LinkService::shared()
+{
+    static LinkService instance;
+    return instance;
+}
+
+const QStringList &LinkService::acceptedSchemes()
+{
+    static const QStringList schemes{QStringLiteral("http"), QStringLiteral("https")};
+    return schemes;
+}
+
+std::optional<QString> LinkService::acceptedLink(const QString &text)
+{
+    // The text is taken as it is: a link with spaces or line breaks around it is not a URL.
+    const QUrl url(text, QUrl::StrictMode);
+    if (text.isEmpty() || !url.isValid() || url.scheme().isEmpty()) {
+        return std::nullopt;
+    }
+    if (!acceptedSchemes().contains(url.scheme().toLower())) {
+        return std::nullopt;
+    }
+    return url.toString(QUrl::FullyEncoded);
+}
+
+std::optional<QString> LinkService::linkFromPasteboard() const
+{
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard) {
+        return std::nullopt;
+    }
+    const QString text = clipboard->text(QClipboard::Clipboard);
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    return acceptedLink(text);
+}
+
+QCoro::Task<std::optional<QString>> LinkService::getFinalURL(QString link) const
+{
+    const QUrl url(link, QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative()) {
+        co_return std::nullopt;
+    }
+    QNetworkRequest request(url);
+    request.setTransferTimeout(int(requestTimeout.count()));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
+        platform::networkAccessManager().head(request), [](QNetworkReply *r) { r->deleteLater(); });
+    co_await reply.get();
+    // A transport failure leaves no response; any HTTP status, an error status too, is one.
+    if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+        co_return std::nullopt;
+    }
+    co_return reply->url().toString(QUrl::FullyEncoded);
+}
+
+} // namespace brevora

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <optional>
+
+namespace brevora {
+
+// Where new links come from: the clipboard, and the address a link finally resolves to.
+// Both steps answer none rather than an error.
+class LinkService
+{
+public:
+    static constexpr std::chrono::milliseconds requestTimeout{60000};
+
+    static LinkService &shared();
+
+    // The clipboard's plain text as an absolute http or https address, or none.
+    std::optional<QString> linkFromPasteboard() const;
+
+    // The address the link resolves to after all redirects, found with a HEAD request; none when
+    // the link is no URL or no response came. An error status still gives its address.
+    QCoro::Task<std::optional<QString>> getFinalURL(QString link) const;
+
+    // The rule linkFromPasteboard applies to the clipboard text.
+    static std::optional<QString> acceptedLink(const QString &text);
+
+    static const QStringList &acceptedSchemes();
+
+private:
+    LinkService() = default;
+};
+
+} // namespace brevora

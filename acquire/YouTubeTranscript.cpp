@@ -1,0 +1,295 @@
+#include "acquire/YouTubeTranscript.h"
+
+#include "acquire/HttpText.h"
+#include "acquire/PlayerCaptions.h"
+#include "acquire/YouTubeLink.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QUrl>
+
+#include <gumbo.h>
+
+#include <memory>
+
+namespace brevora {
+
+Q_LOGGING_CATEGORY(transcriptLog, "org.brevora.Brevora.YouTubeTranscript")
+
+QString toString(YouTubeTranscriptError error)
+{
+    switch (error) {
+    case YouTubeTranscriptError::invalidURL:
+        return QStringLiteral("invalidURL");
+    case YouTubeTranscriptError::languageOptionsNotFound:
+        return QStringLiteral("languageOptionsNotFound");
+    case YouTubeTranscriptError::transcriptNotFound:
+        return QStringLiteral("transcriptNotFound");
+    }
+    return {};
+}
+
+namespace {
+
+QNetworkRequest siteRequest(const QUrl &url)
+{
+    QNetworkRequest request(url);
+    request.setTransferTimeout(60000);
+    // Track names are compared with "English", so the site is asked to answer in English.
+    request.setRawHeader("Accept-Language", "en-US,en;q=0.9");
+    return request;
+}
+
+// The caption object of the page's player data, cut out with plain splits so that only it is parsed.
+QString captionsFragment(const QString &pageText)
+{
+    const QStringList pieces = pageText.split(QStringLiteral("\"captions\":"), Qt::SkipEmptyParts);
+    if (pieces.size() < 2) {
+        return {};
+    }
+    const QStringList captionPieces =
+        pieces.at(1).split(QStringLiteral(",\"videoDetails\""), Qt::SkipEmptyParts);
+    QString fragment = captionPieces.isEmpty() ? QString() : captionPieces.first();
+    fragment.remove(QLatin1Char('\n'));
+    return fragment;
+}
+
+bool isBlockElement(GumboTag tag)
+{
+    switch (tag) {
+    case GUMBO_TAG_ADDRESS:
+    case GUMBO_TAG_ARTICLE:
+    case GUMBO_TAG_ASIDE:
+    case GUMBO_TAG_BLOCKQUOTE:
+    case GUMBO_TAG_BR:
+    case GUMBO_TAG_DD:
+    case GUMBO_TAG_DIV:
+    case GUMBO_TAG_DL:
+    case GUMBO_TAG_DT:
+    case GUMBO_TAG_FIELDSET:
+    case GUMBO_TAG_FIGCAPTION:
+    case GUMBO_TAG_FIGURE:
+    case GUMBO_TAG_FOOTER:
+    case GUMBO_TAG_FORM:
+    case GUMBO_TAG_H1:
+    case GUMBO_TAG_H2:
+    case GUMBO_TAG_H3:
+    case GUMBO_TAG_H4:
+    case GUMBO_TAG_H5:
+    case GUMBO_TAG_H6:
+    case GUMBO_TAG_HEADER:
+    case GUMBO_TAG_HR:
+    case GUMBO_TAG_LI:
+    case GUMBO_TAG_MAIN:
+    case GUMBO_TAG_NAV:
+    case GUMBO_TAG_OL:
+    case GUMBO_TAG_P:
+    case GUMBO_TAG_PRE:
+    case GUMBO_TAG_SECTION:
+    case GUMBO_TAG_TABLE:
+    case GUMBO_TAG_TD:
+    case GUMBO_TAG_TH:
+    case GUMBO_TAG_TR:
+    case GUMBO_TAG_UL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// All text below a node in document order; script and style hold no text.
+void collectText(const GumboNode *node, QString &text)
+{
+    switch (node->type) {
+    case GUMBO_NODE_TEXT:
+    case GUMBO_NODE_WHITESPACE:
+    case GUMBO_NODE_CDATA:
+        text += QString::fromUtf8(node->v.text.text);
+        return;
+    case GUMBO_NODE_ELEMENT:
+    case GUMBO_NODE_TEMPLATE: {
+        const GumboTag tag = node->v.element.tag;
+        if (tag == GUMBO_TAG_SCRIPT || tag == GUMBO_TAG_STYLE) {
+            return;
+        }
+        if (isBlockElement(tag)) {
+            text += QLatin1Char(' ');
+        }
+        const GumboVector &children = node->v.element.children;
+        for (unsigned int i = 0; i < children.length; ++i) {
+            collectText(static_cast<const GumboNode *>(children.data[i]), text);
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+QString normalizedText(const GumboNode *node)
+{
+    QString text;
+    collectText(node, text);
+    return text.simplified();
+}
+
+QString tagName(const GumboElement &element)
+{
+    if (element.tag != GUMBO_TAG_UNKNOWN) {
+        return QString::fromUtf8(gumbo_normalized_tagname(element.tag));
+    }
+    GumboStringPiece original = element.original_tag;
+    // Elements the parser made up have no source text to take the name from.
+    if (original.length < 2 || original.data[0] != '<' || original.data[1] == '/') {
+        return {};
+    }
+    gumbo_tag_from_original_text(&original);
+    return QString::fromUtf8(original.data, qsizetype(original.length)).toLower();
+}
+
+QString attribute(const GumboElement &element, const char *name)
+{
+    const GumboAttribute *found = gumbo_get_attribute(&element.attributes, name);
+    return found ? QString::fromUtf8(found->value) : QString();
+}
+
+void collectTranscripts(const GumboNode *node, QList<TranscriptItem> &items)
+{
+    if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE) {
+        return;
+    }
+    const GumboElement &element = node->v.element;
+    if (tagName(element) == QLatin1String("transcript")) {
+        items.append({attribute(element, "start"), attribute(element, "dur"), normalizedText(node)});
+    }
+    for (unsigned int i = 0; i < element.children.length; ++i) {
+        collectTranscripts(static_cast<const GumboNode *>(element.children.data[i]), items);
+    }
+}
+
+using GumboDocument = std::unique_ptr<GumboOutput, void (*)(GumboOutput *)>;
+
+GumboDocument parseHtml(const QByteArray &utf8)
+{
+    return GumboDocument(
+        gumbo_parse_with_options(&kGumboDefaultOptions, utf8.constData(), size_t(utf8.size())),
+        [](GumboOutput *output) { gumbo_destroy_output(&kGumboDefaultOptions, output); });
+}
+
+} // namespace
+
+QString watchPageAddress(const QString &videoId)
+{
+    return QStringLiteral("https://") + QLatin1String(watchPageHost) + QStringLiteral("/watch?v=") + videoId;
+}
+
+std::optional<QList<LanguageOption>> languageOptionsFromWatchPage(const QString &pageText)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(captionsFragment(pageText).toUtf8());
+    if (!document.isObject()) {
+        return std::nullopt;
+    }
+    const QJsonValue renderer = document.object().value(QLatin1String("playerCaptionsTracklistRenderer"));
+    if (!renderer.isObject()) {
+        return std::nullopt;
+    }
+    const QJsonValue tracks = renderer.toObject().value(QLatin1String("captionTracks"));
+    if (!tracks.isArray()) {
+        return std::nullopt;
+    }
+    const QJsonArray trackArray = tracks.toArray();
+    for (const QJsonValue &track : trackArray) {
+        if (!track.isObject()) {
+            return std::nullopt;
+        }
+    }
+    return orderedLanguageOptions(trackArray);
+}
+
+std::optional<QList<TranscriptItem>> transcriptItemsFromDocument(const QString &documentText)
+{
+    const GumboDocument document = parseHtml(documentText.toUtf8());
+    if (!document) {
+        return std::nullopt;
+    }
+    QList<TranscriptItem> items;
+    collectTranscripts(document->root, items);
+    return items;
+}
+
+QCoro::Task<std::optional<QList<LanguageOption>>> getLangOptionsWithLink(QString videoId)
+{
+    const std::optional<QString> page = co_await fetchText(siteRequest(QUrl(watchPageAddress(videoId))));
+    if (!page) {
+        co_return std::nullopt;
+    }
+    co_return languageOptionsFromWatchPage(*page);
+}
+
+QCoro::Task<std::optional<QList<TranscriptItem>>> getRawTranscript(QString link)
+{
+    const std::optional<QString> body = co_await fetchText(siteRequest(QUrl(link)));
+    if (!body) {
+        co_return std::nullopt;
+    }
+    co_return transcriptItemsFromDocument(*body);
+}
+
+namespace {
+
+QCoro::Task<std::optional<QString>> firstTranscriptText(QString link)
+{
+    const auto items = co_await getRawTranscript(link);
+    if (!items || items->isEmpty()) {
+        co_return std::nullopt;
+    }
+    co_return items->first().text;
+}
+
+} // namespace
+
+QCoro::Task<Result<QString, YouTubeTranscriptError>> fetchTranscript(QString link)
+{
+    const std::optional<QString> videoId = extractVideoId(link);
+    if (!videoId) {
+        co_return YouTubeTranscriptError::invalidURL;
+    }
+
+    // The watch page is read once: its caption tracks first, its player key for the fallback.
+    const std::optional<QString> page = co_await fetchText(siteRequest(QUrl(watchPageAddress(*videoId))));
+    const auto options = page ? languageOptionsFromWatchPage(*page) : std::nullopt;
+    YouTubeTranscriptError failure = YouTubeTranscriptError::languageOptionsNotFound;
+    if (options && !options->isEmpty()) {
+        if (auto text = co_await firstTranscriptText(options->first().link)) {
+            co_return *text;
+        }
+        failure = YouTubeTranscriptError::transcriptNotFound;
+    }
+
+    const std::optional<QString> apiKey = page ? innertubeApiKey(*page) : std::nullopt;
+    if (!apiKey) {
+        co_return failure;
+    }
+    const PlayerCaptions captions = co_await fetchPlayerCaptions(*videoId, *apiKey);
+    switch (captions.outcome) {
+    case PlayerCaptions::Outcome::noAnswer:
+        co_return failure;
+    case PlayerCaptions::Outcome::notPlayable:
+        qCWarning(transcriptLog).noquote() << "The video player answered" << captions.status << "for video"
+                                           << *videoId << "-" << captions.reason;
+        co_return YouTubeTranscriptError::languageOptionsNotFound;
+    case PlayerCaptions::Outcome::tracks:
+        break;
+    }
+    if (captions.options.isEmpty()) {
+        co_return failure;
+    }
+    if (auto text = co_await firstTranscriptText(captions.options.first().link)) {
+        co_return *text;
+    }
+    co_return YouTubeTranscriptError::transcriptNotFound;
+}
+
+} // namespace brevora

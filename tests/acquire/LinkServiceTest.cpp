@@ -1,0 +1,94 @@
+#include "acquire/LinkService.h"
+#include "tests/support/LocalHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+
+using brevora::LinkService;
+using namespace brevora::test;
+
+namespace {
+
+struct ClipboardCase
+{
+    const char *text;
+    std::optional<const char *> link;
+};
+
+class ClipboardLink : public testing::TestWithParam<ClipboardCase>
+{
+};
+
+std::optional<QString> resolve(const QString &link)
+{
+    std::optional<QString> resolved;
+    QCoro::waitFor([&]() -> QCoro::Task<> { resolved = co_await LinkService::shared().getFinalURL(link); }());
+    return resolved;
+}
+
+} // namespace
+
+TEST_P(ClipboardLink, AcceptsOnlyWebAddressesAsTheyAre)
+{
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(GetParam().text));
+    const std::optional<QString> link = LinkService::shared().linkFromPasteboard();
+    if (GetParam().link) {
+        ASSERT_TRUE(link.has_value());
+        EXPECT_EQ(*link, QString::fromUtf8(*GetParam().link));
+    } else {
+        EXPECT_FALSE(link.has_value()) << link->toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ClipboardLink,
+    testing::Values(ClipboardCase{"https://example.com/a?b=1#c", "https://example.com/a?b=1#c"},
+                    ClipboardCase{"HTTPS://Example.COM/Path", "https://example.com/Path"},
+                    ClipboardCase{"http://example.com", "http://example.com"},
+                    ClipboardCase{"https://例え.jp/記事", "https://xn--r8jz45g.jp/%E8%A8%98%E4%BA%8B"},
+                    ClipboardCase{"example.com/article", std::nullopt},
+                    ClipboardCase{"ftp://example.com/file", std::nullopt},
+                    ClipboardCase{"mailto:someone@example.com", std::nullopt},
+                    ClipboardCase{"file:///etc/passwd", std::nullopt},
+                    ClipboardCase{"https://example.com/a page", std::nullopt},
+                    ClipboardCase{"read this https://example.com", std::nullopt},
+                    ClipboardCase{" https://example.com", std::nullopt},
+                    ClipboardCase{"https://example.com\n", std::nullopt}, ClipboardCase{"", std::nullopt}));
+
+TEST(LinkService, ClipboardWithoutTextGivesNone)
+{
+    auto *data = new QMimeData;
+    data->setImageData(QImage(4, 4, QImage::Format_RGB32));
+    QGuiApplication::clipboard()->setMimeData(data);
+    EXPECT_FALSE(LinkService::shared().linkFromPasteboard().has_value());
+}
+
+TEST(LinkService, FinalAddressFollowsRedirectsAndKeepsErrorStatuses)
+{
+    LocalHttpServer server;
+    server.route(QStringLiteral("/first"), HttpResponse::redirect("/second", 301));
+    server.route(QStringLiteral("/second"), HttpResponse::redirect("/article?id=7", 302));
+    server.route(QStringLiteral("/article"), HttpResponse::html("<p>article</p>"));
+    server.route(QStringLiteral("/broken"), HttpResponse::text("failed", "text/plain", 500));
+
+    EXPECT_EQ(resolve(server.url(QStringLiteral("/first")).toString()),
+              server.url(QStringLiteral("/article?id=7")).toString());
+    EXPECT_EQ(resolve(server.url(QStringLiteral("/missing")).toString()),
+              server.url(QStringLiteral("/missing")).toString());
+    EXPECT_EQ(resolve(server.url(QStringLiteral("/broken")).toString()),
+              server.url(QStringLiteral("/broken")).toString());
+    for (const HttpRequest &request : server.requests()) {
+        EXPECT_EQ(request.method, "HEAD");
+    }
+}
+
+TEST(LinkService, NoResponseGivesNone)
+{
+    EXPECT_FALSE(resolve(QStringLiteral("not a link at all")).has_value());
+    EXPECT_FALSE(resolve(QStringLiteral("http://unresolvable-host.invalid/page")).has_value());
+    EXPECT_FALSE(resolve(QStringLiteral("http://127.0.0.1:1/closed-port")).has_value());
+}
