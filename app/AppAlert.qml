@@ -8,6 +8,7 @@ Dialog {
     objectName: "appAlert"
     anchors.centerIn: Overlay.overlay
     modal: true
+    focus: true
     title: AppData.alertInfo.title
     standardButtons: Dialog.Ok
     width: Math.min(420, parent ? parent.width - 40 : 420)
@@ -16,6 +17,13 @@ Dialog {
         width: parent.width
         text: AppData.alertInfo.message
         wrapMode: Text.WordWrap
+    }
+
+    // "OK" is the default button: Return takes it, as Escape dismisses the alert.
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: alert.opened
+        onActivated: alert.accept()
     }
 
     onClosed: AppData.dismissAlert()

@@ -8,7 +8,7 @@ namespace brevora {
 
 AppData &AppData::instance()
 {
-    static AppData shared;
+    static AppData shared(nullptr);
     return shared;
 }
 
@@ -18,7 +18,7 @@ AppData *AppData::create(QQmlEngine *, QJSEngine *)
     return &instance();
 }
 
-AppData::AppData() = default;
+AppData::AppData(QObject *parent) : QObject(parent) {}
 
 void AppData::setSelectedFilter(const QString &filter)
 {

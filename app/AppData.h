@@ -33,7 +33,8 @@ public:
     static AppData &instance();
     static AppData *create(QQmlEngine *, QJSEngine *);
 
-    AppData();
+    // Not default-constructible on purpose: the views must get the shared instance from create().
+    explicit AppData(QObject *parent);
 
     QString selectedFilter() const { return m_selectedFilter; }
     void setSelectedFilter(const QString &filter);

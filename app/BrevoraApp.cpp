@@ -1,5 +1,6 @@
 #include "app/BrevoraApp.h"
 
+#include "app/AddLinkFlow.h"
 #include "app/AppData.h"
 #include "app/AppLog.h"
 #include "app/Commands.h"
@@ -31,6 +32,10 @@ BrevoraApp::BrevoraApp(QGuiApplication &application)
     application.setQuitOnLastWindowClosed(true);
     connect(m_hotKey.get(), &platform::GlobalHotKey::activated, this, &BrevoraApp::triggerAddLink);
 
+    m_addLinkFlow = std::make_unique<AddLinkFlow>(m_appData, [](const QString &finalAddress) {
+        qCInfo(appLog).noquote() << QStringLiteral("Link to add: %1").arg(finalAddress);
+    });
+
     m_engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
     m_settingsWindow = std::make_unique<SettingsWindowController>(m_engine, Settings::defaultFilePath());
     m_commands = std::make_unique<Commands>(Settings::instance(), *m_settingsWindow,
@@ -47,7 +52,7 @@ bool BrevoraApp::loadMainWindow()
 
 void BrevoraApp::triggerAddLink()
 {
-    qCInfo(appLog) << "Add link";
+    m_addLinkFlow->trigger();
 }
 
 } // namespace brevora

@@ -9,6 +9,7 @@ class QGuiApplication;
 
 namespace brevora {
 
+class AddLinkFlow;
 class AppData;
 class Commands;
 class SettingsWindowController;
@@ -42,6 +43,7 @@ private:
     QQmlApplicationEngine m_engine;
     std::unique_ptr<SettingsWindowController> m_settingsWindow;
     std::unique_ptr<Commands> m_commands;
+    std::unique_ptr<AddLinkFlow> m_addLinkFlow;
 };
 
 } // namespace brevora

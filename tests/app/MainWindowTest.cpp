@@ -73,9 +73,20 @@ TEST(MainWindow, MenuShortcutsRunTheirCommands)
     ASSERT_TRUE(AppUnderTest::closeWindow(AppUnderTest::visibleWindows(settingsTitle).value(0)));
     ASSERT_TRUE(AppUnderTest::waitForNoWindow(settingsTitle));
 
+    // Ctrl+D with no link on the clipboard: the alert; once dismissed, the next one comes up again.
+    ASSERT_TRUE(AppUnderTest::setClipboard(QStringLiteral("no link here")));
     ASSERT_TRUE(AppUnderTest::focus(*main));
     ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("ctrl+d")));
-    EXPECT_TRUE(app.waitForOutput(line(QStringLiteral("Add link")))) << app.output().toStdString();
+    const QRegularExpression alertShown(QStringLiteral("Alert: Nothing to add"));
+    ASSERT_TRUE(app.waitForOutput(alertShown)) << app.output().toStdString();
+    QTest::qWait(300);
+    ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("Return")));
+    QTest::qWait(300);
+    ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("ctrl+d")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app.output().count(alertShown) == 2; }, 10000))
+        << app.output().toStdString();
+    ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("Escape")));
+    QTest::qWait(300);
 
     // Font size: 16 -> 17 -> 18 -> 17, kept in the preferences.
     ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("ctrl+plus")));
@@ -101,8 +112,13 @@ TEST(MainWindow, HotKeyAddsFromAnotherProgramWithoutRaisingTheWindow)
     ASSERT_TRUE(AppUnderTest::setClipboard(QStringLiteral("just some words, no link")));
 
     ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("ctrl+super+d")));
-    EXPECT_TRUE(app.waitForOutput(line(QStringLiteral("Add link")))) << app.output().toStdString();
+    EXPECT_TRUE(app.waitForOutput(line(QStringLiteral("Alert: Nothing to add"))))
+        << app.output().toStdString();
+    // The alert waits in the main window; the other program keeps the focus.
     EXPECT_EQ(AppUnderTest::focusedWindow(), other.id());
+    QTest::qWait(1000);
+    EXPECT_TRUE(AppUnderTest::screenshot(QStringLiteral("nothing-to-add.png"),
+                                         AppUnderTest::visibleWindows(mainTitle).value(0)));
 }
 
 } // namespace

@@ -60,7 +60,7 @@ TEST(FontSizeSteps, ChangeIsStoredInThePreferences)
 
 TEST(AppData, StartsWithTheInitialValues)
 {
-    AppData data;
+    AppData data(nullptr);
     EXPECT_EQ(data.selectedFilter(), QStringLiteral("all"));
     EXPECT_TRUE(data.hideWebView());
     EXPECT_FALSE(data.hasAlert());
@@ -68,7 +68,7 @@ TEST(AppData, StartsWithTheInitialValues)
 
 TEST(AppData, AlertIsShownUntilDismissed)
 {
-    AppData data;
+    AppData data(nullptr);
     QSignalSpy changes(&data, &AppData::alertInfoChanged);
     const AlertInfo noLink{AlertType::noLinkAlert, QStringLiteral("Nothing to add"),
                            QStringLiteral("No link was found in the pasteboard.")};
