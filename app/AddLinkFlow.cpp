@@ -3,6 +3,8 @@
 #include "acquire/LinkService.h"
 #include "app/AppData.h"
 #include "app/AppLog.h"
+#include "app/Panel.h"
+#include "library/ArticleCache.h"
 
 #include <QPointer>
 
@@ -20,8 +22,8 @@ QCoro::Task<> runFlow(QPointer<AddLinkFlow> flow)
 
 } // namespace
 
-AddLinkFlow::AddLinkFlow(AppData &appData, AddArticle addArticle, QObject *parent)
-    : QObject(parent), m_appData(appData), m_addArticle(std::move(addArticle))
+AddLinkFlow::AddLinkFlow(AppData &appData, ArticleCache &store, QObject *parent)
+    : QObject(parent), m_appData(appData), m_store(store)
 {}
 
 void AddLinkFlow::trigger()
@@ -46,9 +48,10 @@ QCoro::Task<> AddLinkFlow::addLinkFromPasteboard()
         showNoLinkAlert();
         co_return;
     }
-    if (m_addArticle) {
-        m_addArticle(*finalAddress);
-    }
+    // A stored article at this address is reset to the placeholder; the reader fills it in again.
+    const Article placeholder = Article::placeholder(*finalAddress);
+    m_store.saveArticle(*finalAddress, placeholder);
+    m_appData.setSelection(Panel::article(placeholder));
 }
 
 void AddLinkFlow::showNoLinkAlert()

@@ -5,11 +5,10 @@
 
 #include <QCoro/QCoroTask>
 
-#include <functional>
-
 namespace brevora {
 
 class AppData;
+class ArticleCache;
 
 // Turns the link on the clipboard into a stored, selected article. Started by the menu command, the
 // toolbar button and the global hot key; it never brings a window forward.
@@ -18,10 +17,7 @@ class AddLinkFlow : public QObject
     Q_OBJECT
 
 public:
-    // What is done with the final address: store a placeholder article under it and select it.
-    using AddArticle = std::function<void(const QString &finalAddress)>;
-
-    AddLinkFlow(AppData &appData, AddArticle addArticle, QObject *parent = nullptr);
+    AddLinkFlow(AppData &appData, ArticleCache &store, QObject *parent = nullptr);
 
     // Starts one flow and returns at once; flows started one after another run independently.
     void trigger();
@@ -36,7 +32,7 @@ signals:
 
 private:
     AppData &m_appData;
-    AddArticle m_addArticle;
+    ArticleCache &m_store;
 };
 
 } // namespace brevora

@@ -20,6 +20,26 @@ AppData *AppData::create(QQmlEngine *, QJSEngine *)
 
 AppData::AppData(QObject *parent) : QObject(parent) {}
 
+void AppData::setSelection(std::optional<Panel> selection)
+{
+    if (m_selection == selection) {
+        return;
+    }
+    const QString previousUrl = selectedArticleUrl();
+    m_selection = std::move(selection);
+    emit selectionChanged();
+    if (selectedArticleUrl() != previousUrl) {
+        qCInfo(appLog).noquote() << QStringLiteral("Selected article: %1").arg(selectedArticleUrl());
+        emit selectedArticleUrlChanged();
+    }
+}
+
+QString AppData::selectedArticleUrl() const
+{
+    const Article *article = m_selection ? m_selection->articleValue() : nullptr;
+    return article != nullptr ? article->url : QString();
+}
+
 void AppData::setSelectedFilter(const QString &filter)
 {
     if (m_selectedFilter != filter) {

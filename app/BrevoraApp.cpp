@@ -7,6 +7,7 @@
 #include "app/SettingsWindowController.h"
 #include "app/SymbolImageProvider.h"
 #include "app/UpdaterController.h"
+#include "library/ArticleCache.h"
 #include "platform/GlobalHotKey.h"
 #include "platform/Updater.h"
 #include "settings/Settings.h"
@@ -32,14 +33,19 @@ BrevoraApp::BrevoraApp(QGuiApplication &application)
     application.setQuitOnLastWindowClosed(true);
     connect(m_hotKey.get(), &platform::GlobalHotKey::activated, this, &BrevoraApp::triggerAddLink);
 
-    m_addLinkFlow = std::make_unique<AddLinkFlow>(m_appData, [](const QString &finalAddress) {
-        qCInfo(appLog).noquote() << QStringLiteral("Link to add: %1").arg(finalAddress);
-    });
+    m_addLinkFlow = std::make_unique<AddLinkFlow>(m_appData, ArticleCache::shared());
 
     m_engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
     m_settingsWindow = std::make_unique<SettingsWindowController>(m_engine, Settings::defaultFilePath());
     m_commands = std::make_unique<Commands>(Settings::instance(), *m_settingsWindow,
-                                            Commands::Actions{[this] { triggerAddLink(); }, [] {}});
+                                            Commands::Actions{[this] { triggerAddLink(); },
+                                                              [] {
+                                                                  ArticleCache &store =
+                                                                      ArticleCache::shared();
+                                                                  store.refreshSites();
+                                                                  store.refreshCategories();
+                                                                  store.refreshTags();
+                                                              }});
 }
 
 BrevoraApp::~BrevoraApp() = default;

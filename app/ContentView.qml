@@ -52,17 +52,33 @@ SplitView {
             Label {
                 anchors.verticalCenter: parent.verticalCenter
                 leftPadding: 12
-                text: detail.item ? detail.item.navigationTitle : ""
+                text: welcome.item ? welcome.item.navigationTitle : ""
                 font.bold: true
             }
         }
 
-        // The detail view of the selected article takes the place of the welcome view once selections exist.
-        Loader {
-            id: detail
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            sourceComponent: welcomeComponent
+
+            // Shown, and made afresh, whenever no article is selected.
+            Loader {
+                id: welcome
+                anchors.fill: parent
+                active: !AppData.hasArticleSelection
+                sourceComponent: welcomeComponent
+            }
+
+            // One detail view per selected address: another address discards the old view and its state.
+            Repeater {
+                model: AppData.hasArticleSelection ? [AppData.selectedArticleUrl] : []
+                delegate: ArticleDetailSlot {
+                    required property string modelData
+                    width: parent ? parent.width : 0
+                    height: parent ? parent.height : 0
+                    url: modelData
+                }
+            }
         }
     }
 

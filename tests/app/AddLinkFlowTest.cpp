@@ -1,10 +1,12 @@
 #include "app/AddLinkFlow.h"
 #include "app/AppData.h"
+#include "library/ArticleCache.h"
 #include "tests/support/LocalHttpServer.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -23,14 +25,19 @@ protected:
         QCoro::waitFor(flow.addLinkFromPasteboard());
     }
 
+    QStringList storedUrls() { return store.articleKeys(); }
+
+    QTemporaryDir documents;
+    ArticleCache store{documents.path(), nullptr};
     AppData appData{nullptr};
-    QStringList added;
-    AddLinkFlow flow{appData, [this](const QString &address) { added.append(address); }};
+    AddLinkFlow flow{appData, store};
     test::LocalHttpServer server;
 };
 
 TEST_F(AddLinkFlowTest, ClipboardWithoutAcceptableLinkRaisesTheAlert)
 {
+    const Panel selected = Panel::article(Article::placeholder(QStringLiteral("https://example.org/kept")));
+    appData.setSelection(selected);
     for (const QString &text :
          {QString(), QStringLiteral("just words"), QStringLiteral("ftp://example.org/file"),
           QStringLiteral("/relative/path"), QStringLiteral("mailto:someone@example.org")}) {
@@ -41,7 +48,8 @@ TEST_F(AddLinkFlowTest, ClipboardWithoutAcceptableLinkRaisesTheAlert)
         EXPECT_EQ(appData.alertInfo()->title, QStringLiteral("Nothing to add"));
         EXPECT_EQ(appData.alertInfo()->message, QStringLiteral("No link was found in the pasteboard."));
     }
-    EXPECT_TRUE(added.isEmpty());
+    EXPECT_TRUE(storedUrls().isEmpty());
+    EXPECT_EQ(appData.selection(), selected);
 }
 
 TEST_F(AddLinkFlowTest, LinkIsAddedUnderItsFinalAddress)
@@ -51,7 +59,32 @@ TEST_F(AddLinkFlowTest, LinkIsAddedUnderItsFinalAddress)
     server.route(QStringLiteral("/article"), test::HttpResponse::html("<p>text</p>"));
     runWithClipboard(server.url(QStringLiteral("/short")).toString());
     EXPECT_FALSE(appData.hasAlert());
-    EXPECT_EQ(added, QStringList{server.url(QStringLiteral("/article")).toString()});
+    const QString finalUrl = server.url(QStringLiteral("/article")).toString();
+    EXPECT_EQ(storedUrls(), QStringList{finalUrl});
+    EXPECT_EQ(store.findArticle(finalUrl), Article::placeholder(finalUrl));
+    EXPECT_EQ(appData.selection(), Panel::article(Article::placeholder(finalUrl)));
+    EXPECT_EQ(appData.selectedArticleUrl(), finalUrl);
+}
+
+TEST_F(AddLinkFlowTest, AddingAStoredAddressAgainResetsItToThePlaceholder)
+{
+    server.route(QStringLiteral("/page"), test::HttpResponse::html("<p>text</p>"));
+    const QString url = server.url(QStringLiteral("/page")).toString();
+    Article stored = Article::placeholder(url);
+    stored.title = QStringLiteral("Read before");
+    stored.summary = QStringLiteral("**Summary**");
+    stored.tags = QStringList{QStringLiteral("a"), QStringLiteral("b")};
+    stored.isFavorite = true;
+    store.saveArticle(url, stored);
+
+    runWithClipboard(url);
+    EXPECT_EQ(storedUrls(), QStringList{url});
+    const auto reset = store.findArticle(url);
+    ASSERT_TRUE(reset.has_value());
+    EXPECT_TRUE(reset->title.isEmpty());
+    EXPECT_TRUE(reset->summary.isEmpty());
+    EXPECT_TRUE(reset->tags.isEmpty());
+    EXPECT_FALSE(reset->isFavorite);
 }
 
 TEST_F(AddLinkFlowTest, UpperCaseSchemeIsAccepted)
@@ -61,7 +94,7 @@ TEST_F(AddLinkFlowTest, UpperCaseSchemeIsAccepted)
     link.replace(0, 4, QStringLiteral("HTTP"));
     runWithClipboard(link);
     EXPECT_FALSE(appData.hasAlert());
-    EXPECT_EQ(added.size(), 1);
+    EXPECT_EQ(storedUrls().size(), 1);
 }
 
 TEST_F(AddLinkFlowTest, LinkWithoutFinalAddressRaisesTheAlert)
@@ -73,7 +106,8 @@ TEST_F(AddLinkFlowTest, LinkWithoutFinalAddressRaisesTheAlert)
     }
     runWithClipboard(unreachable);
     EXPECT_TRUE(appData.hasAlert());
-    EXPECT_TRUE(added.isEmpty());
+    EXPECT_TRUE(storedUrls().isEmpty());
+    EXPECT_FALSE(appData.selection().has_value());
 }
 
 TEST_F(AddLinkFlowTest, TriggerReturnsAtOnceAndEachFlowEndsOnItsOwn)
@@ -83,9 +117,10 @@ TEST_F(AddLinkFlowTest, TriggerReturnsAtOnceAndEachFlowEndsOnItsOwn)
     QSignalSpy finished(&flow, &AddLinkFlow::finished);
     flow.trigger();
     flow.trigger();
-    EXPECT_TRUE(added.isEmpty()); // nothing has happened yet: the address is still being resolved
+    EXPECT_FALSE(appData.selection().has_value()); // nothing yet: the address is still being resolved
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 2; }, 10000));
-    EXPECT_EQ(added.size(), 2);
+    EXPECT_EQ(storedUrls().size(), 1);
+    EXPECT_TRUE(appData.hasArticleSelection());
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "tests/support/LocalHttpServer.h"
 #include "tests/support/window/AppUnderTest.h"
 
 #include <QRect>
@@ -118,6 +119,29 @@ TEST(MainWindow, HotKeyAddsFromAnotherProgramWithoutRaisingTheWindow)
     EXPECT_EQ(AppUnderTest::focusedWindow(), other.id());
     QTest::qWait(1000);
     EXPECT_TRUE(AppUnderTest::screenshot(QStringLiteral("nothing-to-add.png"),
+                                         AppUnderTest::visibleWindows(mainTitle).value(0)));
+    ASSERT_TRUE(AppUnderTest::focus(AppUnderTest::visibleWindows(mainTitle).value(0)));
+    ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("Escape")));
+
+    // With a link on the clipboard: the article is stored under its final address and selected.
+    brevora::test::LocalHttpServer server;
+    server.route(QStringLiteral("/short"),
+                 brevora::test::HttpResponse::redirect(server.url(QStringLiteral("/story")).toEncoded()));
+    server.route(QStringLiteral("/story"), brevora::test::HttpResponse::html("<p>story</p>"));
+    const QString finalUrl = server.url(QStringLiteral("/story")).toString();
+    ASSERT_TRUE(AppUnderTest::focus(other.id()));
+    ASSERT_TRUE(AppUnderTest::setClipboard(server.url(QStringLiteral("/short")).toString()));
+    ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("ctrl+super+d")));
+    ASSERT_TRUE(app.waitForOutput(line(QStringLiteral("Selected article: ") + finalUrl)))
+        << app.output().toStdString();
+    EXPECT_EQ(AppUnderTest::focusedWindow(), other.id());
+    const auto rows = brevora::test::runTool(QStringLiteral("sqlite3"),
+                                             {app.home() + QStringLiteral("/.local/share/Brevora/db.sqlite3"),
+                                              QStringLiteral("SELECT url FROM articles")});
+    ASSERT_TRUE(rows.has_value());
+    EXPECT_EQ(rows->trimmed(), finalUrl);
+    QTest::qWait(1500);
+    EXPECT_TRUE(AppUnderTest::screenshot(QStringLiteral("article-selected.png"),
                                          AppUnderTest::visibleWindows(mainTitle).value(0)));
 }
 
