@@ -17,7 +17,7 @@ class GlobalHotKey : public QObject
 public:
     // Registers the combination with what the session offers: an X11 key grab, or the desktop
     // portal's global shortcuts on Wayland. Where neither is possible the returned key stays
-    // unregistered and a log line says why.
+    // unregistered and a log line says why (for the portal, once it has answered).
     static std::unique_ptr<GlobalHotKey> create(QKeyCombination combination, const QString &description,
                                                 QObject *parent = nullptr);
 

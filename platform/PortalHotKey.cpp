@@ -4,9 +4,9 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
 #include <QKeySequence>
 #include <QRandomGenerator>
 
@@ -82,17 +82,8 @@ QString portalTrigger(QKeyCombination combination)
 std::unique_ptr<PortalHotKey> PortalHotKey::create(QKeyCombination combination, const QString &description,
                                                    QObject *parent)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || bus.interface() == nullptr ||
-        !bus.interface()->isServiceRegistered(portalService).value()) {
+    if (!QDBusConnection::sessionBus().isConnected()) {
         return nullptr;
-    }
-    QDBusMessage versionQuery = QDBusMessage::createMethodCall(
-        portalService, portalPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    versionQuery << shortcutsInterface << QStringLiteral("version");
-    const QDBusMessage version = bus.call(versionQuery, QDBus::Block, 2000);
-    if (version.type() != QDBusMessage::ReplyMessage) {
-        return nullptr; // the portal runs but has no global shortcuts
     }
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<QList<PortalShortcut>>();
@@ -112,7 +103,13 @@ QString PortalHotKey::requestPath(const QString &token) const
     return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
 }
 
-bool PortalHotKey::callWithResponse(const QString &method, const QVariantList &arguments,
+void PortalHotKey::fail(const QString &reason)
+{
+    qCWarning(hotKeyLog).noquote()
+        << QStringLiteral("No global hot key: %1; use the menu or the toolbar to add a link.").arg(reason);
+}
+
+void PortalHotKey::callWithResponse(const QString &method, const QVariantList &arguments,
                                     const QString &token, const char *responseSlot)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -121,13 +118,16 @@ bool PortalHotKey::callWithResponse(const QString &method, const QVariantList &a
                 responseSlot);
     QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, shortcutsInterface, method);
     call.setArguments(arguments);
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
-    if (reply.type() != QDBusMessage::ReplyMessage) {
-        qCWarning(hotKeyLog) << "The global hot key cannot be registered: the desktop portal refused"
-                             << method << reply.errorMessage();
-        return false;
-    }
-    return true;
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, method](QDBusPendingCallWatcher *finished) {
+                finished->deleteLater();
+                if (finished->isError()) {
+                    // No portal, or one without global shortcuts, answers the call with an error.
+                    fail(QStringLiteral("the desktop portal offers no global shortcuts (%1: %2)")
+                             .arg(method, finished->error().message()));
+                }
+            });
 }
 
 void PortalHotKey::createSession()
@@ -164,7 +164,7 @@ void PortalHotKey::onSessionCreated(uint response, const QVariantMap &results)
 void PortalHotKey::onShortcutsBound(uint response, const QVariantMap &)
 {
     if (response != 0) {
-        qCWarning(hotKeyLog) << "The global hot key cannot be registered: the binding was declined.";
+        fail(QStringLiteral("the binding through the desktop portal was declined"));
         return;
     }
     qCInfo(hotKeyLog) << "Global hot key registered through the desktop portal.";

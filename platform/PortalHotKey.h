@@ -14,7 +14,8 @@ class PortalHotKey : public GlobalHotKey
     Q_OBJECT
 
 public:
-    // None when the session bus has no portal offering global shortcuts.
+    // None without a session bus. The portal answers later: registeredChanged reports success, and a
+    // log line says why when the portal is missing or refuses.
     static std::unique_ptr<PortalHotKey> create(QKeyCombination combination, const QString &description,
                                                 QObject *parent);
 
@@ -28,8 +29,9 @@ private:
     PortalHotKey(QKeyCombination combination, QString description, QObject *parent);
     void createSession();
     QString requestPath(const QString &token) const;
-    bool callWithResponse(const QString &method, const QVariantList &arguments, const QString &token,
+    void callWithResponse(const QString &method, const QVariantList &arguments, const QString &token,
                           const char *responseSlot);
+    void fail(const QString &reason);
 
     QKeyCombination m_combination;
     QString m_description;

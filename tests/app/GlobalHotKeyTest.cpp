@@ -2,6 +2,7 @@
 #include "platform/PortalHotKey.h"
 
 #include <QGuiApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -19,16 +20,17 @@ void collect(QtMsgType, const QMessageLogContext &, const QString &message)
 TEST(GlobalHotKey, WithoutX11OrPortalItStaysUnregisteredAndSaysWhy)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+    const auto noHotKeyLines = [] { return messages.filter(QStringLiteral("No global hot key")).size(); };
     messages.clear();
     const QtMessageHandler previous = qInstallMessageHandler(collect);
     const auto hotKey = GlobalHotKey::create(
         QKeyCombination(Qt::ControlModifier | Qt::MetaModifier, Qt::Key_D), QStringLiteral("Add"));
+    // Without a session bus the answer is immediate; a bus without the portal answers a moment later.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return noHotKeyLines() > 0; }, 5000));
     qInstallMessageHandler(previous);
     ASSERT_NE(hotKey, nullptr);
     EXPECT_FALSE(hotKey->isRegistered());
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().contains(QStringLiteral("No global hot key")))
-        << messages.first().toStdString();
+    EXPECT_EQ(noHotKeyLines(), 1) << messages.join(u'\n').toStdString();
 }
 
 TEST(PortalHotKey, TriggerTextNamesTheModifiersAndTheKey)
