@@ -158,18 +158,16 @@ ArticleEntryRef ArticleCache::entryFrom(const SqliteStatement &row)
 {
     auto entry = std::make_shared<ArticleEntry>();
     entry->position = row.integer(0);
-    entry->url = row.text(1);
-    entry->host = m_index.intern(row.text(2));
+    const QByteArrayView url = row.utf8(1);
+    entry->url = QString::fromUtf8(url);
+    entry->site = m_index.siteOf(url);
+    NameTable &names = m_index.names();
+    entry->host = names.intern(row.utf8(2));
     entry->title = row.text(3);
-    entry->category = m_index.intern(row.text(4));
-    entry->subcategory = m_index.intern(row.text(5));
-    const QStringList tags = splitTags(row.text(6));
-    entry->tags.reserve(tags.size());
-    for (const QString &tag : tags) {
-        entry->tags.append(m_index.intern(tag));
-    }
+    entry->category = names.intern(row.utf8(4));
+    entry->subcategory = names.intern(row.utf8(5));
+    entry->tags = names.internList(row.utf8(6));
     entry->isFavorite = row.integer(7) != 0;
-    entry->site = m_index.intern(LibraryIndex::siteOf(entry->url).value_or(QString()));
     return entry;
 }
 

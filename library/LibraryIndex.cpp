@@ -2,33 +2,34 @@
 
 #include "llm/Taxonomy.h"
 
-#include <QUrl>
+#include "library/UrlHost.h"
 
 namespace brevora {
 
+namespace {
+
+// A name left empty files the article nowhere.
+std::span<const QString> unlessEmpty(const QString &name)
+{
+    return name.isEmpty() ? std::span<const QString>{} : std::span<const QString>{&name, 1};
+}
+
+} // namespace
+
 LibraryIndex::LibraryIndex()
-    : m_sites([](const ArticleEntry &entry) {
-          return entry.site.isEmpty() ? QStringList{} : QStringList{entry.site};
-      }),
-      m_categories(
-          [](const ArticleEntry &entry) {
-              return entry.category.isEmpty() ? QStringList{} : QStringList{entry.category};
-          },
-          categoryList()),
-      m_tags([](const ArticleEntry &entry) { return entry.tags; })
+    : m_sites([](const ArticleEntry &entry) { return unlessEmpty(entry.site); }),
+      m_categories([](const ArticleEntry &entry) { return unlessEmpty(entry.category); }, categoryList()),
+      m_tags([](const ArticleEntry &entry) {
+          return std::span<const QString>{entry.tags.constData(), size_t(entry.tags.size())};
+      })
 {}
 
-std::optional<QString> LibraryIndex::siteOf(const QString &url)
+QString LibraryIndex::siteOf(QByteArrayView url)
 {
-    const QUrl parsed(url, QUrl::StrictMode);
-    if (!parsed.isValid()) {
-        return std::nullopt;
+    if (const std::optional<QByteArrayView> host = plainUrlHost(url)) {
+        return m_names.intern(*host);
     }
-    QString host = parsed.host();
-    if (host.isEmpty()) {
-        return std::nullopt;
-    }
-    return host;
+    return m_names.intern(urlHost(QString::fromUtf8(url)).toUtf8());
 }
 
 void LibraryIndex::reset(const QList<ArticleEntryRef> &entries)
@@ -71,16 +72,6 @@ Groupings LibraryIndex::snapshot() const
     return {std::make_shared<const ArticleGrouping>(m_sites.grouping()),
             std::make_shared<const ArticleGrouping>(m_categories.grouping()),
             std::make_shared<const ArticleGrouping>(m_tags.grouping())};
-}
-
-QString LibraryIndex::intern(const QString &text)
-{
-    auto found = m_names.constFind(text);
-    if (found != m_names.constEnd()) {
-        return *found;
-    }
-    m_names.insert(text);
-    return text;
 }
 
 } // namespace brevora
