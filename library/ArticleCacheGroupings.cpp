@@ -103,11 +103,22 @@ bool ArticleCache::indexIsCurrent()
 
 void ArticleCache::reloadIndex()
 {
-    m_index.reset({});
+    m_index.clear();
     m_indexGeneration = m_generation;
     if (!m_db) {
         return;
     }
+    // Every column the listings read lies behind the page text, so a full read walks each row's overflow
+    // pages; reading the file mapped instead of copied makes that walk about twice as fast. The mapping is
+    // dropped again right after: a file truncated in place by another program while it is mapped stops the
+    // process (SIGBUS), so only the full read, not the whole session, runs that risk.
+    m_db->execute(QStringLiteral("PRAGMA mmap_size = 2147418112"));
+    readAllEntries();
+    m_db->execute(QStringLiteral("PRAGMA mmap_size = 0"));
+}
+
+void ArticleCache::readAllEntries()
+{
     Result<qint64> version = dataVersion();
     Result<SqliteStatement> statement = m_db->prepare(entriesStatement);
     if (!version || !statement) {
@@ -117,24 +128,24 @@ void ArticleCache::reloadIndex()
         return;
     }
     m_indexDataVersion = version.value();
-    QList<ArticleEntryRef> entries;
+    // Each article is filed as soon as it is read, while its fields are still in the processor's cache.
     for (;;) {
         Result<bool> row = statement.value().step();
         if (!row) {
+            m_index.clear();
             m_indexGeneration = 0;
             printFailure("Failed to retrieve keys from SQLite database: ", row.error().description);
             return;
         }
         if (!row.value()) {
-            break;
+            return;
         }
-        ArticleEntryRef entry = entryFrom(statement.value());
+        const ArticleEntryRef entry = entryFrom(statement.value());
         if (entry->site.isEmpty()) {
             printLine(QStringLiteral("Invalid URL provided: ") + entry->url);
         }
-        entries.append(std::move(entry));
+        m_index.append(entry);
     }
-    m_index.reset(entries);
 }
 
 Result<ArticleEntryRef> ArticleCache::readEntry(const QString &url)

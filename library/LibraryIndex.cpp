@@ -32,19 +32,20 @@ QString LibraryIndex::siteOf(QByteArrayView url)
     return m_names.intern(urlHost(QString::fromUtf8(url)).toUtf8());
 }
 
-void LibraryIndex::reset(const QList<ArticleEntryRef> &entries)
+void LibraryIndex::clear()
 {
     m_live.clear();
     m_sites.clear();
     m_categories.clear();
     m_tags.clear();
-    m_live.reserve(entries.size());
-    for (const ArticleEntryRef &entry : entries) {
-        m_live.insert(entry->url, entry);
-        m_sites.append(entry);
-        m_categories.append(entry);
-        m_tags.append(entry);
-    }
+}
+
+void LibraryIndex::append(const ArticleEntryRef &entry)
+{
+    m_live.insert(entry->url, entry);
+    m_sites.append(entry);
+    m_categories.append(entry);
+    m_tags.append(entry);
 }
 
 void LibraryIndex::apply(const QString &url, const ArticleEntryRef &entry)

@@ -27,8 +27,10 @@ public:
     // site; empty when the address has no host.
     QString siteOf(QByteArrayView url);
 
-    // Files these articles, given in insertion order, in place of everything filed before.
-    void reset(const QList<ArticleEntryRef> &entries);
+    // Forgets every article filed.
+    void clear();
+    // Files an article that comes after every article already filed (a full read goes in insertion order).
+    void append(const ArticleEntryRef &entry);
     // The article at url is now entry, or no longer live when entry is null.
     void apply(const QString &url, const ArticleEntryRef &entry);
 

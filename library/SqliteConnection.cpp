@@ -127,9 +127,6 @@ Result<std::shared_ptr<SqliteConnection>> SqliteConnection::open(const QString &
     sqlite3_extended_result_codes(db, 1);
     // A sync tool or a second instance may hold the file for a moment.
     sqlite3_busy_timeout(db, 5000);
-    // Every column the listings read lies behind the page text, so a full read walks each row's overflow
-    // pages; reading them mapped instead of copied makes that walk about twice as fast.
-    sqlite3_exec(db, "PRAGMA mmap_size = 4294967296", nullptr, nullptr, nullptr);
     return std::shared_ptr<SqliteConnection>(new SqliteConnection(db, path));
 }
 
