@@ -143,6 +143,16 @@ TEST(MainWindow, HotKeyAddsFromAnotherProgramWithoutRaisingTheWindow)
     QTest::qWait(1500);
     EXPECT_TRUE(AppUnderTest::screenshot(QStringLiteral("article-selected.png"),
                                          AppUnderTest::visibleWindows(mainTitle).value(0)));
+
+    // The toolbar's "+" button (right end of the 260-point sidebar column) runs the same flow.
+    ASSERT_TRUE(AppUnderTest::setClipboard(QStringLiteral("still no link")));
+    ASSERT_TRUE(brevora::test::runTool(
+        QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"),
+                                    AppUnderTest::visibleWindows(mainTitle).value(0), QStringLiteral("239"),
+                                    QStringLiteral("39"), QStringLiteral("click"), QStringLiteral("1")}));
+    const QRegularExpression alertShown(QStringLiteral("Alert: Nothing to add"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.output().count(alertShown) == 2; }, 10000))
+        << app.output().toStdString();
 }
 
 } // namespace
