@@ -2,6 +2,7 @@
 
 #include "acquire/LinkService.h"
 #include "library/ArticleCache.h"
+#include "pipeline/BackgroundWork.h"
 
 namespace brevora {
 
@@ -16,7 +17,7 @@ QCoro::Task<Result<Article, LinkAdditionFailure>> addLinkToLibrary(std::optional
         co_return LinkAdditionFailure::unreachable;
     }
     const Article placeholder = Article::placeholder(*finalAddress);
-    store.saveArticle(*finalAddress, placeholder);
+    co_await saveArticleInBackground(store, *finalAddress, placeholder);
     co_return placeholder;
 }
 
