@@ -10,7 +10,7 @@ ColumnLayout {
     spacing: 0
 
     SidebarModel {
-        id: library
+        id: libraryModel
     }
 
     TextField {
@@ -19,7 +19,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.margins: 6
         placeholderText: "Search"
-        onTextChanged: library.searchText = text
+        onTextChanged: libraryModel.searchText = text
     }
 
     ListView {
@@ -28,12 +28,12 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
         clip: true
-        model: library
+        model: libraryModel
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
         delegate: SidebarLine {
             width: ListView.view.width
-            library: library
+            library: libraryModel
         }
     }
 
@@ -43,5 +43,5 @@ ColumnLayout {
         Layout.bottomMargin: 8
     }
 
-    Component.onCompleted: library.appeared()
+    Component.onCompleted: libraryModel.appeared()
 }
