@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <array>
 #include <unordered_map>
 #include <vector>
 
@@ -18,16 +19,23 @@ namespace brevora {
 class ArticleSearchIndex
 {
 public:
+    // Which pairs of adjacent bytes a text holds, hashed into 1024 bits: a text lacking any pair of a query
+    // cannot contain it, so most texts are ruled out without reading them.
+    using PairSignature = std::array<quint64, 16>;
+
     struct Texts
     {
         ArticleEntryRef entry;
         QByteArray title;
         QByteArray summary;
+        PairSignature pairs{};
     };
 
     // Lower-cased and in UTF-8, so that a substring test on the bytes is one on the characters.
     static QByteArray folded(const QString &text);
     static bool contains(QByteArrayView foldedText, QByteArrayView foldedQuery);
+    static void addPairs(PairSignature &signature, QByteArrayView foldedText);
+    static bool mayContain(const PairSignature &text, const PairSignature &query);
 
     // The texts made for exactly this entry; null when there are none or they belong to an older version.
     const Texts *textsFor(const ArticleEntry &entry) const;

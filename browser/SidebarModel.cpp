@@ -47,21 +47,6 @@ QString sectionTitle(GroupFamily family)
     return {};
 }
 
-constexpr QChar separator(0x1f);
-
-QString rowKey(QChar kind, GroupFamily family, const QString &name = {}, const QString &url = {},
-               int repeat = 0)
-{
-    QString key = kind + QString::number(int(family)) + separator + name;
-    if (!url.isNull()) {
-        key += separator + url;
-    }
-    if (repeat > 0) {
-        key += separator + QString::number(repeat);
-    }
-    return key;
-}
-
 Article articleFromEntry(const ArticleEntry &entry)
 {
     Article article;
@@ -169,7 +154,7 @@ QVariant SidebarModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case KindRole:
         return row.kind == Row::headerLine ? QStringLiteral("header")
-                                       : (isGroup ? QStringLiteral("group") : QStringLiteral("article"));
+                                           : (isGroup ? QStringLiteral("group") : QStringLiteral("article"));
     case FamilyRole:
         return familyName(row.family);
     case NameRole:
@@ -391,9 +376,14 @@ const std::vector<int> &SidebarModel::searchMatches(const QByteArray &foldedQuer
         }
     }
     std::vector<int> matches;
+    ArticleSearchIndex::PairSignature queryPairs{};
+    ArticleSearchIndex::addPairs(queryPairs, foldedQuery);
     const auto test = [&](int slot) {
-        if (ArticleFilter::matchesSearch(m_textsOfSlot[size_t(slot)], *m_entries[size_t(slot)],
-                                         foldedQuery)) {
+        const ArticleSearchIndex::Texts *texts = m_textsOfSlot[size_t(slot)];
+        if (texts != nullptr && !ArticleSearchIndex::mayContain(texts->pairs, queryPairs)) {
+            return;
+        }
+        if (ArticleFilter::matchesSearch(texts, *m_entries[size_t(slot)], foldedQuery)) {
             matches.push_back(slot);
         }
     };
@@ -456,7 +446,8 @@ void SidebarModel::updateSelectedSlot()
 
 bool SidebarModel::holdsSelection(const Row &row) const
 {
-    if (row.kind != Row::groupLine || m_selectedSlot < 0 || (m_filtered && m_kept[size_t(m_selectedSlot)] == 0)) {
+    if (row.kind != Row::groupLine || m_selectedSlot < 0 ||
+        (m_filtered && m_kept[size_t(m_selectedSlot)] == 0)) {
         return false;
     }
     const BrowserGroup &group = groupOf(row);
@@ -480,11 +471,15 @@ std::vector<SidebarModel::Row> SidebarModel::buildRows() const
     std::vector<Row> rows;
     for (const GroupFamily family : families) {
         const GroupList &groups = list(family);
-        rows.push_back(Row{Row::headerLine, family, -1, 0, {}, rowKey(u'h', family)});
+        rows.push_back(Row{Row::headerLine, family, -1, 0, {}, RowKey{'h', family, {}, {}, 0}});
         for (const GroupList::Shown &shown : groups.shown()) {
             const BrowserGroup &group = groups.groups()[size_t(shown.group)];
-            rows.push_back(
-                Row{Row::groupLine, family, shown.group, shown.count, {}, rowKey(u'g', family, group.name)});
+            rows.push_back(Row{Row::groupLine,
+                               family,
+                               shown.group,
+                               shown.count,
+                               {},
+                               RowKey{'g', family, group.name, {}, 0}});
             if (!groups.isExpanded(group.name)) {
                 continue;
             }
@@ -498,7 +493,7 @@ std::vector<SidebarModel::Row> SidebarModel::buildRows() const
                 const ArticleEntryRef &entry = group.articles[qsizetype(i)];
                 const int repeat = family == GroupFamily::tag ? repeats[entry.get()]++ : 0;
                 rows.push_back(Row{Row::articleLine, family, shown.group, 0, entry,
-                                   rowKey(u'a', family, group.name, entry->url, repeat)});
+                                   RowKey{'a', family, group.name, entry->url, repeat}});
             }
         }
     }
@@ -507,7 +502,7 @@ std::vector<SidebarModel::Row> SidebarModel::buildRows() const
 
 void SidebarModel::replaceRows(std::vector<Row> next)
 {
-    QSet<QString> nextKeys;
+    QSet<RowKey> nextKeys;
     nextKeys.reserve(qsizetype(next.size()));
     for (const Row &row : next) {
         nextKeys.insert(row.key);
@@ -527,7 +522,7 @@ void SidebarModel::replaceRows(std::vector<Row> next)
         endRemoveRows();
         last = first - 1;
     }
-    QSet<QString> currentKeys;
+    QSet<RowKey> currentKeys;
     currentKeys.reserve(qsizetype(m_rows.size()));
     for (const Row &row : m_rows) {
         currentKeys.insert(row.key);

@@ -86,6 +86,21 @@ signals:
     void searchIndexCompleted();
 
 private:
+    // What a line shows, so the same line is found again after the library or the filter changed.
+    struct RowKey
+    {
+        char kind;
+        GroupFamily family;
+        QString name;
+        QString url;
+        int repeat = 0;
+
+        friend bool operator==(const RowKey &, const RowKey &) = default;
+        friend size_t qHash(const RowKey &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.kind, int(key.family), key.name, key.url, key.repeat);
+        }
+    };
     struct Row
     {
         enum Kind
@@ -98,7 +113,7 @@ private:
         int group = -1;
         int count = 0;
         ArticleEntryRef entry;
-        QString key;
+        RowKey key;
     };
     struct SearchResult
     {
