@@ -1,13 +1,12 @@
 #include "acquire/SiteIconFinder.h"
 
+#include "acquire/GumboDocument.h"
 #include "platform/NetworkAccess.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
-
-#include <gumbo.h>
 
 #include <memory>
 
@@ -64,12 +63,8 @@ QString attributeValue(const GumboElement &element, const char *name)
     return attribute ? QString::fromUtf8(attribute->value) : QString();
 }
 
-void collectIconLinks(const GumboNode *node, IconLinks &links)
+void collectIconLink(const GumboElement &element, IconLinks &links)
 {
-    if (node->type != GUMBO_NODE_ELEMENT) {
-        return;
-    }
-    const GumboElement &element = node->v.element;
     if (element.tag == GUMBO_TAG_BASE && links.base.isEmpty()) {
         const QString href = attributeValue(element, "href");
         if (!href.isEmpty()) {
@@ -89,23 +84,21 @@ void collectIconLinks(const GumboNode *node, IconLinks &links)
             }
         }
     }
-    for (unsigned int i = 0; i < element.children.length; ++i) {
-        collectIconLinks(static_cast<const GumboNode *>(element.children.data[i]), links);
-    }
 }
 
 } // namespace
 
 QList<QUrl> SiteIconFinder::declaredIcons(const QByteArray &html, const QUrl &pageUrl)
 {
-    std::unique_ptr<GumboOutput, void (*)(GumboOutput *)> document(
-        gumbo_parse_with_options(&kGumboDefaultOptions, html.constData(), size_t(html.size())),
-        [](GumboOutput *output) { gumbo_destroy_output(&kGumboDefaultOptions, output); });
+    const auto document = GumboDocument::parse(std::string_view(html.constData(), std::size_t(html.size())));
     if (!document) {
         return {};
     }
     IconLinks links;
-    collectIconLinks(document->root, links);
+    GumboDocument::forEachElement(document->root(), [&links](const GumboNode &node) {
+        collectIconLink(node.v.element, links);
+        return true;
+    });
     const QUrl base = links.base.isEmpty() ? pageUrl : pageUrl.resolved(links.base);
     QList<QUrl> icons;
     for (const QUrl &link : links.touchIcons + links.icons) {

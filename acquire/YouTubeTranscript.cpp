@@ -1,5 +1,6 @@
 #include "acquire/YouTubeTranscript.h"
 
+#include "acquire/GumboDocument.h"
 #include "acquire/HttpText.h"
 #include "acquire/PlayerCaptions.h"
 #include "acquire/YouTubeLink.h"
@@ -56,85 +57,6 @@ QString captionsFragment(const QString &pageText)
     return fragment;
 }
 
-bool isBlockElement(GumboTag tag)
-{
-    switch (tag) {
-    case GUMBO_TAG_ADDRESS:
-    case GUMBO_TAG_ARTICLE:
-    case GUMBO_TAG_ASIDE:
-    case GUMBO_TAG_BLOCKQUOTE:
-    case GUMBO_TAG_BR:
-    case GUMBO_TAG_DD:
-    case GUMBO_TAG_DIV:
-    case GUMBO_TAG_DL:
-    case GUMBO_TAG_DT:
-    case GUMBO_TAG_FIELDSET:
-    case GUMBO_TAG_FIGCAPTION:
-    case GUMBO_TAG_FIGURE:
-    case GUMBO_TAG_FOOTER:
-    case GUMBO_TAG_FORM:
-    case GUMBO_TAG_H1:
-    case GUMBO_TAG_H2:
-    case GUMBO_TAG_H3:
-    case GUMBO_TAG_H4:
-    case GUMBO_TAG_H5:
-    case GUMBO_TAG_H6:
-    case GUMBO_TAG_HEADER:
-    case GUMBO_TAG_HR:
-    case GUMBO_TAG_LI:
-    case GUMBO_TAG_MAIN:
-    case GUMBO_TAG_NAV:
-    case GUMBO_TAG_OL:
-    case GUMBO_TAG_P:
-    case GUMBO_TAG_PRE:
-    case GUMBO_TAG_SECTION:
-    case GUMBO_TAG_TABLE:
-    case GUMBO_TAG_TD:
-    case GUMBO_TAG_TH:
-    case GUMBO_TAG_TR:
-    case GUMBO_TAG_UL:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// All text below a node in document order; script and style hold no text.
-void collectText(const GumboNode *node, QString &text)
-{
-    switch (node->type) {
-    case GUMBO_NODE_TEXT:
-    case GUMBO_NODE_WHITESPACE:
-    case GUMBO_NODE_CDATA:
-        text += QString::fromUtf8(node->v.text.text);
-        return;
-    case GUMBO_NODE_ELEMENT:
-    case GUMBO_NODE_TEMPLATE: {
-        const GumboTag tag = node->v.element.tag;
-        if (tag == GUMBO_TAG_SCRIPT || tag == GUMBO_TAG_STYLE) {
-            return;
-        }
-        if (isBlockElement(tag)) {
-            text += QLatin1Char(' ');
-        }
-        const GumboVector &children = node->v.element.children;
-        for (unsigned int i = 0; i < children.length; ++i) {
-            collectText(static_cast<const GumboNode *>(children.data[i]), text);
-        }
-        return;
-    }
-    default:
-        return;
-    }
-}
-
-QString normalizedText(const GumboNode *node)
-{
-    QString text;
-    collectText(node, text);
-    return text.simplified();
-}
-
 QString tagName(const GumboElement &element)
 {
     if (element.tag != GUMBO_TAG_UNKNOWN) {
@@ -153,29 +75,6 @@ QString attribute(const GumboElement &element, const char *name)
 {
     const GumboAttribute *found = gumbo_get_attribute(&element.attributes, name);
     return found ? QString::fromUtf8(found->value) : QString();
-}
-
-void collectTranscripts(const GumboNode *node, QList<TranscriptItem> &items)
-{
-    if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE) {
-        return;
-    }
-    const GumboElement &element = node->v.element;
-    if (tagName(element) == QLatin1String("transcript")) {
-        items.append({attribute(element, "start"), attribute(element, "dur"), normalizedText(node)});
-    }
-    for (unsigned int i = 0; i < element.children.length; ++i) {
-        collectTranscripts(static_cast<const GumboNode *>(element.children.data[i]), items);
-    }
-}
-
-using GumboDocument = std::unique_ptr<GumboOutput, void (*)(GumboOutput *)>;
-
-GumboDocument parseHtml(const QByteArray &utf8)
-{
-    return GumboDocument(
-        gumbo_parse_with_options(&kGumboDefaultOptions, utf8.constData(), size_t(utf8.size())),
-        [](GumboOutput *output) { gumbo_destroy_output(&kGumboDefaultOptions, output); });
 }
 
 } // namespace
@@ -210,12 +109,22 @@ std::optional<QList<LanguageOption>> languageOptionsFromWatchPage(const QString 
 
 std::optional<QList<TranscriptItem>> transcriptItemsFromDocument(const QString &documentText)
 {
-    const GumboDocument document = parseHtml(documentText.toUtf8());
+    const QByteArray utf8 = documentText.toUtf8();
+    const auto document = GumboDocument::parse(std::string_view(utf8.constData(), std::size_t(utf8.size())));
     if (!document) {
         return std::nullopt;
     }
     QList<TranscriptItem> items;
-    collectTranscripts(document->root, items);
+    GumboDocument::forEachElement(document->root(), [&items](const GumboNode &node) {
+        const GumboElement &element = node.v.element;
+        if (tagName(element) != QLatin1String("transcript")) {
+            return true;
+        }
+        const std::string text = GumboDocument::normalisedText(node);
+        items.append({attribute(element, "start"), attribute(element, "dur"),
+                      QString::fromUtf8(text.data(), qsizetype(text.size()))});
+        return true;
+    });
     return items;
 }
 

@@ -3,8 +3,9 @@
 #include "platform/AppInfo.h"
 
 #include <QCoro/QCoroSignal>
-#include <QTextStream>
+#include <QList>
 #include <qt6keychain/keychain.h>
+#include <QTextBoundaryFinder>
 
 #include <cstdio>
 
@@ -39,7 +40,7 @@ QCoro::Task<> APIKeyManager::load()
     }
     // A missing or unreadable item is the empty key.
     if (job.error() == QKeychain::NoError) {
-        m_apiKey = QString::fromUtf8(job.binaryData());
+        m_apiKey = job.textData();
         emit apiKeyChanged();
     }
     m_loaded = true;
@@ -66,7 +67,8 @@ QCoro::Task<bool> APIKeyManager::saveAPIKey(QString newKey)
     QKeychain::WritePasswordJob job(appIdString());
     job.setAutoDelete(false);
     job.setKey(account);
-    job.setBinaryData(newKey.toUtf8());
+    // Stored as text: the item's secret is the key's UTF-8 bytes themselves, not an encoding of them.
+    job.setTextData(newKey);
     job.start();
     co_await qCoro(&job, &QKeychain::Job::finished);
     const bool success = job.error() == QKeychain::NoError;
@@ -81,13 +83,21 @@ QString APIKeyManager::maskedAPIKey() const
     return maskedAPIKey(m_apiKey);
 }
 
+// Counted in user-perceived characters, so a character is never cut in half.
 QString APIKeyManager::maskedAPIKey(const QString &key)
 {
-    const qsizetype n = key.size();
+    QList<qsizetype> boundaries;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, key);
+    while (finder.toNextBoundary() != -1) {
+        boundaries.append(finder.position());
+    }
+    const qsizetype n = boundaries.size();
     if (n <= 9) {
         return {};
     }
-    return key.left(4) + QString(n - 8, QLatin1Char('*')) + key.right(4);
+    const qsizetype headEnd = boundaries[3];
+    const qsizetype tailStart = boundaries[n - 5];
+    return key.left(headEnd) + QString(n - 8, QLatin1Char('*')) + key.mid(tailStart);
 }
 
 APIKeyStore &APIKeyStore::instance()

@@ -6,6 +6,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace brevora {
 
 namespace {
@@ -159,13 +161,15 @@ std::optional<QColor> Settings::colorFromHex(const QString &hex)
     if (!hex.startsWith(QLatin1Char('#')) || hex.size() != 7) {
         return std::nullopt;
     }
-    bool ok = false;
-    const uint value = QStringView(hex).mid(1).toUInt(&ok, 16);
-    // toUInt accepts a sign or "0x"; only six hexadecimal digits are a colour.
-    const bool allHex = std::all_of(hex.begin() + 1, hex.end(), [](QChar c) { return isxdigit(c.unicode()) != 0 && c.unicode() < 128; });
-    if (!ok || !allHex) {
+    // Only six ASCII hexadecimal digits make a colour (toUInt alone would take a sign or "0x").
+    const auto isHexDigit = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+    };
+    if (!std::all_of(hex.begin() + 1, hex.end(), isHexDigit)) {
         return std::nullopt;
     }
+    const uint value = QStringView(hex).mid(1).toUInt(nullptr, 16);
     return QColor::fromRgbF(float((value >> 16) & 0xff) / 255.0f, float((value >> 8) & 0xff) / 255.0f,
                             float(value & 0xff) / 255.0f, 1.0f);
 }

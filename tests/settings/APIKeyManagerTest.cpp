@@ -2,25 +2,177 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSignalSpy>
 
 using brevora::APIKeyManager;
 using brevora::APIKeyNotifier;
 using brevora::APIKeyStore;
 
-// The shared instances live for the whole process, so one test walks the key's whole life in order.
-TEST(APIKeyManager, StartsEmptySavesToTheKeyringAndFollowsSaves)
+QT_BEGIN_NAMESPACE
+void PrintTo(const QString &text, std::ostream *out)
 {
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+// Some tests run this executable again as a new process: the key must come from the keyring,
+// not from this process's memory. The variable tells the child which part it plays.
+const char roleVariable[] = "BREVORA_KEY_TEST_ROLE";
+const QString savedKey = QStringLiteral("sk-test-0123456789");
+
+struct ChildRun
+{
+    int exitCode;
+    QString output;
+};
+
+ChildRun runChild(const QString &role, const QString &testName, const QProcessEnvironment &base)
+{
+    QProcess child;
+    QProcessEnvironment environment = base;
+    environment.insert(QString::fromLatin1(roleVariable), role);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=KeyInANewProcess.") + testName});
+    if (!child.waitForFinished(120'000)) {
+        child.kill();
+        child.waitForFinished();
+    }
+    const QString output = QString::fromUtf8(child.readAll());
+    const bool ran = output.contains(QStringLiteral("[       OK ] KeyInANewProcess.") + testName);
+    return {child.exitStatus() == QProcess::NormalExit && ran ? child.exitCode() : -1, output};
+}
+
+bool playing(const char *role)
+{
+    return qEnvironmentVariable(roleVariable) == QLatin1String(role);
+}
+
+int keyringItemCount()
+{
+    QProcess search;
+    search.setProcessChannelMode(QProcess::MergedChannels);
+    search.start(QStringLiteral("secret-tool"), {QStringLiteral("search"), QStringLiteral("--all"),
+                                                 QStringLiteral("user"), QStringLiteral("openai_apikey")});
+    search.waitForFinished(30'000);
+    int items = 0;
+    for (const QByteArray &line : search.readAll().split('\n')) {
+        items += line.startsWith("[/") ? 1 : 0;
+    }
+    return items;
+}
+
+QByteArray keyringSecret()
+{
+    QProcess lookup;
+    lookup.start(QStringLiteral("secret-tool"),
+                 {QStringLiteral("lookup"), QStringLiteral("user"), QStringLiteral("openai_apikey")});
+    lookup.waitForFinished(30'000);
+    return lookup.readAllStandardOutput();
+}
+
+} // namespace
+
+TEST(MaskedAPIKey, ShowsFourCharactersAtEachEndOfKeysLongerThanNine)
+{
+    const struct
+    {
+        const char *key;
+        const char *masked;
+    } cases[] = {
+        {"abcdefghij", "abcd**ghij"},
+        {"abcdefghi", ""},
+        {"", ""},
+        {"sk-proj-0123456789ABCDEF", "sk-p****************CDEF"},
+        // Characters, not code units: an emoji outside the BMP counts once and is never split.
+        {"\xf0\x9f\x94\x91"
+         "bcdefghi\xf0\x9f\x94\x91",
+         "\xf0\x9f\x94\x91"
+         "bcd**ghi\xf0\x9f\x94\x91"},
+        {"\xf0\x9f\x94\x91"
+         "bcdefgh\xf0\x9f\x94\x91",
+         ""},
+    };
+    for (const auto &testCase : cases) {
+        EXPECT_EQ(APIKeyManager::maskedAPIKey(QString::fromUtf8(testCase.key)),
+                  QString::fromUtf8(testCase.masked))
+            << testCase.key;
+    }
+}
+
+// The shared instances live for the whole process, so one test walks the key's life in order.
+TEST(APIKeyManager, SavesToTheKeyringWhichANewProcessReads)
+{
+    if (!qEnvironmentVariableIsEmpty(roleVariable)) {
+        GTEST_SKIP() << "runs in the parent process only";
+    }
     auto &manager = APIKeyManager::instance();
     QCoro::waitFor(manager.whenLoaded());
     EXPECT_TRUE(manager.apiKey().isEmpty());
     EXPECT_EQ(QCoro::waitFor(APIKeyStore::instance().currentKey()), QString());
 
     QSignalSpy notifications(&APIKeyNotifier::instance(), &APIKeyNotifier::apiKeyUpdatedNotification);
-    EXPECT_TRUE(QCoro::waitFor(manager.saveAPIKey(QStringLiteral("sk-test-0123456789"))));
-    EXPECT_TRUE(QCoro::waitFor(manager.saveAPIKey(QStringLiteral("sk-test-0123456789"))));
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(QCoro::waitFor(manager.saveAPIKey(savedKey)));
+    EXPECT_TRUE(QCoro::waitFor(manager.saveAPIKey(savedKey)));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "success = true\nsuccess = true\n");
     EXPECT_EQ(notifications.size(), 2);
-    EXPECT_EQ(manager.apiKey(), QStringLiteral("sk-test-0123456789"));
-    EXPECT_EQ(APIKeyStore::instance().openAIAPIKey(), QStringLiteral("sk-test-0123456789"));
+    EXPECT_EQ(manager.apiKey(), savedKey);
+    EXPECT_EQ(APIKeyStore::instance().openAIAPIKey(), savedKey);
     EXPECT_EQ(manager.maskedAPIKey(), QStringLiteral("sk-t**********6789"));
+
+    // One item, holding the key's own bytes.
+    EXPECT_EQ(keyringItemCount(), 1);
+    EXPECT_EQ(keyringSecret(), savedKey.toUtf8());
+
+    const ChildRun reader = runChild(QStringLiteral("reader"), QStringLiteral("ReadsTheStoredKey"),
+                                     QProcessEnvironment::systemEnvironment());
+    EXPECT_EQ(reader.exitCode, 0) << reader.output.toStdString();
+}
+
+TEST(APIKeyManager, WithoutASecretServiceTheKeyLastsOnlyForTheRun)
+{
+    if (!qEnvironmentVariableIsEmpty(roleVariable)) {
+        GTEST_SKIP() << "runs in the parent process only";
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=/nonexistent/bus"));
+    const ChildRun child =
+        runChild(QStringLiteral("no-service"), QStringLiteral("SaveFailsButTheKeyIsHeld"), environment);
+    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+    EXPECT_TRUE(child.output.contains(QStringLiteral("success = false\n"))) << child.output.toStdString();
+    EXPECT_FALSE(child.output.contains(QStringLiteral("success = true"))) << child.output.toStdString();
+}
+
+TEST(KeyInANewProcess, ReadsTheStoredKey)
+{
+    if (!playing("reader")) {
+        GTEST_SKIP() << "started by SavesToTheKeyringWhichANewProcessReads";
+    }
+    QCoro::waitFor(APIKeyManager::instance().whenLoaded());
+    EXPECT_EQ(APIKeyManager::instance().apiKey(), savedKey);
+    EXPECT_EQ(QCoro::waitFor(APIKeyStore::instance().currentKey()), savedKey);
+}
+
+TEST(KeyInANewProcess, SaveFailsButTheKeyIsHeld)
+{
+    if (!playing("no-service")) {
+        GTEST_SKIP() << "started by WithoutASecretServiceTheKeyLastsOnlyForTheRun";
+    }
+    auto &manager = APIKeyManager::instance();
+    QCoro::waitFor(manager.whenLoaded());
+    EXPECT_EQ(manager.apiKey(), QString());
+
+    QSignalSpy notifications(&APIKeyNotifier::instance(), &APIKeyNotifier::apiKeyUpdatedNotification);
+    EXPECT_FALSE(QCoro::waitFor(manager.saveAPIKey(QStringLiteral("sk-unsaved-key-42"))));
+    EXPECT_EQ(notifications.size(), 1);
+    EXPECT_EQ(manager.apiKey(), QStringLiteral("sk-unsaved-key-42"));
+    EXPECT_EQ(APIKeyStore::instance().openAIAPIKey(), QStringLiteral("sk-unsaved-key-42"));
 }

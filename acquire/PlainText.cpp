@@ -1,0 +1,24 @@
+#include "acquire/PlainText.h"
+
+#include "acquire/GumboDocument.h"
+
+#include <QByteArray>
+
+#include <cstdio>
+
+namespace brevora {
+
+std::optional<QString> htmlToPlainText(const QString &html)
+{
+    const QByteArray utf8 = html.toUtf8();
+    const auto document = GumboDocument::parse(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    if (!document) {
+        std::fputs("Error converting HTML to plain text: the HTML parser built no document\n", stdout);
+        std::fflush(stdout);
+        return std::nullopt;
+    }
+    const std::string text = GumboDocument::normalisedText(document->root());
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+} // namespace brevora

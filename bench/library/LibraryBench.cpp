@@ -1,0 +1,193 @@
+// The store on libraries of 1,000, 10,000 and 100,000 articles of realistic size (8 KB page text, 1.5 KB
+// summary, 500 hosts, 300 tags): one saveArticle with its three grouping refreshes against the naive rebuild
+// (every live address looked up on its own, three times) in the same run; start-up (open and first
+// groupings); and the heap the groupings hold.
+#include "NaiveGroupings.h"
+
+#include "library/ArticleCache.h"
+#include "library/ArticleSchema.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <malloc.h>
+
+using namespace brevora;
+
+namespace {
+
+QString words(QRandomGenerator &random, int bytes)
+{
+    static const QStringList vocabulary =
+        QStringLiteral(
+            "the of model data system research city market team language energy water policy study design "
+            "network health player season court music film history science school company growth climate")
+            .split(u' ');
+    QString text;
+    text.reserve(bytes + 16);
+    while (text.size() < bytes) {
+        text += vocabulary.at(random.bounded(int(vocabulary.size()))) + u' ';
+    }
+    return text;
+}
+
+QString urlOf(int number)
+{
+    return QStringLiteral("https://www.host%1.example/articles/%2").arg(number % 500).arg(number);
+}
+
+// A library of count articles in its own documents folder, made once and kept between runs.
+QString library(int count)
+{
+    const QString folder = QStringLiteral(BREVORA_BENCH_DATA_DIR "/library-%1").arg(count);
+    const QString file = folder + QStringLiteral("/db.sqlite3");
+    if (QFileInfo::exists(file)) {
+        return folder;
+    }
+    QDir().mkpath(folder);
+    auto db = SqliteConnection::open(file).value();
+    db->execute(ArticleSchema::createTableStatement);
+    db->execute(QStringLiteral("PRAGMA user_version = 1"));
+    db->execute(QStringLiteral("BEGIN"));
+    QRandomGenerator random(count);
+    QStringList texts;
+    QStringList summaries;
+    for (int i = 0; i < 64; ++i) {
+        texts.append(words(random, 8 * 1024));
+        summaries.append(words(random, 1536));
+    }
+    const QStringList &categories = {QStringLiteral("Science"),  QStringLiteral("Technology"),
+                                     QStringLiteral("Business"), QStringLiteral("Health"),
+                                     QStringLiteral("Sports"),   QStringLiteral("Entertainment")};
+    for (int number = 0; number < count; ++number) {
+        QStringList tags;
+        for (int t = 2 + random.bounded(4); t > 0; --t) {
+            tags.append(QStringLiteral("tag%1").arg(random.bounded(300)));
+        }
+        SqliteStatement row = db->prepare(QStringLiteral("INSERT INTO articles VALUES (?, ?, ?, ?, ?, ?, ?, "
+                                                         "'2024-01-01T00:00:00.000', ?, 0, ?)"))
+                                  .value();
+        row.bind(1, urlOf(number))
+            .bind(2, QStringLiteral("www.host%1.example").arg(number % 500))
+            .bind(3, QStringLiteral("Article number %1 about ").arg(number) + words(random, 60))
+            .bind(4, QString::number(number) + texts.at(number % 64))
+            .bind(5, QString::number(number) + summaries.at(number % 64))
+            .bind(6, categories.at(random.bounded(int(categories.size()))))
+            .bind(7, QStringLiteral("AI"))
+            .bind(8, joinTags(tags))
+            .bind(9, qint64(random.bounded(10) == 0));
+        row.run();
+    }
+    db->execute(QStringLiteral("COMMIT"));
+    return folder;
+}
+
+size_t heapInUse()
+{
+    malloc_trim(0);
+    return mallinfo2().uordblks;
+}
+
+void BM_SaveArticle(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    ArticleCache store(library(count), nullptr);
+    store.refreshGroupings();
+    QCoreApplication::processEvents();
+    QRandomGenerator random(1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString url = urlOf(random.bounded(count));
+        std::optional<Article> article = store.findArticle(url);
+        article->title = QStringLiteral("Retitled %1").arg(random.generate());
+        article->category = random.bounded(2) == 0 ? QStringLiteral("Science") : QStringLiteral("Business");
+        state.ResumeTiming();
+        store.saveArticle(url, *article);
+        QCoreApplication::processEvents(); // the delivery to the main thread
+    }
+}
+
+void BM_NaiveRebuild(benchmark::State &state)
+{
+    ArticleCache store(library(int(state.range(0))), nullptr);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(test::naiveGroupings(store));
+    }
+}
+
+void BM_StartUp(benchmark::State &state)
+{
+    const QString folder = library(int(state.range(0)));
+    for (auto _ : state) {
+        ArticleCache store(folder, nullptr);
+        store.refreshGroupings();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(store.articlesByCategory().size());
+    }
+}
+
+// Heap held by the groupings (the published dictionaries and what they share), measured once.
+void BM_GroupingsMemory(benchmark::State &state)
+{
+    ArticleCache store(library(int(state.range(0))), nullptr);
+    size_t before = 0;
+    size_t after = 0;
+    for (auto _ : state) {
+        before = heapInUse();
+        store.refreshGroupings();
+        QCoreApplication::processEvents();
+        after = heapInUse();
+    }
+    state.counters["groupings_MB"] = double(after - before) / (1024.0 * 1024.0);
+}
+
+} // namespace
+
+BENCHMARK(BM_SaveArticle)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_NaiveRebuild)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_NaiveRebuild)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartUp)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_GroupingsMemory)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

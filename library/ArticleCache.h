@@ -1,0 +1,140 @@
+#pragma once
+
+#include "library/Article.h"
+#include "library/LibraryIndex.h"
+#include "library/SqliteConnection.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace brevora {
+
+namespace platform {
+class SyncContainer;
+}
+
+// The article store: the table "articles" in db.sqlite3 (in the sync container when there is one, else in the
+// documents folder), and the three grouped views of its live articles. Every operation is synchronous and may
+// be called from any thread; failures are reported as one line on standard output and never reach the caller.
+// The grouped views are published on the main thread.
+class ArticleCache : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint64 userVersion = 1;
+    static const QString databaseFileName;
+    // The container this store uses in the sync folder.
+    static const QString identifier;
+
+    // The one store of the process, created on first use.
+    static ArticleCache &shared();
+
+    // A store over the given documents folder and sync container (may be null: no container). Opens the
+    // database and follows the container's identity changes.
+    ArticleCache(QString documentsFolder, platform::SyncContainer *container, QObject *parent = nullptr);
+    ~ArticleCache() override;
+
+    void openDatabase();
+    void ensureArticlesTable();
+    void migrateSchema();
+    void moveDatabaseToCloud();
+
+    // Updates the live row at key, or inserts the article when there is none; then refreshes the groupings.
+    void saveArticle(const QString &key, const Article &article);
+    std::optional<Article> findArticle(const QString &url);
+    // Updates the row at url, deleted or not; never inserts. Then refreshes the groupings.
+    void updateArticle(const QString &url, const Article &article);
+    // Marks the row at url deleted; then refreshes the groupings.
+    void deleteArticle(const QString &url);
+    // The live addresses in insertion order.
+    QStringList articleKeys();
+
+    void refreshSites();
+    void refreshCategories();
+    void refreshTags();
+    // The three refreshes with one read of the table.
+    void refreshGroupings();
+
+    // The published groupings. Main thread only; replaced whole, never edited in place.
+    const ArticleGrouping &articlesByCategory() const { return *m_articlesByCategory; }
+    const ArticleGrouping &articlesBySite() const { return *m_articlesBySite; }
+    const ArticleGrouping &articlesByTag() const { return *m_articlesByTag; }
+
+    // The groupings as the last write or refresh left them, before they reach the main thread. Any thread.
+    Groupings currentGroupings() const;
+    // The file of the connection in use; empty without a connection. Any thread.
+    QString databasePath() const;
+
+public slots:
+    // The sync container's identity changed: move a local library into a new container.
+    void iCloudStatusChanged();
+
+signals:
+    void articlesByCategoryChanged();
+    void articlesBySiteChanged();
+    void articlesByTagChanged();
+
+private:
+    enum Family
+    {
+        sites = 1,
+        categories = 2,
+        tags = 4,
+        allFamilies = 7
+    };
+
+    QString localPath() const;
+    std::optional<QString> cloudPath() const;
+    // Opens and checks a file; none (and logged) when it cannot serve as the library.
+    std::shared_ptr<SqliteConnection> openLibrary(const QString &path, const char *failureMessage);
+    void adopt(std::shared_ptr<SqliteConnection> db);
+    std::optional<QString> writeRefusal() const;
+
+    Status<> saveRow(const QString &key, const Article &article, const QString &parsedHost);
+    Status<> updateRow(const QString &url, const Article &article);
+    Result<ArticleEntryRef> readEntry(const QString &url);
+    ArticleEntryRef entryFrom(const SqliteStatement &row);
+    Result<qint64> dataVersion();
+
+    // Brings the groupings up to date after writes to these addresses, then hands them to the main thread.
+    void refreshAfterWrite(const QStringList &addresses);
+    bool indexIsCurrent();
+    void reloadIndex();
+    void publish(int families);
+    void deliverPublished();
+
+    mutable std::mutex m_mutex;
+    QString m_documentsFolder;
+    platform::SyncContainer *m_container;
+    std::shared_ptr<SqliteConnection> m_db;
+    std::optional<QString> m_newerVersionRefusal;
+
+    // Counts the connections adopted, so the groupings know which one they were read from.
+    quint64 m_generation = 0;
+
+    LibraryIndex m_index;
+    quint64 m_indexGeneration = 0;
+    qint64 m_indexDataVersion = -1;
+
+    std::mutex m_publishMutex;
+    Groupings m_pending;
+    int m_pendingFamilies = 0;
+
+    ArticleGroupingRef m_articlesByCategory;
+    ArticleGroupingRef m_articlesBySite;
+    ArticleGroupingRef m_articlesByTag;
+};
+
+// The handle through which a reading pipeline reaches the one shared store.
+class ArticleCacheManager
+{
+public:
+    ArticleCache &cache = ArticleCache::shared();
+};
+
+} // namespace brevora

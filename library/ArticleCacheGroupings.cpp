@@ -1,0 +1,222 @@
+// The grouped views of ArticleCache: kept up to date row by row and handed to the main thread.
+#include "library/ArticleCache.h"
+
+#include "library/StoreOutput.h"
+
+#include <QCoreApplication>
+
+namespace brevora {
+
+namespace {
+
+// The groupings never need the page text or the summary, so their reads leave both long columns alone.
+const QString entriesStatement =
+    QStringLiteral("SELECT rowid, \"url\", \"host\", \"title\", \"category\", \"subcategory\", \"tags\", "
+                   "\"isFavorite\" FROM \"articles\" WHERE (\"isDeleted\" = 0) ORDER BY rowid");
+const QString entryStatement =
+    QStringLiteral("SELECT rowid, \"url\", \"host\", \"title\", \"category\", \"subcategory\", \"tags\", "
+                   "\"isFavorite\" FROM \"articles\" WHERE (\"url\" = ?) AND (\"isDeleted\" = 0) LIMIT 1");
+
+} // namespace
+
+void ArticleCache::refreshSites()
+{
+    std::lock_guard lock(m_mutex);
+    if (!indexIsCurrent()) {
+        reloadIndex();
+    }
+    publish(sites);
+}
+
+void ArticleCache::refreshCategories()
+{
+    std::lock_guard lock(m_mutex);
+    if (!indexIsCurrent()) {
+        reloadIndex();
+    }
+    publish(categories);
+}
+
+void ArticleCache::refreshTags()
+{
+    std::lock_guard lock(m_mutex);
+    if (!indexIsCurrent()) {
+        reloadIndex();
+    }
+    publish(tags);
+}
+
+void ArticleCache::refreshGroupings()
+{
+    std::lock_guard lock(m_mutex);
+    if (!indexIsCurrent()) {
+        reloadIndex();
+    }
+    publish(allFamilies);
+}
+
+Groupings ArticleCache::currentGroupings() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_index.snapshot();
+}
+
+void ArticleCache::refreshAfterWrite(const QStringList &addresses)
+{
+    if (!indexIsCurrent()) {
+        reloadIndex();
+    } else if (m_db) {
+        for (qsizetype i = 0; i < addresses.size(); ++i) {
+            const QString &address = addresses.at(i);
+            if (addresses.indexOf(address) != i) {
+                continue;
+            }
+            Result<ArticleEntryRef> entry = readEntry(address);
+            if (!entry) {
+                printFailure("Failed to retrieve from SQLite database: ", entry.error().description);
+                reloadIndex();
+                break;
+            }
+            m_index.apply(address, entry.value());
+        }
+    }
+    publish(allFamilies);
+}
+
+Result<qint64> ArticleCache::dataVersion()
+{
+    return m_db->integerValue(QStringLiteral("PRAGMA data_version"));
+}
+
+bool ArticleCache::indexIsCurrent()
+{
+    if (m_indexGeneration != m_generation) {
+        return false;
+    }
+    if (!m_db) {
+        return true;
+    }
+    // Another connection (a second instance, a sync tool) may have written the file since it was read.
+    Result<qint64> version = dataVersion();
+    return version && version.value() == m_indexDataVersion;
+}
+
+void ArticleCache::reloadIndex()
+{
+    m_index.reset({});
+    m_indexGeneration = m_generation;
+    if (!m_db) {
+        return;
+    }
+    Result<qint64> version = dataVersion();
+    Result<SqliteStatement> statement = m_db->prepare(entriesStatement);
+    if (!version || !statement) {
+        m_indexGeneration = 0;
+        printFailure("Failed to retrieve keys from SQLite database: ",
+                     version ? statement.error().description : version.error().description);
+        return;
+    }
+    m_indexDataVersion = version.value();
+    QList<ArticleEntryRef> entries;
+    for (;;) {
+        Result<bool> row = statement.value().step();
+        if (!row) {
+            m_indexGeneration = 0;
+            printFailure("Failed to retrieve keys from SQLite database: ", row.error().description);
+            return;
+        }
+        if (!row.value()) {
+            break;
+        }
+        ArticleEntryRef entry = entryFrom(statement.value());
+        if (entry->site.isEmpty()) {
+            printLine(QStringLiteral("Invalid URL provided: ") + entry->url);
+        }
+        entries.append(std::move(entry));
+    }
+    m_index.reset(entries);
+}
+
+Result<ArticleEntryRef> ArticleCache::readEntry(const QString &url)
+{
+    Result<SqliteStatement> statement = m_db->prepare(entryStatement);
+    if (!statement) {
+        return statement.error();
+    }
+    statement.value().bind(1, url);
+    Result<bool> row = statement.value().step();
+    if (!row) {
+        return row.error();
+    }
+    if (!row.value()) {
+        return ArticleEntryRef{};
+    }
+    return entryFrom(statement.value());
+}
+
+ArticleEntryRef ArticleCache::entryFrom(const SqliteStatement &row)
+{
+    auto entry = std::make_shared<ArticleEntry>();
+    entry->position = row.integer(0);
+    entry->url = row.text(1);
+    entry->host = m_index.intern(row.text(2));
+    entry->title = row.text(3);
+    entry->category = m_index.intern(row.text(4));
+    entry->subcategory = m_index.intern(row.text(5));
+    const QStringList tags = splitTags(row.text(6));
+    entry->tags.reserve(tags.size());
+    for (const QString &tag : tags) {
+        entry->tags.append(m_index.intern(tag));
+    }
+    entry->isFavorite = row.integer(7) != 0;
+    entry->site = m_index.intern(LibraryIndex::siteOf(entry->url).value_or(QString()));
+    return entry;
+}
+
+void ArticleCache::publish(int families)
+{
+    const Groupings snapshot = m_index.snapshot();
+    {
+        std::lock_guard lock(m_publishMutex);
+        if ((families & sites) != 0) {
+            m_pending.bySite = snapshot.bySite;
+        }
+        if ((families & categories) != 0) {
+            m_pending.byCategory = snapshot.byCategory;
+        }
+        if ((families & tags) != 0) {
+            m_pending.byTag = snapshot.byTag;
+        }
+        m_pendingFamilies |= families;
+    }
+    if (QCoreApplication::instance() == nullptr) {
+        deliverPublished();
+        return;
+    }
+    QMetaObject::invokeMethod(this, &ArticleCache::deliverPublished, Qt::QueuedConnection);
+}
+
+void ArticleCache::deliverPublished()
+{
+    Groupings delivered;
+    int families = 0;
+    {
+        std::lock_guard lock(m_publishMutex);
+        delivered = std::exchange(m_pending, Groupings{});
+        families = std::exchange(m_pendingFamilies, 0);
+    }
+    if ((families & sites) != 0) {
+        m_articlesBySite = delivered.bySite;
+        emit articlesBySiteChanged();
+    }
+    if ((families & categories) != 0) {
+        m_articlesByCategory = delivered.byCategory;
+        emit articlesByCategoryChanged();
+    }
+    if ((families & tags) != 0) {
+        m_articlesByTag = delivered.byTag;
+        emit articlesByTagChanged();
+    }
+}
+
+} // namespace brevora

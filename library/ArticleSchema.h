@@ -1,0 +1,29 @@
+#pragma once
+
+#include "library/SqliteConnection.h"
+
+#include <functional>
+
+namespace brevora {
+
+// The table "articles" and its versions: 0 before the favourite mark, 1 the version this build writes.
+class ArticleSchema
+{
+public:
+    static constexpr qint64 userVersion = 1;
+    static const QString createTableStatement;
+
+    // The file's user_version.
+    static Result<qint64> version(SqliteConnection &db);
+    // Fails when the file is not a database or its schema cannot be read.
+    static Status<> probe(SqliteConnection &db);
+    // Creates the table when it is missing, stamped with the current version.
+    static Status<> ensureTable(SqliteConnection &db);
+    // Brings a file of an older version to the current one, all or nothing.
+    static Status<> migrate(SqliteConnection &db);
+
+private:
+    static Status<> inTransaction(SqliteConnection &db, const std::function<Status<>()> &steps);
+};
+
+} // namespace brevora

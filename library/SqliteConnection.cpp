@@ -1,0 +1,182 @@
+#include "library/SqliteConnection.h"
+
+#include <sqlite3.h>
+
+namespace brevora {
+
+namespace {
+
+Error sqliteError(sqlite3 *db, int code)
+{
+    const char *message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    return Error{QString::fromUtf8(message) + QStringLiteral(" (code %1)").arg(code)};
+}
+
+} // namespace
+
+SqliteStatement::SqliteStatement(SqliteStatement &&other) noexcept
+    : m_db(other.m_db), m_statement(other.m_statement), m_bindError(other.m_bindError)
+{
+    other.m_statement = nullptr;
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    sqlite3_finalize(m_statement);
+}
+
+SqliteStatement &SqliteStatement::bind(int index, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const int code =
+        sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    if (code != SQLITE_OK && m_bindError == 0) {
+        m_bindError = code;
+    }
+    return *this;
+}
+
+SqliteStatement &SqliteStatement::bind(int index, qint64 number)
+{
+    const int code = sqlite3_bind_int64(m_statement, index, number);
+    if (code != SQLITE_OK && m_bindError == 0) {
+        m_bindError = code;
+    }
+    return *this;
+}
+
+SqliteStatement &SqliteStatement::bindNull(int index)
+{
+    const int code = sqlite3_bind_null(m_statement, index);
+    if (code != SQLITE_OK && m_bindError == 0) {
+        m_bindError = code;
+    }
+    return *this;
+}
+
+Result<bool> SqliteStatement::step()
+{
+    if (m_bindError != 0) {
+        return sqliteError(m_db, m_bindError);
+    }
+    const int code = sqlite3_step(m_statement);
+    if (code == SQLITE_ROW) {
+        return true;
+    }
+    if (code == SQLITE_DONE) {
+        return false;
+    }
+    return sqliteError(m_db, code);
+}
+
+Status<> SqliteStatement::run()
+{
+    for (;;) {
+        Result<bool> row = step();
+        if (!row) {
+            return row.error();
+        }
+        if (!row.value()) {
+            return Done{};
+        }
+    }
+}
+
+int SqliteStatement::columnCount() const
+{
+    return sqlite3_column_count(m_statement);
+}
+
+QString SqliteStatement::text(int column) const
+{
+    const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    return QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column));
+}
+
+qint64 SqliteStatement::integer(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
+bool SqliteStatement::isNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+bool SqliteStatement::isInteger(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_INTEGER;
+}
+
+Result<std::shared_ptr<SqliteConnection>> SqliteConnection::open(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    const int code = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (code != SQLITE_OK) {
+        Error error = sqliteError(db, code);
+        sqlite3_close_v2(db);
+        return error;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    // A sync tool or a second instance may hold the file for a moment.
+    sqlite3_busy_timeout(db, 5000);
+    // Every column the listings read lies behind the page text, so a full read walks each row's overflow
+    // pages; reading them mapped instead of copied makes that walk about twice as fast.
+    sqlite3_exec(db, "PRAGMA mmap_size = 4294967296", nullptr, nullptr, nullptr);
+    return std::shared_ptr<SqliteConnection>(new SqliteConnection(db, path));
+}
+
+SqliteConnection::~SqliteConnection()
+{
+    sqlite3_close_v2(m_db);
+}
+
+Result<SqliteStatement> SqliteConnection::prepare(const QString &sql)
+{
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const int code = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &statement, nullptr);
+    if (code != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return sqliteError(m_db, code);
+    }
+    return SqliteStatement(m_db, statement);
+}
+
+Status<> SqliteConnection::execute(const QString &sql)
+{
+    Result<SqliteStatement> statement = prepare(sql);
+    if (!statement) {
+        return statement.error();
+    }
+    return statement.value().run();
+}
+
+Result<qint64> SqliteConnection::integerValue(const QString &sql)
+{
+    Result<SqliteStatement> statement = prepare(sql);
+    if (!statement) {
+        return statement.error();
+    }
+    Result<bool> row = statement.value().step();
+    if (!row) {
+        return row.error();
+    }
+    if (!row.value()) {
+        return Error{QStringLiteral("the query returned no row")};
+    }
+    return statement.value().integer(0);
+}
+
+int SqliteConnection::changes() const
+{
+    return sqlite3_changes(m_db);
+}
+
+bool SqliteConnection::isReadOnly() const
+{
+    return sqlite3_db_readonly(m_db, "main") == 1;
+}
+
+} // namespace brevora

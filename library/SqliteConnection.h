@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QString>
+
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace brevora {
+
+class SqliteConnection;
+
+// One prepared statement; finalized when it goes out of scope. Parameters are bound by position (from 1).
+class SqliteStatement
+{
+public:
+    SqliteStatement(SqliteStatement &&other) noexcept;
+    SqliteStatement &operator=(SqliteStatement &&) = delete;
+    SqliteStatement(const SqliteStatement &) = delete;
+    SqliteStatement &operator=(const SqliteStatement &) = delete;
+    ~SqliteStatement();
+
+    SqliteStatement &bind(int index, const QString &text);
+    SqliteStatement &bind(int index, qint64 number);
+    SqliteStatement &bindNull(int index);
+
+    // True while a row is available, false once the statement is done.
+    Result<bool> step();
+    // Runs the statement to its end.
+    Status<> run();
+
+    int columnCount() const;
+    QString text(int column) const;
+    qint64 integer(int column) const;
+    bool isNull(int column) const;
+    bool isInteger(int column) const;
+
+private:
+    friend class SqliteConnection;
+    SqliteStatement(sqlite3 *db, sqlite3_stmt *statement) : m_db(db), m_statement(statement) {}
+
+    sqlite3 *m_db;
+    sqlite3_stmt *m_statement;
+    int m_bindError = 0;
+};
+
+// One serialized read-write connection to a database file; closed when the last owner lets go.
+class SqliteConnection
+{
+public:
+    // Opens the file read-write, creating it when missing. The folder must exist.
+    static Result<std::shared_ptr<SqliteConnection>> open(const QString &path);
+
+    SqliteConnection(const SqliteConnection &) = delete;
+    SqliteConnection &operator=(const SqliteConnection &) = delete;
+    ~SqliteConnection();
+
+    Result<SqliteStatement> prepare(const QString &sql);
+    // Runs one statement without parameters and discards its rows.
+    Status<> execute(const QString &sql);
+    // The first column of the first row of a statement without parameters.
+    Result<qint64> integerValue(const QString &sql);
+
+    // Rows changed by the last INSERT, UPDATE or DELETE on this connection.
+    int changes() const;
+    // True when SQLite opened the file read-only (its permissions allow no writing).
+    bool isReadOnly() const;
+    QString path() const { return m_path; }
+
+private:
+    SqliteConnection(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) {}
+
+    sqlite3 *m_db;
+    QString m_path;
+};
+
+} // namespace brevora

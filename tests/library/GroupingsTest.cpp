@@ -1,0 +1,187 @@
+#include "LibraryTestSupport.h"
+#include "NaiveGroupings.h"
+
+#include "library/GroupRecords.h"
+#include "llm/Taxonomy.h"
+
+#include <QRandomGenerator>
+#include <QSignalSpy>
+
+namespace brevora::test {
+namespace {
+
+QStringList names(const ArticleGrouping &grouping)
+{
+    QStringList result;
+    for (const auto &[name, articles] : grouping) {
+        result.append(name);
+    }
+    return result;
+}
+
+QStringList urls(const ArticleGrouping &grouping, const QString &name)
+{
+    QStringList result;
+    for (const ArticleEntryRef &entry : grouping.at(name)) {
+        result.append(entry->url);
+    }
+    return result;
+}
+
+void expectMatchesNaive(ArticleCache &store, const std::string &step)
+{
+    const NaiveGroupings expected = naiveGroupings(store);
+    const Groupings actual = store.currentGroupings();
+    ASSERT_EQ(listing(*actual.bySite), expected.bySite) << step << "\n"
+                                                        << describe(listing(*actual.bySite)) << "---\n"
+                                                        << describe(expected.bySite);
+    ASSERT_EQ(listing(*actual.byCategory), expected.byCategory)
+        << step << "\n"
+        << describe(listing(*actual.byCategory)) << "---\n"
+        << describe(expected.byCategory);
+    ASSERT_EQ(listing(*actual.byTag), expected.byTag) << step << "\n"
+                                                      << describe(listing(*actual.byTag)) << "---\n"
+                                                      << describe(expected.byTag);
+}
+
+TEST_F(LibraryTest, GroupingsStartEmptyAndAnEmptyLibraryHasTheTenCategories)
+{
+    auto store = openStore();
+    EXPECT_TRUE(store->articlesByCategory().empty());
+    QSignalSpy categories(store.get(), &ArticleCache::articlesByCategoryChanged);
+    store->refreshSites();
+    store->refreshCategories();
+    store->refreshTags();
+    EXPECT_TRUE(store->articlesByCategory().empty()); // delivered later, on the main thread
+    deliver();
+    EXPECT_EQ(categories.count(), 1);
+    EXPECT_EQ(names(store->articlesByCategory()), categoryList());
+    EXPECT_TRUE(store->articlesBySite().empty());
+    EXPECT_TRUE(store->articlesByTag().empty());
+}
+
+TEST_F(LibraryTest, GroupingsFileArticlesInInsertionOrder)
+{
+    auto store = openStore();
+    const QString a = QStringLiteral("https://www.example.com/a");
+    const QString b = QStringLiteral("https://example.com/b");
+    const QString c = QStringLiteral("https://www.example.com/c");
+    store->saveArticle(
+        a, sampleArticle(a, QStringLiteral("Technology"), {QStringLiteral("x"), QStringLiteral("y")}));
+    store->saveArticle(
+        b, sampleArticle(b, QStringLiteral("Tecnology"), {QStringLiteral("y"), QStringLiteral("y")}));
+    store->saveArticle(c, sampleArticle(c, QStringLiteral("Technology"), {QStringLiteral("z")}));
+    deliver();
+
+    EXPECT_EQ(names(store->articlesBySite()),
+              QStringList({QStringLiteral("www.example.com"), QStringLiteral("example.com")}));
+    EXPECT_EQ(urls(store->articlesBySite(), QStringLiteral("www.example.com")), QStringList({a, c}));
+    QStringList categories = categoryList();
+    categories.append(QStringLiteral("Tecnology"));
+    EXPECT_EQ(names(store->articlesByCategory()), categories);
+    EXPECT_EQ(urls(store->articlesByCategory(), QStringLiteral("Technology")), QStringList({a, c}));
+    EXPECT_EQ(names(store->articlesByTag()),
+              QStringList({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")}));
+    EXPECT_EQ(urls(store->articlesByTag(), QStringLiteral("y")), QStringList({a, b, b}));
+
+    // Re-filing the first article moves the groups it led behind the others.
+    store->saveArticle(a, sampleArticle(a, QStringLiteral("Sports"), {QStringLiteral("z")}));
+    store->deleteArticle(b);
+    deliver();
+    EXPECT_EQ(urls(store->articlesByCategory(), QStringLiteral("Technology")), QStringList{c});
+    EXPECT_EQ(store->articlesByCategory().count(QStringLiteral("Tecnology")), 0u);
+    EXPECT_EQ(names(store->articlesBySite()), QStringList({QStringLiteral("www.example.com")}));
+    EXPECT_EQ(names(store->articlesByTag()), QStringList({QStringLiteral("z")}));
+    EXPECT_EQ(urls(store->articlesByTag(), QStringLiteral("z")), QStringList({a, c}));
+
+    // Deleting the only article of a category keeps the category with an empty list.
+    store->deleteArticle(a);
+    store->deleteArticle(c);
+    deliver();
+    EXPECT_EQ(names(store->articlesByCategory()), categoryList());
+    EXPECT_TRUE(store->articlesByCategory().at(QStringLiteral("Technology")).isEmpty());
+    expectMatchesNaive(*store, "after deletes");
+}
+
+TEST_F(LibraryTest, GroupRecordsFollowTheGroupingWithFreshIds)
+{
+    auto store = openStore();
+    const QString a = QStringLiteral("https://example.com/a");
+    store->saveArticle(a, sampleArticle(a, QStringLiteral("Science")));
+    deliver();
+    const QList<Site> first = groupRecords<Site>(store->articlesBySite());
+    const QList<Site> second = groupRecords<Site>(store->articlesBySite());
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(first.first().host, QStringLiteral("example.com"));
+    EXPECT_EQ(first.first().articles.first()->url, a);
+    EXPECT_NE(first.first().id, second.first().id);
+    const QList<Category> categories = groupRecords<Category>(store->articlesByCategory());
+    EXPECT_EQ(categories.size(), 10);
+    EXPECT_EQ(categories.first().category, QStringLiteral("Science"));
+}
+
+TEST_F(LibraryTest, WritesOutsideTheStoreAreSeenByTheNextWrite)
+{
+    auto store = openStore();
+    const QString a = QStringLiteral("https://example.com/a");
+    const QString b = QStringLiteral("https://example.org/b");
+    store->saveArticle(a, sampleArticle(a, QStringLiteral("Science")));
+    execute(databaseFile(), {QStringLiteral("UPDATE articles SET category = 'Health'")});
+    store->saveArticle(b, sampleArticle(b, QStringLiteral("Science")));
+    expectMatchesNaive(*store, "after an outside write");
+}
+
+// Random saves, re-saves, updates and deletes over a small set of addresses, hosts, categories and tags;
+// after every step the store's groupings equal a full rebuild.
+TEST_F(LibraryTest, GroupingsEqualAFullRebuildAfterEveryWrite)
+{
+    auto store = openStore();
+    QRandomGenerator random(20240601);
+    const QStringList hosts = {QStringLiteral("a.example"), QStringLiteral("www.a.example"),
+                               QStringLiteral("b.example"), QStringLiteral("c.example")};
+    QStringList categories = categoryList().mid(0, 3);
+    categories << QString() << QStringLiteral("Misc") << QStringLiteral("misc");
+    const QStringList tagPool = {QStringLiteral("t1"), QStringLiteral("t2"), QStringLiteral("t3"),
+                                 QStringLiteral("t4"), QStringLiteral("t5")};
+    const auto pick = [&random](const QStringList &list) {
+        return list.at(random.bounded(int(list.size())));
+    };
+
+    for (int step = 0; step < 600; ++step) {
+        const QString url = QStringLiteral("https://%1/%2").arg(pick(hosts)).arg(random.bounded(12));
+        Article article = sampleArticle(url, pick(categories));
+        for (int count = random.bounded(4); count > 0; --count) {
+            article.tags.append(pick(tagPool)); // repeats happen on purpose
+        }
+        article.isFavorite = random.bounded(2) == 1;
+        article.title = QStringLiteral("title %1").arg(step);
+        std::string what;
+        switch (random.bounded(5)) {
+        case 0:
+        case 1:
+            store->saveArticle(url, article);
+            what = "save";
+            break;
+        case 2:
+            store->saveArticle(url, Article::placeholder(url));
+            what = "placeholder";
+            break;
+        case 3:
+            store->updateArticle(url, article);
+            what = "update";
+            break;
+        default:
+            store->deleteArticle(url);
+            what = "delete";
+        }
+        expectMatchesNaive(*store, "step " + std::to_string(step) + ": " + what + " " + url.toStdString());
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+    deliver();
+    EXPECT_EQ(listing(store->articlesByTag()), listing(*store->currentGroupings().byTag));
+}
+
+} // namespace
+} // namespace brevora::test

@@ -1,0 +1,266 @@
+#include "LibraryTestSupport.h"
+
+#include "library/ArticleSchema.h"
+#include "llm/Taxonomy.h"
+#include "platform/SyncContainer.h"
+#include "settings/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <grp.h>
+#include <unistd.h>
+
+namespace brevora::test {
+namespace {
+
+// The table as builds before the favourite mark wrote it: no isFavorite, NULLs allowed, version 0.
+void writeVersionZeroFile(const QString &path)
+{
+    execute(
+        path,
+        {QStringLiteral("CREATE TABLE \"articles\" (\"url\" TEXT PRIMARY KEY NOT NULL, \"host\" TEXT NOT "
+                        "NULL, \"title\" TEXT NOT NULL, \"article\" TEXT NOT NULL, \"summary\" TEXT NOT "
+                        "NULL, \"category\" TEXT, \"subcategory\" TEXT, \"modifiedDate\" TEXT, \"tags\" "
+                        "TEXT, \"isDeleted\" INTEGER NOT NULL)"),
+         QStringLiteral("INSERT INTO articles VALUES ('https://old.example/1', 'old.example', 'One', 'text', "
+                        "'sum', NULL, NULL, '2020-01-01T00:00:00.000', NULL, 0)"),
+         QStringLiteral("INSERT INTO articles VALUES ('https://old.example/2', 'old.example', 'Two', 'text', "
+                        "'sum', 'Science', 'AI', NULL, 'a,b', 0)")});
+}
+
+TEST_F(LibraryTest, VersionZeroFileIsUpgradedOnceAndThenLeftAlone)
+{
+    QDir().mkpath(documents());
+    writeVersionZeroFile(databaseFile());
+    {
+        auto store = openStore();
+        EXPECT_EQ(rows(databaseFile(), QStringLiteral("PRAGMA user_version")).first().first(),
+                  QStringLiteral("1"));
+        EXPECT_EQ(
+            rows(databaseFile(), QStringLiteral("SELECT url, category, subcategory, tags, isFavorite FROM "
+                                                "articles ORDER BY rowid")),
+            QList<QStringList>({{QStringLiteral("https://old.example/1"), QString(), QString(), QString(),
+                                 QStringLiteral("0")},
+                                {QStringLiteral("https://old.example/2"), QStringLiteral("Science"),
+                                 QStringLiteral("AI"), QStringLiteral("a,b"), QStringLiteral("0")}}));
+        ASSERT_TRUE(store->findArticle(QStringLiteral("https://old.example/1")));
+        store->saveArticle(QStringLiteral("https://old.example/3"),
+                           sampleArticle(QStringLiteral("https://old.example/3")));
+    }
+    const QByteArray upgraded = fileBytes(databaseFile());
+    {
+        auto store = openStore();
+    }
+    EXPECT_EQ(fileBytes(databaseFile()), upgraded);
+}
+
+TEST_F(LibraryTest, VersionZeroTableThatAlreadyHasTheFavouriteMarkIsStamped)
+{
+    QDir().mkpath(documents());
+    execute(databaseFile(), {ArticleSchema::createTableStatement});
+    {
+        auto store = openStore();
+    }
+    EXPECT_EQ(rows(databaseFile(), QStringLiteral("PRAGMA user_version")).first().first(),
+              QStringLiteral("1"));
+}
+
+TEST_F(LibraryTest, VersionOneFileIsLeftUnchanged)
+{
+    {
+        auto store = openStore();
+        store->saveArticle(QStringLiteral("https://a.example/"),
+                           sampleArticle(QStringLiteral("https://a.example/")));
+    }
+    const QByteArray before = fileBytes(databaseFile());
+    {
+        auto store = openStore();
+        store->refreshGroupings();
+        EXPECT_EQ(store->articleKeys().size(), 1);
+    }
+    EXPECT_EQ(fileBytes(databaseFile()), before);
+}
+
+TEST_F(LibraryTest, NewerFileIsReadButNeverWritten)
+{
+    {
+        auto store = openStore();
+        store->saveArticle(QStringLiteral("https://a.example/"),
+                           sampleArticle(QStringLiteral("https://a.example/")));
+    }
+    execute(databaseFile(), {QStringLiteral("PRAGMA user_version = 2")});
+    const QByteArray before = fileBytes(databaseFile());
+    auto store = openStore();
+    EXPECT_TRUE(store->findArticle(QStringLiteral("https://a.example/")));
+    testing::internal::CaptureStdout();
+    store->saveArticle(QStringLiteral("https://b.example/"),
+                       sampleArticle(QStringLiteral("https://b.example/")));
+    store->updateArticle(QStringLiteral("https://a.example/"),
+                         sampleArticle(QStringLiteral("https://a.example/")));
+    store->deleteArticle(QStringLiteral("https://a.example/"));
+    const QString printed = QString::fromStdString(testing::internal::GetCapturedStdout());
+    const QStringList lines = printed.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << printed.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Failed to insert/update SQLite database: ")));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Failed to update SQLite database: ")));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Failed to delete from SQLite database: ")));
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("newer version")));
+    EXPECT_EQ(fileBytes(databaseFile()), before);
+    // Reading still works: the groupings show the stored article.
+    store->refreshGroupings();
+    EXPECT_EQ(store->currentGroupings().bySite->size(), 1u);
+}
+
+TEST_F(LibraryTest, FileThatIsNotADatabaseIsLeftUntouched)
+{
+    QDir().mkpath(documents());
+    QFile file(databaseFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("These are my notes, not a database.\n").repeated(200));
+    file.close();
+    const QByteArray before = fileBytes(databaseFile());
+
+    auto store = openStore();
+    EXPECT_TRUE(store->databasePath().isEmpty());
+    store->saveArticle(QStringLiteral("https://a.example/"),
+                       sampleArticle(QStringLiteral("https://a.example/")));
+    EXPECT_FALSE(store->findArticle(QStringLiteral("https://a.example/")));
+    EXPECT_TRUE(store->articleKeys().isEmpty());
+    deliver();
+    EXPECT_EQ(store->articlesByCategory().size(), 10u);
+    EXPECT_TRUE(store->articlesBySite().empty());
+    EXPECT_EQ(fileBytes(databaseFile()), before);
+}
+
+// Read-only files and folders: a child process of the store, run as an ordinary user when the tests run as
+// root (root ignores permissions), opens the library and tries to read and write.
+QString runProbe(const QString &documents)
+{
+    QProcess probe;
+    probe.setProgram(QStringLiteral(BREVORA_BINARY_DIR "/bin/library_store_helper"));
+    probe.setArguments({QStringLiteral("probe"), documents});
+    if (geteuid() == 0) {
+        probe.setChildProcessModifier([] {
+            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) {
+                _exit(3);
+            }
+        });
+    }
+    probe.start();
+    probe.waitForFinished(30000);
+    return QString::fromUtf8(probe.readAllStandardOutput());
+}
+
+class ReadOnlyLibrary : public LibraryTest
+{
+protected:
+    void SetUp() override
+    {
+        QFile::setPermissions(m_dir.path(),
+                              QFile::permissions(m_dir.path()) | QFile::ExeOther | QFile::ReadOther);
+        auto store = openStore();
+        store->saveArticle(QStringLiteral("https://a.example/"),
+                           sampleArticle(QStringLiteral("https://a.example/")));
+    }
+};
+
+TEST_F(ReadOnlyLibrary, ReadOnlyFileIsReadAndWritesFail)
+{
+    QFile::setPermissions(documents(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                           QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+    QFile::setPermissions(databaseFile(), QFile::ReadOwner | QFile::ReadOther);
+    const QByteArray before = fileBytes(databaseFile());
+    const QString output = runProbe(documents());
+    EXPECT_TRUE(output.contains(QStringLiteral("keys: https://a.example/\n"))) << output.toStdString();
+    EXPECT_TRUE(
+        output.contains(QStringLiteral("Failed to insert/update SQLite database: attempt to write a readonly "
+                                       "database")))
+        << output.toStdString();
+    EXPECT_EQ(fileBytes(databaseFile()), before);
+}
+
+TEST_F(ReadOnlyLibrary, ReadOnlyFolderIsReadAndWritesFail)
+{
+    QFile::setPermissions(databaseFile(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
+    QFile::setPermissions(documents(),
+                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    const QByteArray before = fileBytes(databaseFile());
+    const QString output = runProbe(documents());
+    QFile::setPermissions(documents(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(output.contains(QStringLiteral("keys: https://a.example/\n"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("Failed to insert/update SQLite database: ")))
+        << output.toStdString();
+    EXPECT_EQ(fileBytes(databaseFile()), before);
+}
+
+class SyncFolderTest : public LibraryTest
+{
+protected:
+    QString syncFolder() const { return m_dir.path() + QStringLiteral("/Sync"); }
+    QString cloudFile() const
+    {
+        return syncFolder() + u'/' + ArticleCache::identifier + QStringLiteral("/Documents/db.sqlite3");
+    }
+    Settings settings{m_dir.path() + QStringLiteral("/Brevora.conf")};
+    platform::SyncContainer container{settings};
+};
+
+TEST_F(SyncFolderTest, ChoosingASyncFolderMovesTheLibraryThere)
+{
+    QDir().mkpath(documents());
+    ArticleCache store(documents(), &container);
+    store.saveArticle(QStringLiteral("https://a.example/"),
+                      sampleArticle(QStringLiteral("https://a.example/")));
+    QDir().mkpath(syncFolder());
+    settings.setSyncFolder(syncFolder());
+
+    EXPECT_EQ(store.databasePath(), cloudFile());
+    EXPECT_TRUE(QFile::exists(databaseFile()));
+    store.saveArticle(QStringLiteral("https://b.example/"),
+                      sampleArticle(QStringLiteral("https://b.example/")));
+    EXPECT_EQ(rows(cloudFile(), QStringLiteral("SELECT count(*) FROM articles")).first().first(),
+              QStringLiteral("2"));
+    EXPECT_EQ(rows(databaseFile(), QStringLiteral("SELECT count(*) FROM articles")).first().first(),
+              QStringLiteral("1"));
+    store.refreshGroupings();
+    EXPECT_EQ(store.currentGroupings().bySite->size(), 2u);
+
+    // Leaving the sync folder changes nothing: the store keeps its connection.
+    settings.setSyncFolder(QString());
+    EXPECT_EQ(store.databasePath(), cloudFile());
+}
+
+TEST_F(SyncFolderTest, ALibraryAlreadyInTheSyncFolderIsNeitherOverwrittenNorUsed)
+{
+    QDir().mkpath(documents());
+    ArticleCache store(documents(), &container);
+    store.saveArticle(QStringLiteral("https://a.example/"),
+                      sampleArticle(QStringLiteral("https://a.example/")));
+    QDir().mkpath(QFileInfo(cloudFile()).path());
+    execute(cloudFile(), {ArticleSchema::createTableStatement});
+    const QByteArray cloudBefore = fileBytes(cloudFile());
+    settings.setSyncFolder(syncFolder());
+    EXPECT_EQ(store.databasePath(), databaseFile());
+    EXPECT_EQ(fileBytes(cloudFile()), cloudBefore);
+}
+
+TEST_F(SyncFolderTest, StartingWithASyncFolderOpensTheLibraryInIt)
+{
+    {
+        auto local = openStore();
+        local->saveArticle(QStringLiteral("https://a.example/"),
+                           sampleArticle(QStringLiteral("https://a.example/")));
+    }
+    QDir().mkpath(syncFolder());
+    settings.setSyncFolder(syncFolder());
+    ArticleCache store(documents(), &container);
+    EXPECT_EQ(store.databasePath(), cloudFile());
+    EXPECT_TRUE(store.articleKeys().isEmpty());
+}
+
+} // namespace
+} // namespace brevora::test
