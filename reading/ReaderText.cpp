@@ -54,14 +54,12 @@ QString ReaderText::markSearchMatches(QStringView line, const QString &searchTex
 
 qsizetype ReaderText::firstChangedLine(QStringView content, const QString &searchText, qreal lineSpace) const
 {
-    if (!m_rendered || !m_oneBlockPerLine || searchText != m_searchText || lineSpace != m_lineSpace) {
-        return 0;
+    if (!m_rendered || !m_oneBlockPerLine || searchText != m_searchText || lineSpace != m_lineSpace ||
+        m_document.characterCount() != m_renderedCharacters) {
+        return 0; // new settings, or the document no longer holds what was rendered
     }
     const QStringView unchanged = content.first(commonPrefixLength(m_content, content));
     const qsizetype line = unchanged.count(u'\n');
-    if (m_document.blockCount() != m_content.count(u'\n') + 1) {
-        return 0; // the document no longer holds what was rendered
-    }
     return line;
 }
 
@@ -76,7 +74,8 @@ void ReaderText::removeLinesFrom(qsizetype line)
 
 void ReaderText::render(QStringView content, const QString &searchText, qreal lineSpace)
 {
-    if (m_rendered && content == m_content && searchText == m_searchText && lineSpace == m_lineSpace) {
+    if (m_rendered && content == m_content && searchText == m_searchText && lineSpace == m_lineSpace &&
+        m_document.characterCount() == m_renderedCharacters) {
         return;
     }
     const qsizetype firstLine = firstChangedLine(content, searchText, lineSpace);
@@ -121,6 +120,7 @@ void ReaderText::render(QStringView content, const QString &searchText, qreal li
     m_content = content.toString();
     m_searchText = searchText;
     m_lineSpace = lineSpace;
+    m_renderedCharacters = m_document.characterCount();
     m_rendered = true;
 }
 

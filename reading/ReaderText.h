@@ -41,6 +41,7 @@ private:
     QString m_content;
     QString m_searchText;
     qreal m_lineSpace = 0;
+    int m_renderedCharacters = 0;
     bool m_rendered = false;
     bool m_oneBlockPerLine = false; // false after a line was left out
 };

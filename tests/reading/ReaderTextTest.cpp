@@ -189,6 +189,8 @@ TEST(ReaderTextTest, ReRenderingAsTheTextStreamsInMatchesAFreshRender)
     expectSameAsFresh(u"**A** Title\n\nFirst"_qs, u"line"_qs, 9); // replaced from the first line
     expectSameAsFresh(u"**A** Title\n\nFirst\nsecond\n"_qs, u"line"_qs, 9);
     expectSameAsFresh(u"**A** Title\n\nFirst"_qs, u"line"_qs, 9); // shortened
+    streamed.setPlainText(u"changed elsewhere"_qs);
+    expectSameAsFresh(u"**A** Title\n\nFirst"_qs, u"line"_qs, 9); // the same text is shown again
     expectSameAsFresh(QString(), QString(), 9);                   // emptied for a reload
     EXPECT_FALSE(streamed.isUndoAvailable());
 }
