@@ -2,6 +2,7 @@
 
 #include "reading/OpenableLink.h"
 
+#include <QFontDatabase>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
@@ -21,6 +22,13 @@ constexpr unsigned lineFlags =
     MD_FLAG_NOHTML | MD_FLAG_STRIKETHROUGH | MD_FLAG_TASKLISTS | MD_FLAG_PERMISSIVEURLAUTOLINKS;
 
 const QColor linkColor(0x1a, 0x5f, 0xb4);
+
+const QStringList &monospaceFamilies()
+{
+    static const QStringList families = QFontDatabase::systemFont(QFontDatabase::FixedFont).families() +
+                                        QStringList{QStringLiteral("monospace")};
+    return families;
+}
 
 QString decodeEntity(const QString &entity)
 {
@@ -299,7 +307,7 @@ const QTextCharFormat &MarkdownLineWriter::currentFormat()
         m_format.setFontItalic(true);
     }
     if (m_code > 0 || m_inCodeBlock) {
-        m_format.setFontFamilies(QStringList{QStringLiteral("monospace")});
+        m_format.setFontFamilies(monospaceFamilies());
         m_format.setFontFixedPitch(true);
     }
     if (m_strikethrough > 0) {

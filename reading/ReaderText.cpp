@@ -40,6 +40,7 @@ qsizetype commonPrefixLength(QStringView a, QStringView b)
 ReaderText::ReaderText(QTextDocument &document) : m_document(document)
 {
     m_document.setUndoRedoEnabled(false); // a re-render per streamed piece must not pile up undo steps
+    m_document.setIndentWidth(20);        // quotes and nested list items
 }
 
 QString ReaderText::markSearchMatches(QStringView line, const QString &searchText)
