@@ -1,10 +1,36 @@
-#include <QCoreApplication>
-#include <QTextStream>
+#include "app/BrevoraApp.h"
+#include "platform/AppInfo.h"
+#include "platform/IconTable.h"
+#include "platform/WebEngineProcess.h"
 
-// The main window is not built yet; say so plainly instead of pretending to run.
+#include <QGuiApplication>
+#include <QIcon>
+#include <QQuickStyle>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+Q_IMPORT_QML_PLUGIN(Brevora_AppPlugin)
+
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QTextStream(stderr) << "Brevora: the main window is not there yet; this build has the core services only.\n";
-    return 1;
+    QCoreApplication::setOrganizationName(QString::fromLatin1(brevora::appName));
+    QCoreApplication::setApplicationName(QString::fromLatin1(brevora::appName));
+    // The web engine shares its rendering context with the window; both are set up first.
+    brevora::platform::prepareWebEngineProcess();
+    QtWebEngineQuick::initialize();
+
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setDesktopFileName(brevora::appIdString());
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/brevora/org.brevora.Brevora.svg")));
+    brevora::platform::useIconThemeFallback();
+    if (QQuickStyle::name().isEmpty()) {
+        QQuickStyle::setStyle(QStringLiteral("Fusion")); // follows the system palette, light or dark
+    }
+
+    brevora::BrevoraApp brevoraApp(application);
+    if (!brevoraApp.loadMainWindow()) {
+        return 1;
+    }
+    QGuiApplication::exec();
+    return 0;
 }

@@ -105,6 +105,7 @@ private:
     void refreshAfterWrite(const QStringList &addresses);
     bool indexIsCurrent();
     void reloadIndex();
+    void readAllEntries();
     void publish(int families);
     void deliverPublished();
 

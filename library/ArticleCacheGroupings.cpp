@@ -103,11 +103,22 @@ bool ArticleCache::indexIsCurrent()
 
 void ArticleCache::reloadIndex()
 {
-    m_index.reset({});
+    m_index.clear();
     m_indexGeneration = m_generation;
     if (!m_db) {
         return;
     }
+    // Every column the listings read lies behind the page text, so a full read walks each row's overflow
+    // pages; reading the file mapped instead of copied makes that walk about twice as fast. The mapping is
+    // dropped again right after: a file truncated in place by another program while it is mapped stops the
+    // process (SIGBUS), so only the full read, not the whole session, runs that risk.
+    m_db->execute(QStringLiteral("PRAGMA mmap_size = 2147418112"));
+    readAllEntries();
+    m_db->execute(QStringLiteral("PRAGMA mmap_size = 0"));
+}
+
+void ArticleCache::readAllEntries()
+{
     Result<qint64> version = dataVersion();
     Result<SqliteStatement> statement = m_db->prepare(entriesStatement);
     if (!version || !statement) {
@@ -117,24 +128,24 @@ void ArticleCache::reloadIndex()
         return;
     }
     m_indexDataVersion = version.value();
-    QList<ArticleEntryRef> entries;
+    // Each article is filed as soon as it is read, while its fields are still in the processor's cache.
     for (;;) {
         Result<bool> row = statement.value().step();
         if (!row) {
+            m_index.clear();
             m_indexGeneration = 0;
             printFailure("Failed to retrieve keys from SQLite database: ", row.error().description);
             return;
         }
         if (!row.value()) {
-            break;
+            return;
         }
-        ArticleEntryRef entry = entryFrom(statement.value());
+        const ArticleEntryRef entry = entryFrom(statement.value());
         if (entry->site.isEmpty()) {
             printLine(QStringLiteral("Invalid URL provided: ") + entry->url);
         }
-        entries.append(std::move(entry));
+        m_index.append(entry);
     }
-    m_index.reset(entries);
 }
 
 Result<ArticleEntryRef> ArticleCache::readEntry(const QString &url)
@@ -158,18 +169,16 @@ ArticleEntryRef ArticleCache::entryFrom(const SqliteStatement &row)
 {
     auto entry = std::make_shared<ArticleEntry>();
     entry->position = row.integer(0);
-    entry->url = row.text(1);
-    entry->host = m_index.intern(row.text(2));
+    const QByteArrayView url = row.utf8(1);
+    entry->url = QString::fromUtf8(url);
+    entry->site = m_index.siteOf(url);
+    NameTable &names = m_index.names();
+    entry->host = names.intern(row.utf8(2));
     entry->title = row.text(3);
-    entry->category = m_index.intern(row.text(4));
-    entry->subcategory = m_index.intern(row.text(5));
-    const QStringList tags = splitTags(row.text(6));
-    entry->tags.reserve(tags.size());
-    for (const QString &tag : tags) {
-        entry->tags.append(m_index.intern(tag));
-    }
+    entry->category = names.intern(row.utf8(4));
+    entry->subcategory = names.intern(row.utf8(5));
+    entry->tags = names.internList(row.utf8(6));
     entry->isFavorite = row.integer(7) != 0;
-    entry->site = m_index.intern(LibraryIndex::siteOf(entry->url).value_or(QString()));
     return entry;
 }
 

@@ -16,10 +16,16 @@ bool positionAfter(qint64 position, const ArticleEntryRef &entry)
     return position < entry->position;
 }
 
+qsizetype indexIn(std::span<const QString> names, const QString &name)
+{
+    const auto found = std::find(names.begin(), names.end(), name);
+    return found == names.end() ? -1 : qsizetype(found - names.begin());
+}
+
 } // namespace
 
 GroupIndex::GroupIndex(NamesOf namesOf, QStringList fixedNames)
-    : m_namesOf(std::move(namesOf)), m_fixedNames(std::move(fixedNames))
+    : m_namesOf(namesOf), m_fixedNames(std::move(fixedNames))
 {
     clear();
 }
@@ -57,10 +63,10 @@ void GroupIndex::append(const ArticleEntryRef &entry)
 
 void GroupIndex::insert(const ArticleEntryRef &entry)
 {
-    const QStringList names = m_namesOf(*entry);
-    for (qsizetype slot = 0; slot < names.size(); ++slot) {
-        const QString &name = names.at(slot);
-        if (names.indexOf(name) != slot) {
+    const std::span<const QString> names = m_namesOf(*entry);
+    for (qsizetype slot = 0; slot < qsizetype(names.size()); ++slot) {
+        const QString &name = names[size_t(slot)];
+        if (indexIn(names, name) != slot) {
             continue; // a repeated name was filed with its first occurrence
         }
         auto group = m_groups.find(name);
@@ -72,7 +78,7 @@ void GroupIndex::insert(const ArticleEntryRef &entry)
         ArticleList &articles = *group;
         const auto at = std::upper_bound(articles.cbegin(), articles.cend(), entry->position, positionAfter);
         const auto index = at - articles.cbegin();
-        articles.insert(index, names.count(name), entry);
+        articles.insert(index, std::count(names.begin(), names.end(), name), entry);
         if (isNew || index == 0) {
             place(name);
         }
@@ -81,10 +87,10 @@ void GroupIndex::insert(const ArticleEntryRef &entry)
 
 void GroupIndex::remove(const ArticleEntryRef &entry)
 {
-    const QStringList names = m_namesOf(*entry);
-    for (qsizetype slot = 0; slot < names.size(); ++slot) {
-        const QString &name = names.at(slot);
-        if (names.indexOf(name) != slot) {
+    const std::span<const QString> names = m_namesOf(*entry);
+    for (qsizetype slot = 0; slot < qsizetype(names.size()); ++slot) {
+        const QString &name = names[size_t(slot)];
+        if (indexIn(names, name) != slot) {
             continue;
         }
         auto group = m_groups.find(name);
@@ -112,7 +118,7 @@ void GroupIndex::remove(const ArticleEntryRef &entry)
 GroupIndex::Rank GroupIndex::rankOf(const QString &name, const ArticleList &articles) const
 {
     const ArticleEntry &first = *articles.constFirst();
-    return {first.position, m_namesOf(first).indexOf(name)};
+    return {first.position, indexIn(m_namesOf(first), name)};
 }
 
 void GroupIndex::place(const QString &name)

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include <compare>
-#include <functional>
+#include <span>
 
 namespace brevora {
 
@@ -16,8 +16,8 @@ namespace brevora {
 class GroupIndex
 {
 public:
-    // The names an article is filed under, in order; a name may repeat.
-    using NamesOf = std::function<QStringList(const ArticleEntry &)>;
+    // The names an article is filed under, in order; a name may repeat. The span lies in the entry.
+    using NamesOf = std::span<const QString> (*)(const ArticleEntry &);
 
     // fixedNames lead the grouping in this order and stay even when empty.
     explicit GroupIndex(NamesOf namesOf, QStringList fixedNames = {});

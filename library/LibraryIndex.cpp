@@ -2,48 +2,50 @@
 
 #include "llm/Taxonomy.h"
 
-#include <QUrl>
+#include "library/UrlHost.h"
 
 namespace brevora {
 
-LibraryIndex::LibraryIndex()
-    : m_sites([](const ArticleEntry &entry) {
-          return entry.site.isEmpty() ? QStringList{} : QStringList{entry.site};
-      }),
-      m_categories(
-          [](const ArticleEntry &entry) {
-              return entry.category.isEmpty() ? QStringList{} : QStringList{entry.category};
-          },
-          categoryList()),
-      m_tags([](const ArticleEntry &entry) { return entry.tags; })
-{}
+namespace {
 
-std::optional<QString> LibraryIndex::siteOf(const QString &url)
+// A name left empty files the article nowhere.
+std::span<const QString> unlessEmpty(const QString &name)
 {
-    const QUrl parsed(url, QUrl::StrictMode);
-    if (!parsed.isValid()) {
-        return std::nullopt;
-    }
-    QString host = parsed.host();
-    if (host.isEmpty()) {
-        return std::nullopt;
-    }
-    return host;
+    return name.isEmpty() ? std::span<const QString>{} : std::span<const QString>{&name, 1};
 }
 
-void LibraryIndex::reset(const QList<ArticleEntryRef> &entries)
+} // namespace
+
+LibraryIndex::LibraryIndex()
+    : m_sites([](const ArticleEntry &entry) { return unlessEmpty(entry.site); }),
+      m_categories([](const ArticleEntry &entry) { return unlessEmpty(entry.category); }, categoryList()),
+      m_tags([](const ArticleEntry &entry) {
+          return std::span<const QString>{entry.tags.constData(), size_t(entry.tags.size())};
+      })
+{}
+
+QString LibraryIndex::siteOf(QByteArrayView url)
+{
+    if (const std::optional<QByteArrayView> host = plainUrlHost(url)) {
+        return m_names.intern(*host);
+    }
+    return m_names.intern(urlHost(QString::fromUtf8(url)).toUtf8());
+}
+
+void LibraryIndex::clear()
 {
     m_live.clear();
     m_sites.clear();
     m_categories.clear();
     m_tags.clear();
-    m_live.reserve(entries.size());
-    for (const ArticleEntryRef &entry : entries) {
-        m_live.insert(entry->url, entry);
-        m_sites.append(entry);
-        m_categories.append(entry);
-        m_tags.append(entry);
-    }
+}
+
+void LibraryIndex::append(const ArticleEntryRef &entry)
+{
+    m_live.insert(entry->url, entry);
+    m_sites.append(entry);
+    m_categories.append(entry);
+    m_tags.append(entry);
 }
 
 void LibraryIndex::apply(const QString &url, const ArticleEntryRef &entry)
@@ -71,16 +73,6 @@ Groupings LibraryIndex::snapshot() const
     return {std::make_shared<const ArticleGrouping>(m_sites.grouping()),
             std::make_shared<const ArticleGrouping>(m_categories.grouping()),
             std::make_shared<const ArticleGrouping>(m_tags.grouping())};
-}
-
-QString LibraryIndex::intern(const QString &text)
-{
-    auto found = m_names.constFind(text);
-    if (found != m_names.constEnd()) {
-        return *found;
-    }
-    m_names.insert(text);
-    return text;
 }
 
 } // namespace brevora

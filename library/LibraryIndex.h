@@ -2,11 +2,9 @@
 
 #include "library/ArticleEntry.h"
 #include "library/GroupIndex.h"
+#include "library/NameTable.h"
 
 #include <QHash>
-#include <QSet>
-
-#include <optional>
 
 namespace brevora {
 
@@ -25,23 +23,26 @@ class LibraryIndex
 public:
     LibraryIndex();
 
-    // The host an article is filed under, or none when its address has no host.
-    static std::optional<QString> siteOf(const QString &url);
+    // The host an article with this address (UTF-8) is filed under, shared with every article of that
+    // site; empty when the address has no host.
+    QString siteOf(QByteArrayView url);
 
-    // Files these articles, given in insertion order, in place of everything filed before.
-    void reset(const QList<ArticleEntryRef> &entries);
+    // Forgets every article filed.
+    void clear();
+    // Files an article that comes after every article already filed (a full read goes in insertion order).
+    void append(const ArticleEntryRef &entry);
     // The article at url is now entry, or no longer live when entry is null.
     void apply(const QString &url, const ArticleEntryRef &entry);
 
     Groupings snapshot() const;
     qsizetype size() const { return m_live.size(); }
 
-    // One shared copy of each distinct name (hosts, categories, tags repeat across many articles).
-    QString intern(const QString &text);
+    // The one shared copy of each name the articles are filed under.
+    NameTable &names() { return m_names; }
 
 private:
     QHash<QString, ArticleEntryRef> m_live;
-    QSet<QString> m_names;
+    NameTable m_names;
     GroupIndex m_sites;
     GroupIndex m_categories;
     GroupIndex m_tags;

@@ -89,8 +89,14 @@ int SqliteStatement::columnCount() const
 
 QString SqliteStatement::text(int column) const
 {
+    return QString::fromUtf8(utf8(column));
+}
+
+QByteArrayView SqliteStatement::utf8(int column) const
+{
+    // The text first, then its length: asking for the text may convert the value.
     const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-    return QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column));
+    return {bytes, sqlite3_column_bytes(m_statement, column)};
 }
 
 qint64 SqliteStatement::integer(int column) const
@@ -121,9 +127,6 @@ Result<std::shared_ptr<SqliteConnection>> SqliteConnection::open(const QString &
     sqlite3_extended_result_codes(db, 1);
     // A sync tool or a second instance may hold the file for a moment.
     sqlite3_busy_timeout(db, 5000);
-    // Every column the listings read lies behind the page text, so a full read walks each row's overflow
-    // pages; reading them mapped instead of copied makes that walk about twice as fast.
-    sqlite3_exec(db, "PRAGMA mmap_size = 4294967296", nullptr, nullptr, nullptr);
     return std::shared_ptr<SqliteConnection>(new SqliteConnection(db, path));
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Result.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <memory>
@@ -34,6 +35,8 @@ public:
 
     int columnCount() const;
     QString text(int column) const;
+    // The column's text as SQLite holds it, valid until the next step.
+    QByteArrayView utf8(int column) const;
     qint64 integer(int column) const;
     bool isNull(int column) const;
     bool isInteger(int column) const;

@@ -116,7 +116,9 @@ APIKeyStore::APIKeyStore() : m_openAIAPIKey(APIKeyManager::instance().apiKey())
 QCoro::Task<QString> APIKeyStore::currentKey()
 {
     co_await APIKeyManager::instance().whenLoaded();
-    co_return m_openAIAPIKey;
+    // A copy: QCoro moves from an lvalue given to co_return, which would empty the member.
+    const QString key = m_openAIAPIKey;
+    co_return key;
 }
 
 } // namespace brevora

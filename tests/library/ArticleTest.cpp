@@ -1,4 +1,5 @@
 #include "library/Article.h"
+#include "library/NameTable.h"
 
 #include <gtest/gtest.h>
 
@@ -65,9 +66,13 @@ TEST(Article, TagsJoinWithCommasAndSplitWithoutEmptyPieces)
         {"AI,machine learning", {QStringLiteral("AI"), QStringLiteral("machine learning")}},
         {"a,,b", {QStringLiteral("a"), QStringLiteral("b")}},
         {",a,", {QStringLiteral("a")}},
+        {"\xC3,\xC3\xBC,,", {QString(QChar::ReplacementCharacter), QStringLiteral("\u00FC")}},
     };
+    // The listings read tags from the stored bytes; both readings must agree.
+    NameTable names;
     for (const auto &[stored, tags] : cases) {
         EXPECT_EQ(splitTags(QString::fromUtf8(stored)), tags) << stored;
+        EXPECT_EQ(names.internList(stored), tags) << stored;
     }
     EXPECT_EQ(joinTags({QStringLiteral("AI"), QStringLiteral("machine learning")}),
               QStringLiteral("AI,machine learning"));

@@ -1,0 +1,71 @@
+#include "app/AppData.h"
+
+#include "app/AppLog.h"
+
+#include <QJSEngine>
+
+namespace brevora {
+
+AppData &AppData::instance()
+{
+    static AppData shared(nullptr);
+    return shared;
+}
+
+AppData *AppData::create(QQmlEngine *, QJSEngine *)
+{
+    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
+    return &instance();
+}
+
+AppData::AppData(QObject *parent) : QObject(parent) {}
+
+void AppData::setSelection(std::optional<Panel> selection)
+{
+    if (m_selection == selection) {
+        return;
+    }
+    const QString previousUrl = selectedArticleUrl();
+    m_selection = std::move(selection);
+    emit selectionChanged();
+    if (selectedArticleUrl() != previousUrl) {
+        qCInfo(appLog).noquote() << QStringLiteral("Selected article: %1").arg(selectedArticleUrl());
+        emit selectedArticleUrlChanged();
+    }
+}
+
+QString AppData::selectedArticleUrl() const
+{
+    const Article *article = m_selection ? m_selection->articleValue() : nullptr;
+    return article != nullptr ? article->url : QString();
+}
+
+void AppData::setSelectedFilter(const QString &filter)
+{
+    if (m_selectedFilter != filter) {
+        m_selectedFilter = filter;
+        emit selectedFilterChanged();
+    }
+}
+
+void AppData::setHideWebView(bool hide)
+{
+    if (m_hideWebView != hide) {
+        m_hideWebView = hide;
+        emit hideWebViewChanged();
+    }
+}
+
+void AppData::setAlertInfo(std::optional<AlertInfo> alert)
+{
+    if (m_alertInfo == alert) {
+        return;
+    }
+    m_alertInfo = std::move(alert);
+    if (m_alertInfo) {
+        qCInfo(appLog).noquote() << QStringLiteral("Alert: %1").arg(m_alertInfo->title);
+    }
+    emit alertInfoChanged();
+}
+
+} // namespace brevora

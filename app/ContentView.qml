@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brevora.App
+
+// The main window's content: the sidebar column and the detail column.
+SplitView {
+    id: content
+    orientation: Qt.Horizontal
+
+    ColumnLayout {
+        id: sidebarColumn
+        SplitView.minimumWidth: 260
+        SplitView.preferredWidth: 260
+        SplitView.maximumWidth: 400
+        spacing: 0
+
+        ToolBar {
+            Layout.fillWidth: true
+            RowLayout {
+                anchors.fill: parent
+                Item { Layout.fillWidth: true }
+                ToolButton {
+                    objectName: "addLinkButton"
+                    icon.source: "image://symbol/plus"
+                    ToolTip.visible: hovered
+                    ToolTip.text: "Add link"
+                    onClicked: Commands.addLink()
+                }
+            }
+        }
+
+        // The sidebar with the grouped library comes here.
+        Item {
+            id: sidebarSlot
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumWidth: 150
+            Layout.maximumWidth: 400
+        }
+    }
+
+    ColumnLayout {
+        id: detailColumn
+        SplitView.minimumWidth: 525
+        SplitView.preferredWidth: 960
+        SplitView.fillWidth: true
+        spacing: 0
+
+        ToolBar {
+            Layout.fillWidth: true
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                leftPadding: 12
+                text: welcome.item ? welcome.item.navigationTitle : ""
+                font.bold: true
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            // Shown, and made afresh, whenever no article is selected.
+            Loader {
+                id: welcome
+                anchors.fill: parent
+                active: !AppData.hasArticleSelection
+                sourceComponent: welcomeComponent
+            }
+
+            // One detail view per selected address: another address discards the old view and its state.
+            Repeater {
+                model: AppData.hasArticleSelection ? [AppData.selectedArticleUrl] : []
+                delegate: ArticleDetailSlot {
+                    required property string modelData
+                    width: parent ? parent.width : 0
+                    height: parent ? parent.height : 0
+                    url: modelData
+                }
+            }
+        }
+    }
+
+    Component {
+        id: welcomeComponent
+        WelcomeView {}
+    }
+}

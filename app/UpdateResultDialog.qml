@@ -1,0 +1,31 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// What a check for updates found; a newer release is offered as a link to open in the browser.
+Dialog {
+    id: dialog
+    property string message: ""
+    property url releaseUrl: ""
+    signal openReleasePage()
+
+    anchors.centerIn: Overlay.overlay
+    modal: true
+    title: "Software Update"
+    standardButtons: Dialog.Ok
+    width: Math.min(420, parent ? parent.width - 40 : 420)
+
+    ColumnLayout {
+        width: parent.width
+        Label {
+            Layout.fillWidth: true
+            text: dialog.message
+            wrapMode: Text.WordWrap
+        }
+        Button {
+            visible: dialog.releaseUrl.toString().length > 0
+            text: "Download"
+            onClicked: dialog.openReleasePage()
+        }
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "llm/ChatCompletion.h"
+#include "llm/ChatRequest.h"
+#include "llm/ChatStreamPiece.h"
+#include "platform/Result.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <functional>
+
+class QNetworkReply;
+class QNetworkRequest;
+
+namespace brevora {
+
+// Talks to an OpenAI-compatible chat-completion service with one key. The key travels only over
+// https, or over plain http to this machine; it never appears in an error text. Every failure
+// (transport, time-out, an error answer of the service) comes back as an Error with a readable
+// description; nothing is retried.
+class ChatServiceClient
+{
+public:
+    using PieceHandler = std::function<void(const ChatStreamPiece &)>;
+
+    static constexpr std::chrono::milliseconds defaultTimeout{60'000};
+    static inline const QString chatCompletionsPath = QStringLiteral("/v1/chat/completions");
+    static inline const QString modelsPath = QStringLiteral("/v1/models");
+
+    // Uses the service address of the shared settings.
+    explicit ChatServiceClient(QString apiKey);
+    ChatServiceClient(QString apiKey, QUrl baseUrl);
+
+    // How long the service may stay silent before the request fails.
+    void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+    // A path of the service below the base address, keeping any path prefix of it.
+    QUrl endpoint(const QString &path) const;
+
+    // Streams the answer, handing each piece to onPiece as soon as its bytes have arrived. Succeeds
+    // only when the service has ended the stream with "[DONE]".
+    QCoro::Task<Status<>> streamChat(ChatRequest request, PieceHandler onPiece);
+    QCoro::Task<Result<ChatCompletion>> completeChat(ChatRequest request);
+    QCoro::Task<Status<>> listModels();
+
+    static bool isLoopbackHost(const QString &host);
+
+private:
+    Result<QNetworkRequest> prepareRequest(const QString &path) const;
+    Error describeFailure(QNetworkReply &reply, const QByteArray &body, bool abortedOnPurpose) const;
+    QString withoutKey(QString text) const;
+
+    QString m_apiKey;
+    QUrl m_baseUrl;
+    std::chrono::milliseconds m_timeout = defaultTimeout;
+};
+
+} // namespace brevora

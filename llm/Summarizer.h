@@ -1,0 +1,30 @@
+#pragma once
+
+#include "llm/TextBinding.h"
+#include "platform/Result.h"
+
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+namespace brevora {
+
+// Has the model write a short Markdown summary of an article in the article's own language and
+// streams it into the caller's text as it arrives.
+class Summarizer
+{
+public:
+    // How much of the text the language is detected from, in user-perceived characters.
+    static constexpr int languageSampleLength = 2000;
+    static inline const QString fallbackLanguage = QStringLiteral("English");
+
+    // The output keeps the text it held when the call began, followed by the summary received so far;
+    // on failure it keeps whatever had arrived.
+    QCoro::Task<Status<>> summarize(QString text, TextBinding output) const;
+
+    static QString makeSummaryPrompt(const QString &languageName);
+    // The first count grapheme clusters of text (all of it when shorter).
+    static QString leadingCharacters(const QString &text, int count);
+};
+
+} // namespace brevora

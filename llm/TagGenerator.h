@@ -1,0 +1,34 @@
+#pragma once
+
+#include "llm/ChatCompletion.h"
+
+#include <QStringList>
+
+#include <QCoro/QCoroTask>
+
+namespace brevora {
+
+// The tags of a one-shot answer: the strings of a JSON array of strings, as the model gave them
+// (order, case and count kept). Anything else (no text, an object, a non-string element, text
+// around the array) gives no tags.
+QStringList parseTagList(const ChatCompletion &answer);
+
+// Asks the model for up to five short tags for a text.
+class TagGenerator
+{
+public:
+    static inline const QString systemPrompt =
+        QStringLiteral("You are a helpful assistant that generates up to top 5 relevant tags for a given "
+                       "article. The result must "
+                       "be an array of string. Please add the author's name if the author's name is "
+                       "available. Each tag should be "
+                       "at most in 2 words. Except for names, tags should be in lowercase.");
+
+    static QString makeUserPrompt(const QString &text);
+
+    // Never fails: any failure gives an empty list.
+    QCoro::Task<QStringList> generateTags(QString text, QString model, QString apiKey,
+                                          double temperature) const;
+};
+
+} // namespace brevora

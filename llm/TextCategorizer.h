@@ -1,0 +1,26 @@
+#pragma once
+
+#include "llm/CategoryResult.h"
+#include "llm/Taxonomy.h"
+
+#include <QStringList>
+
+#include <QCoro/QCoroTask>
+
+namespace brevora {
+
+// Asks the model to file a text under one category and one subcategory of the taxonomy.
+class TextCategorizer
+{
+public:
+    static constexpr double temperature = 0.4;
+
+    const QStringList categories = categoryList();
+    const QStringList subcategories = subcategoryList();
+
+    QString makeCategorizerPrompt(const QString &text) const;
+    // Never fails: any failure (transport, service, an answer that does not decode) gives two empty names.
+    QCoro::Task<CategoryResult> categorize(QString text) const;
+};
+
+} // namespace brevora

@@ -1,0 +1,126 @@
+#include "app/AddLinkFlow.h"
+#include "app/AppData.h"
+#include "library/ArticleCache.h"
+#include "tests/support/LocalHttpServer.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <QCoro/QCoroTask>
+
+using namespace brevora;
+
+namespace {
+
+class AddLinkFlowTest : public ::testing::Test
+{
+protected:
+    void runWithClipboard(const QString &text)
+    {
+        QGuiApplication::clipboard()->setText(text);
+        QCoro::waitFor(flow.addLinkFromPasteboard());
+    }
+
+    QStringList storedUrls() { return store.articleKeys(); }
+
+    QTemporaryDir documents;
+    ArticleCache store{documents.path(), nullptr};
+    AppData appData{nullptr};
+    AddLinkFlow flow{appData, store};
+    test::LocalHttpServer server;
+};
+
+TEST_F(AddLinkFlowTest, ClipboardWithoutAcceptableLinkRaisesTheAlert)
+{
+    const Panel selected = Panel::article(Article::placeholder(QStringLiteral("https://example.org/kept")));
+    appData.setSelection(selected);
+    for (const QString &text :
+         {QString(), QStringLiteral("just words"), QStringLiteral("ftp://example.org/file"),
+          QStringLiteral("/relative/path"), QStringLiteral("mailto:someone@example.org")}) {
+        appData.dismissAlert();
+        runWithClipboard(text);
+        ASSERT_TRUE(appData.hasAlert()) << text.toStdString();
+        EXPECT_EQ(appData.alertInfo()->id, AlertType::noLinkAlert);
+        EXPECT_EQ(appData.alertInfo()->title, QStringLiteral("Nothing to add"));
+        EXPECT_EQ(appData.alertInfo()->message, QStringLiteral("No link was found in the pasteboard."));
+    }
+    EXPECT_TRUE(storedUrls().isEmpty());
+    EXPECT_EQ(appData.selection(), selected);
+}
+
+TEST_F(AddLinkFlowTest, LinkIsAddedUnderItsFinalAddress)
+{
+    server.route(QStringLiteral("/short"),
+                 test::HttpResponse::redirect(server.url(QStringLiteral("/article")).toEncoded()));
+    server.route(QStringLiteral("/article"), test::HttpResponse::html("<p>text</p>"));
+    runWithClipboard(server.url(QStringLiteral("/short")).toString());
+    EXPECT_FALSE(appData.hasAlert());
+    const QString finalUrl = server.url(QStringLiteral("/article")).toString();
+    EXPECT_EQ(storedUrls(), QStringList{finalUrl});
+    EXPECT_EQ(store.findArticle(finalUrl), Article::placeholder(finalUrl));
+    EXPECT_EQ(appData.selection(), Panel::article(Article::placeholder(finalUrl)));
+    EXPECT_EQ(appData.selectedArticleUrl(), finalUrl);
+}
+
+TEST_F(AddLinkFlowTest, AddingAStoredAddressAgainResetsItToThePlaceholder)
+{
+    server.route(QStringLiteral("/page"), test::HttpResponse::html("<p>text</p>"));
+    const QString url = server.url(QStringLiteral("/page")).toString();
+    Article stored = Article::placeholder(url);
+    stored.title = QStringLiteral("Read before");
+    stored.summary = QStringLiteral("**Summary**");
+    stored.tags = QStringList{QStringLiteral("a"), QStringLiteral("b")};
+    stored.isFavorite = true;
+    store.saveArticle(url, stored);
+
+    runWithClipboard(url);
+    EXPECT_EQ(storedUrls(), QStringList{url});
+    const auto reset = store.findArticle(url);
+    ASSERT_TRUE(reset.has_value());
+    EXPECT_TRUE(reset->title.isEmpty());
+    EXPECT_TRUE(reset->summary.isEmpty());
+    EXPECT_TRUE(reset->tags.isEmpty());
+    EXPECT_FALSE(reset->isFavorite);
+}
+
+TEST_F(AddLinkFlowTest, UpperCaseSchemeIsAccepted)
+{
+    server.route(QStringLiteral("/page"), test::HttpResponse::html("<p>text</p>"));
+    QString link = server.url(QStringLiteral("/page")).toString();
+    link.replace(0, 4, QStringLiteral("HTTP"));
+    runWithClipboard(link);
+    EXPECT_FALSE(appData.hasAlert());
+    EXPECT_EQ(storedUrls().size(), 1);
+}
+
+TEST_F(AddLinkFlowTest, LinkWithoutFinalAddressRaisesTheAlert)
+{
+    QString unreachable;
+    {
+        test::LocalHttpServer closed;
+        unreachable = closed.url(QStringLiteral("/gone")).toString();
+    }
+    runWithClipboard(unreachable);
+    EXPECT_TRUE(appData.hasAlert());
+    EXPECT_TRUE(storedUrls().isEmpty());
+    EXPECT_FALSE(appData.selection().has_value());
+}
+
+TEST_F(AddLinkFlowTest, TriggerReturnsAtOnceAndEachFlowEndsOnItsOwn)
+{
+    server.route(QStringLiteral("/page"), test::HttpResponse::html("<p>text</p>"));
+    QGuiApplication::clipboard()->setText(server.url(QStringLiteral("/page")).toString());
+    QSignalSpy finished(&flow, &AddLinkFlow::finished);
+    flow.trigger();
+    flow.trigger();
+    EXPECT_FALSE(appData.selection().has_value()); // nothing yet: the address is still being resolved
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 2; }, 10000));
+    EXPECT_EQ(storedUrls().size(), 1);
+    EXPECT_TRUE(appData.hasArticleSelection());
+}
+
+} // namespace

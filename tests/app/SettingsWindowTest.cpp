@@ -1,0 +1,71 @@
+#include "app/SettingsWindowController.h"
+#include "tests/support/TempXdg.h"
+
+#include <QCoreApplication>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(Brevora_AppPlugin)
+
+using namespace brevora;
+
+namespace {
+
+TEST(SettingsWindow, OneWindowShownAgainWithItsState)
+{
+    test::TempXdg xdg;
+    QQmlEngine engine;
+    SettingsWindowController controller(engine, xdg.settingsFile());
+
+    controller.openSettingsWindow();
+    QQuickWindow *window = controller.window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->title(), QStringLiteral("Settings"));
+    EXPECT_EQ(window->size(), QSize(480, 600));
+    window->setProperty("marker", 42);
+
+    // Closing only hides it; the next opening shows the same window.
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    controller.openSettingsWindow();
+    EXPECT_EQ(controller.window(), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->property("marker").toInt(), 42);
+}
+
+TEST(SettingsWindow, FrameIsSavedAndRestoredUnderItsName)
+{
+    test::TempXdg xdg;
+    const QRect moved(40, 30, 520, 640);
+    {
+        QQmlEngine engine;
+        SettingsWindowController controller(engine, xdg.settingsFile());
+        controller.openSettingsWindow();
+        controller.window()->setGeometry(moved);
+        QCoreApplication::processEvents();
+        controller.window()->close();
+        EXPECT_EQ(controller.savedFrame(QStringLiteral("Settings")), moved);
+    }
+    QQmlEngine engine;
+    SettingsWindowController controller(engine, xdg.settingsFile());
+    EXPECT_EQ(controller.savedFrame(QStringLiteral("Settings")), moved);
+    controller.openSettingsWindow();
+    EXPECT_EQ(controller.window()->geometry(), moved);
+}
+
+TEST(SettingsWindow, FirstOpeningIsCentredAtTheDefaultSize)
+{
+    test::TempXdg xdg;
+    QQmlEngine engine;
+    SettingsWindowController controller(engine, xdg.settingsFile());
+    controller.openSettingsWindow();
+    const QRect screen = controller.window()->screen()->availableGeometry();
+    EXPECT_EQ(controller.window()->size(), QSize(480, 600));
+    EXPECT_LE(std::abs(controller.window()->geometry().center().x() - screen.center().x()), 1);
+}
+
+} // namespace

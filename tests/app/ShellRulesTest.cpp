@@ -1,0 +1,162 @@
+#include "app/AppData.h"
+#include "app/ColorScheme.h"
+#include "app/FontSizeSteps.h"
+#include "app/SymbolImageProvider.h"
+#include "platform/IconTable.h"
+#include "settings/Settings.h"
+#include "tests/support/TempXdg.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace brevora;
+
+namespace {
+
+struct FontStep
+{
+    double before;
+    double afterIncrease;
+    double afterDecrease;
+};
+
+class FontSizeStepTest : public ::testing::TestWithParam<FontStep>
+{
+protected:
+    test::TempXdg xdg;
+    Settings settings{xdg.settingsFile()};
+};
+
+TEST_P(FontSizeStepTest, StepsByOneWithinStrictBounds)
+{
+    settings.setFontSize(GetParam().before);
+    increaseFontSize(settings);
+    EXPECT_DOUBLE_EQ(settings.fontSize(), GetParam().afterIncrease);
+
+    settings.setFontSize(GetParam().before);
+    decreaseFontSize(settings);
+    EXPECT_DOUBLE_EQ(settings.fontSize(), GetParam().afterDecrease);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FontSizeStepTest,
+                         ::testing::Values(FontStep{16, 17, 15}, FontStep{30, 30, 29},
+                                           FontStep{29.5, 30.5, 28.5}, FontStep{31, 31, 30},
+                                           FontStep{8, 9, 8}, FontStep{8.5, 9.5, 7.5}, FontStep{7, 8, 7}));
+
+TEST(FontSizeSteps, ChangeIsStoredInThePreferences)
+{
+    test::TempXdg xdg;
+    {
+        Settings settings(xdg.settingsFile());
+        settings.setFontSize(20);
+        increaseFontSize(settings);
+    }
+    EXPECT_DOUBLE_EQ(Settings(xdg.settingsFile()).fontSize(), 21);
+}
+
+TEST(AppData, StartsWithTheInitialValues)
+{
+    AppData data(nullptr);
+    EXPECT_EQ(data.selectedFilter(), QStringLiteral("all"));
+    EXPECT_TRUE(data.hideWebView());
+    EXPECT_FALSE(data.hasAlert());
+}
+
+TEST(AppData, AlertIsShownUntilDismissed)
+{
+    AppData data(nullptr);
+    QSignalSpy changes(&data, &AppData::alertInfoChanged);
+    const AlertInfo noLink{AlertType::noLinkAlert, QStringLiteral("Nothing to add"),
+                           QStringLiteral("No link was found in the pasteboard.")};
+    data.setAlertInfo(noLink);
+    ASSERT_TRUE(data.hasAlert());
+    EXPECT_EQ(data.alertInfoOrEmpty().title, QStringLiteral("Nothing to add"));
+    // The same alert again is the same presentation, not a new one.
+    data.setAlertInfo(noLink);
+    EXPECT_EQ(changes.size(), 1);
+
+    data.dismissAlert();
+    EXPECT_FALSE(data.hasAlert());
+    EXPECT_EQ(changes.size(), 2);
+}
+
+TEST(ColorScheme, FollowsTheWindowColourOfThePalette)
+{
+    EXPECT_FALSE(ColorScheme::isDarkPalette(QPalette(QColor(0xef, 0xef, 0xef))));
+    EXPECT_TRUE(ColorScheme::isDarkPalette(QPalette(QColor(0x2a, 0x2a, 0x2a))));
+    EXPECT_EQ(ColorScheme::welcomeBackgroundFor(true), QColor(Qt::black));
+    EXPECT_EQ(ColorScheme::welcomeBackgroundFor(false), QColor(Qt::white));
+}
+
+TEST(ColorScheme, SwitchesAtOnceWhenTheSystemPaletteChanges)
+{
+    const QPalette original = QGuiApplication::palette();
+    ColorScheme &scheme = ColorScheme::instance();
+    QGuiApplication::setPalette(QPalette(QColor(0xf0, 0xf0, 0xf0)));
+    ASSERT_FALSE(scheme.isDark());
+
+    QSignalSpy changes(&scheme, &ColorScheme::changed);
+    QGuiApplication::setPalette(QPalette(QColor(0x20, 0x20, 0x20)));
+    EXPECT_EQ(changes.size(), 1);
+    EXPECT_EQ(scheme.welcomeBackground(), QColor(Qt::black));
+
+    QGuiApplication::setPalette(QPalette(QColor(0xf0, 0xf0, 0xf0)));
+    EXPECT_EQ(changes.size(), 2);
+    EXPECT_EQ(scheme.welcomeBackground(), QColor(Qt::white));
+    QGuiApplication::setPalette(original);
+}
+
+bool hasVisiblePixels(const QPixmap &pixmap)
+{
+    const QImage image = pixmap.toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST(IconTable, EverySymbolDrawsFromTheInstalledTheme)
+{
+    platform::useIconThemeFallback();
+    for (const platform::SymbolIcon &entry : platform::symbolIcons()) {
+        const QString symbol = QString::fromLatin1(entry.symbol);
+        if (entry.badgeNumber == 0) {
+            EXPECT_TRUE(QIcon::hasThemeIcon(QString::fromLatin1(entry.themeName))) << entry.themeName;
+        }
+        const QPixmap pixmap = SymbolImageProvider::render(symbol, QSize(32, 32), QColor(Qt::blue));
+        EXPECT_EQ(pixmap.size(), QSize(32, 32)) << entry.symbol;
+        EXPECT_TRUE(hasVisiblePixels(pixmap)) << entry.symbol;
+    }
+}
+
+TEST(IconTable, SymbolsOfTheViewsAreInTheTable)
+{
+    for (const char *symbol : {"plus", "star", "star.fill", "book", "folder", "tag", "globe",
+                               "arrow.clockwise", "xmark", "square.and.arrow.up", "questionmark.circle",
+                               "sidebar.right", "1.circle.fill", "2.circle.fill", "3.circle.fill"}) {
+        EXPECT_TRUE(platform::symbolIcon(QString::fromLatin1(symbol)).has_value()) << symbol;
+    }
+    EXPECT_FALSE(platform::symbolIcon(u"no.such.symbol").has_value());
+}
+
+TEST(SymbolImageProvider, ReadsTheTintFromTheAddress)
+{
+    SymbolImageProvider provider;
+    QSize size;
+    const QImage badge =
+        provider.requestPixmap(QStringLiteral("1.circle.fill?color=ff0000"), &size, QSize(40, 40)).toImage();
+    EXPECT_EQ(size, QSize(40, 40));
+    // The disc's edge is in the given colour; the digit in the middle is cut out.
+    EXPECT_EQ(QColor(badge.pixel(20, 4)).red(), 255);
+    EXPECT_TRUE(provider.requestPixmap(QStringLiteral("unknown"), &size, QSize()).isNull());
+}
+
+} // namespace

@@ -1,0 +1,383 @@
+#include "llm/ChatServiceClient.h"
+#include "tests/llm/WaitFor.h"
+#include "tests/support/FakeOpenAIService.h"
+#include "tests/support/RewritingAccessManager.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+
+using namespace brevora;
+using brevora::test::FakeOpenAIService;
+using brevora::test::waitForValue;
+using Answer = brevora::test::FakeOpenAIService::Answer;
+
+namespace {
+
+const QString testKey = QStringLiteral("sk-test-4f9a1c2b7d");
+
+ChatRequest sampleRequest()
+{
+    ChatRequest request;
+    request.messages = {{ChatRole::system, QStringLiteral("Be brief.")},
+                        {ChatRole::user, QStringLiteral("Hello")}};
+    request.model = QStringLiteral("gpt-4o");
+    request.temperature = 0.4;
+    return request;
+}
+
+struct StreamOutcome
+{
+    QList<ChatStreamPiece> pieces;
+    QString content; // every choice's content, in order
+    Status<> status = Done{};
+};
+
+StreamOutcome stream(ChatServiceClient &client, ChatRequest request = sampleRequest())
+{
+    StreamOutcome outcome;
+    outcome.status = waitForValue(client.streamChat(std::move(request), [&](const ChatStreamPiece &piece) {
+        outcome.pieces.append(piece);
+        for (const ChatStreamChoice &choice : piece.choices) {
+            outcome.content += choice.content.value_or(QString());
+        }
+    }));
+    return outcome;
+}
+
+QString errorText(const Status<> &status)
+{
+    return status ? QString() : status.error().description;
+}
+
+QString corpusErrorMessage(const QString &fileName)
+{
+    QFile file(FakeOpenAIService::corpusPath(fileName));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QJsonDocument::fromJson(file.readAll())
+        .object()
+        .value(QStringLiteral("error"))
+        .toObject()
+        .value(QStringLiteral("message"))
+        .toString();
+}
+
+struct CorpusStream
+{
+    const char *file;
+    int chunkBytes;
+    qsizetype pieceCount;
+    QString content;
+    QString error = {}; // empty: the stream succeeds
+    bool dropConnection = false;
+};
+
+class CorpusStreams : public ::testing::TestWithParam<CorpusStream>
+{
+};
+
+} // namespace
+
+TEST_P(CorpusStreams, DeliversEveryPieceAndTheOutcome)
+{
+    const CorpusStream &param = GetParam();
+    FakeOpenAIService service;
+    QFile file(FakeOpenAIService::corpusPath(QString::fromLatin1(param.file)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    service.enqueue(Answer::streamBytes(file.readAll(), param.chunkBytes, 0, param.dropConnection));
+    ChatServiceClient client(testKey, service.baseUrl());
+
+    const StreamOutcome outcome = stream(client);
+    EXPECT_EQ(outcome.pieces.size(), param.pieceCount);
+    EXPECT_EQ(outcome.content, param.content);
+    if (param.error.isEmpty()) {
+        EXPECT_TRUE(outcome.status.ok()) << errorText(outcome.status).toStdString();
+    } else {
+        EXPECT_TRUE(errorText(outcome.status).contains(param.error))
+            << errorText(outcome.status).toStdString();
+    }
+    if (!outcome.pieces.isEmpty()) {
+        EXPECT_TRUE(outcome.pieces.first().id.startsWith(QLatin1String("chatcmpl-")));
+        EXPECT_GT(outcome.pieces.first().created, 1.7e9);
+        EXPECT_EQ(outcome.pieces.first().choices.value(0).role, QStringLiteral("assistant"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corpus, CorpusStreams,
+    ::testing::Values(
+        CorpusStream{
+            "stream-basic.sse", 0, 17,
+            QStringLiteral("Summary: The article argues that café owners in Zürich face rising rents.\n\n"
+                           "- Key point: 要約 ✅")},
+        CorpusStream{
+            "stream-basic.sse", 7, 17,
+            QStringLiteral("Summary: The article argues that café owners in Zürich face rising rents.\n\n"
+                           "- Key point: 要約 ✅")},
+        CorpusStream{"stream-role-only-first.sse", 0, 7,
+                     QStringLiteral("This video explains how transformers")},
+        CorpusStream{"stream-with-usage.sse", 0, 7, QStringLiteral("Three bullet points.")},
+        CorpusStream{"stream-sse-edge-cases.sse", 0, 4, QStringLiteral("Edge cases")},
+        CorpusStream{"stream-sse-edge-cases.sse", 3, 4, QStringLiteral("Edge cases")},
+        CorpusStream{
+            "stream-error-midstream.sse", 0, 3, QStringLiteral("The article"),
+            QStringLiteral("The server had an error while processing your request. Sorry about that!")},
+        CorpusStream{"stream-truncated-no-done.sse", 0, 3, QStringLiteral("The article"),
+                     QStringLiteral("ended before it was complete")},
+        CorpusStream{"stream-truncated-no-done.sse", 11, 3, QStringLiteral("The article"),
+                     QStringLiteral(" "), true}),
+    [](const auto &info) {
+        QString name =
+            QString::fromLatin1(info.param.file).section(QLatin1Char('.'), 0, 0).remove(QLatin1Char('-'));
+        return (name + QStringLiteral("_split%1%2")
+                           .arg(info.param.chunkBytes)
+                           .arg(info.param.dropConnection ? QStringLiteral("_dropped") : QString()))
+            .toStdString();
+    });
+
+TEST(ChatServiceClient, HandsOnEachPieceAsSoonAsItArrives)
+{
+    FakeOpenAIService service;
+    service.enqueue(Answer::stream({QStringLiteral("first"), QStringLiteral(" second")}, 400));
+    ChatServiceClient client(testKey, service.baseUrl());
+    QElapsedTimer clock;
+    clock.start();
+    qint64 firstTextAt = -1;
+    const Status<> status =
+        waitForValue(client.streamChat(sampleRequest(), [&](const ChatStreamPiece &piece) {
+            if (firstTextAt < 0 && piece.choices.value(0).content == QStringLiteral("first")) {
+                firstTextAt = clock.elapsed();
+            }
+        }));
+    const qint64 endedAt = clock.elapsed();
+    ASSERT_TRUE(status.ok());
+    ASSERT_GE(firstTextAt, 0);
+    // Three more events follow the first text, 400 ms apart: it must not wait for them.
+    EXPECT_GT(endedAt - firstTextAt, 800);
+}
+
+TEST(ChatServiceClient, SurvivesHugeAndMalformedLines)
+{
+    FakeOpenAIService service;
+    const QByteArray events = "data: " + QByteArray(5 * 1024 * 1024, 'x') + "\n\n" + "data: {not json\n\n" +
+                              "data: {\"choices\":7}\n\n" +
+                              R"(data: {"id":"c","created":1,"choices":[{"delta":{"content":"kept"}}]})" +
+                              "\n\ndata: [DONE]\n\n";
+    service.enqueue(Answer::streamBytes(events, 64 * 1024));
+    ChatServiceClient client(testKey, service.baseUrl());
+    const StreamOutcome outcome = stream(client);
+    EXPECT_TRUE(outcome.status.ok()) << errorText(outcome.status).toStdString();
+    EXPECT_EQ(outcome.content, QStringLiteral("kept"));
+}
+
+TEST(ChatServiceClient, SendsTheKeyTheFieldsAskedForAndNothingElse)
+{
+    FakeOpenAIService service;
+    service.enqueue(Answer::stream({QStringLiteral("ok")}));
+    service.enqueue(Answer::completion(QStringLiteral("ok")));
+    service.enqueue(Answer::models());
+    ChatServiceClient client(testKey, QUrl(service.baseUrl().toString() + QStringLiteral("/proxy/")));
+
+    EXPECT_TRUE(stream(client).status.ok());
+    ChatRequest jsonRequest = sampleRequest();
+    jsonRequest.jsonObjectResponse = true;
+    EXPECT_TRUE(waitForValue(client.completeChat(jsonRequest)).ok());
+    EXPECT_TRUE(waitForValue(client.listModels()).ok());
+
+    const auto &requests = service.requests();
+    ASSERT_EQ(requests.size(), 3);
+    for (const auto &request : requests) {
+        EXPECT_EQ(request.header("authorization"), "Bearer " + testKey.toUtf8());
+        EXPECT_TRUE(request.header("openai-organization").isEmpty());
+    }
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].path, QStringLiteral("/proxy/v1/chat/completions"));
+    EXPECT_EQ(requests[0].body.keys(),
+              (QStringList{QStringLiteral("messages"), QStringLiteral("model"), QStringLiteral("stream"),
+                           QStringLiteral("temperature")}));
+    EXPECT_EQ(requests[0].roles(), (QStringList{QStringLiteral("system"), QStringLiteral("user")}));
+    EXPECT_EQ(requests[0].messageContent(1), QStringLiteral("Hello"));
+    EXPECT_DOUBLE_EQ(requests[0].temperature(), 0.4);
+    EXPECT_EQ(requests[1].body.keys(),
+              (QStringList{QStringLiteral("messages"), QStringLiteral("model"),
+                           QStringLiteral("response_format"), QStringLiteral("temperature")}));
+    EXPECT_TRUE(requests[1].asksForJsonObject());
+    EXPECT_EQ(requests[2].method, "GET");
+    EXPECT_EQ(requests[2].path, QStringLiteral("/proxy/v1/models"));
+}
+
+TEST(ChatServiceClient, ReadsTheFirstChoiceOfAOneShotAnswer)
+{
+    FakeOpenAIService service;
+    ChatServiceClient client(testKey, service.baseUrl());
+    const auto complete = [&](Answer answer) {
+        service.enqueue(std::move(answer));
+        return waitForValue(client.completeChat(sampleRequest()));
+    };
+    const Result<ChatCompletion> json = complete(Answer::json([] {
+        QFile file(FakeOpenAIService::corpusPath(QStringLiteral("completion-json-object.json")));
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }()));
+    ASSERT_TRUE(json.ok());
+    EXPECT_TRUE(json.value().text->startsWith(QStringLiteral("{\"title\": \"Café owners in Zürich")));
+    EXPECT_EQ(complete(Answer::completion(QStringLiteral("plain"))).value().text, QStringLiteral("plain"));
+    EXPECT_EQ(complete(Answer::json(R"({"choices":[]})")).value().text, std::nullopt);
+    EXPECT_EQ(
+        complete(Answer::json(R"({"choices":[{"message":{"content":null,"refusal":"no"}}]})")).value().text,
+        std::nullopt);
+    EXPECT_FALSE(complete(Answer::json("<html>proxy page</html>")).ok());
+}
+
+namespace {
+
+struct ErrorAnswer
+{
+    const char *name;
+    std::function<Answer()> answer;
+    QString expected;
+};
+
+class ErrorAnswers : public ::testing::TestWithParam<ErrorAnswer>
+{
+};
+
+} // namespace
+
+// Every operation reports the service's own message, or the status when the body has none.
+TEST_P(ErrorAnswers, ReachTheCallerWithAReadableDescription)
+{
+    FakeOpenAIService service;
+    ChatServiceClient client(testKey, service.baseUrl());
+    service.enqueue(GetParam().answer());
+    service.enqueue(GetParam().answer());
+    service.enqueue(GetParam().answer());
+    const StreamOutcome streamed = stream(client);
+    EXPECT_TRUE(streamed.pieces.isEmpty());
+    EXPECT_EQ(errorText(streamed.status), GetParam().expected);
+    const Result<ChatCompletion> completed = waitForValue(client.completeChat(sampleRequest()));
+    ASSERT_FALSE(completed.ok());
+    EXPECT_EQ(completed.error().description, GetParam().expected);
+    EXPECT_EQ(errorText(waitForValue(client.listModels())), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, ErrorAnswers,
+    ::testing::Values(
+        ErrorAnswer{"json400",
+                    [] { return Answer::errorFile(QStringLiteral("error-400-context-length.json")); },
+                    corpusErrorMessage(QStringLiteral("error-400-context-length.json"))},
+        ErrorAnswer{"json401",
+                    [] { return Answer::errorFile(QStringLiteral("error-401-invalid-api-key.json")); },
+                    corpusErrorMessage(QStringLiteral("error-401-invalid-api-key.json"))},
+        ErrorAnswer{"json404",
+                    [] { return Answer::errorFile(QStringLiteral("error-404-model-not-found.json")); },
+                    corpusErrorMessage(QStringLiteral("error-404-model-not-found.json"))},
+        ErrorAnswer{"json429quota",
+                    [] { return Answer::errorFile(QStringLiteral("error-429-insufficient-quota.json")); },
+                    corpusErrorMessage(QStringLiteral("error-429-insufficient-quota.json"))},
+        ErrorAnswer{"json429rate",
+                    [] { return Answer::errorFile(QStringLiteral("error-429-rate-limit.json")); },
+                    corpusErrorMessage(QStringLiteral("error-429-rate-limit.json"))},
+        ErrorAnswer{"json500", [] { return Answer::errorFile(QStringLiteral("error-500-server.json")); },
+                    corpusErrorMessage(QStringLiteral("error-500-server.json"))},
+        ErrorAnswer{"plain400", [] { return Answer::status(400, "bad"); },
+                    QStringLiteral("The chat service answered with HTTP status 400 (Bad Request).")},
+        ErrorAnswer{"empty401", [] { return Answer::status(401); },
+                    QStringLiteral("The chat service answered with HTTP status 401 (Unauthorized).")},
+        ErrorAnswer{"html404", [] { return Answer::status(404, "<h1>Not Found</h1>", "text/html"); },
+                    QStringLiteral("The chat service answered with HTTP status 404 (Not Found).")},
+        ErrorAnswer{"plain429", [] { return Answer::status(429, "slow down"); },
+                    QStringLiteral("The chat service answered with HTTP status 429 (Too Many Requests).")},
+        ErrorAnswer{
+            "jsonWithoutError500",
+            [] { return Answer::status(500, "{\"detail\":\"oops\"}", "application/json"); },
+            QStringLiteral("The chat service answered with HTTP status 500 (Internal Server Error).")},
+        ErrorAnswer{"redirectNotFollowed",
+                    [] {
+                        return Answer{[](const auto &) {
+                            return brevora::test::HttpResponse::redirect("http://127.0.0.1:1/elsewhere", 307);
+                        }};
+                    },
+                    QStringLiteral("The chat service answered with HTTP status 307 (Temporary Redirect).")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ChatServiceClient, NeverPutsTheKeyIntoAnErrorText)
+{
+    FakeOpenAIService service;
+    service.enqueue(Answer::status(401, R"({"error":{"message":"Key sk-test-4f9a1c2b7d is revoked"}})",
+                                   "application/json"));
+    service.enqueue(Answer::streamBytes(R"(data: {"error":{"message":"bad key sk-test-4f9a1c2b7d"}})"
+                                        "\n\n"));
+    ChatServiceClient client(testKey, service.baseUrl());
+    const QString oneShot = waitForValue(client.completeChat(sampleRequest())).error().description;
+    const QString streamed = errorText(stream(client).status);
+    for (const QString &text : {oneShot, streamed}) {
+        EXPECT_FALSE(text.contains(testKey)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String("[API key]"))) << text.toStdString();
+    }
+}
+
+TEST(ChatServiceClient, GivesUpWhenTheServiceStaysSilent)
+{
+    FakeOpenAIService service;
+    service.enqueue(Answer::silent());
+    service.enqueue(Answer::silent());
+    ChatServiceClient client(testKey, service.baseUrl());
+    client.setTimeout(std::chrono::milliseconds(300));
+    const QString expected = QStringLiteral("The chat service did not answer within 0.3 seconds.");
+    EXPECT_EQ(errorText(stream(client).status), expected);
+    EXPECT_EQ(waitForValue(client.completeChat(sampleRequest())).error().description, expected);
+}
+
+TEST(ChatServiceClient, ReportsADroppedConnectionAndAnUnreachableServer)
+{
+    FakeOpenAIService service;
+    service.enqueue(Answer::brokenStream({QStringLiteral("partial")}, 20));
+    ChatServiceClient client(testKey, service.baseUrl());
+    const StreamOutcome dropped = stream(client);
+    EXPECT_EQ(dropped.content, QStringLiteral("partial"));
+    EXPECT_FALSE(dropped.status.ok()) << "DEBUG";
+    fprintf(stderr, "DROP: %s\n", qPrintable(errorText(dropped.status)));
+
+    ChatServiceClient nobodyHome(testKey, QUrl(QStringLiteral("http://127.0.0.1:1")));
+    const QString refused = errorText(stream(nobodyHome).status);
+    EXPECT_TRUE(refused.contains(QLatin1String("refused"), Qt::CaseInsensitive)) << refused.toStdString();
+}
+
+TEST(ChatServiceClient, SendsTheKeyOnlyOverHttpsOrToThisMachine)
+{
+    FakeOpenAIService service;
+    service.setHandler([](const auto &) { return Answer::models(); });
+    // Were the client to send anything to these hosts, the fake would record it.
+    brevora::test::mapOutsideHostsTo({QStringLiteral("example.com"), QStringLiteral("10.0.0.7")},
+                                     service.baseUrl());
+    for (const char *address :
+         {"http://example.com", "http://10.0.0.7:8080/v1", "ftp://example.com", "example.com", "http://"}) {
+        ChatServiceClient client(testKey, QUrl(QString::fromLatin1(address)));
+        const QString error = errorText(waitForValue(client.listModels()));
+        EXPECT_FALSE(error.isEmpty()) << address;
+        EXPECT_FALSE(error.contains(testKey));
+    }
+    EXPECT_TRUE(service.requests().isEmpty());
+    EXPECT_TRUE(
+        errorText(
+            waitForValue(ChatServiceClient(testKey, QUrl(QStringLiteral("http://example.com"))).listModels()))
+            .startsWith(QStringLiteral("Refusing to send the API key to example.com over plain http")));
+    brevora::test::resetNetworkAccess();
+
+    const QString port = QString::number(service.server().port());
+    for (const QString &address :
+         {QStringLiteral("http://127.0.0.1:%1"), QStringLiteral("http://localhost:%1/")}) {
+        ChatServiceClient client(testKey, QUrl(address.arg(port)));
+        EXPECT_TRUE(waitForValue(client.listModels()).ok()) << address.toStdString();
+    }
+    for (const char *host : {"127.0.0.1", "127.8.9.10", "localhost", "LOCALHOST", "::1"}) {
+        EXPECT_TRUE(ChatServiceClient::isLoopbackHost(QString::fromLatin1(host))) << host;
+    }
+    for (const char *host : {"128.0.0.1", "localhost.example.com", "::2", "10.0.0.1", ""}) {
+        EXPECT_FALSE(ChatServiceClient::isLoopbackHost(QString::fromLatin1(host))) << host;
+    }
+}

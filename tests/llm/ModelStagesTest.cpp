@@ -1,0 +1,349 @@
+#include "llm/ChatStore.h"
+#include "llm/Emphasizer.h"
+#include "llm/Summarizer.h"
+#include "llm/TagGenerator.h"
+#include "llm/TextCategorizer.h"
+#include "settings/APIKeyManager.h"
+#include "settings/Settings.h"
+#include "tests/llm/WaitFor.h"
+#include "tests/support/FakeOpenAIService.h"
+#include "tests/support/TempXdg.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+using namespace brevora;
+using brevora::test::FakeOpenAIService;
+using brevora::test::RecordedRequest;
+using brevora::test::waitForValue;
+using Answer = brevora::test::FakeOpenAIService::Answer;
+
+namespace {
+
+const QString storedKey = QStringLiteral("sk-stored-8e2d5a7c1f");
+
+// The shared settings read a temporary preferences file and the keyring holds a key, for every test.
+class SharedInstancesEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        m_xdg = std::make_unique<brevora::test::TempXdg>();
+        Settings::instance();
+        ASSERT_TRUE(QCoro::waitFor(APIKeyManager::instance().saveAPIKey(storedKey)));
+    }
+    void TearDown() override { m_xdg.reset(); }
+
+private:
+    std::unique_ptr<brevora::test::TempXdg> m_xdg;
+};
+
+const auto *const environment = ::testing::AddGlobalTestEnvironment(new SharedInstancesEnvironment);
+
+class ModelStages : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Settings::instance().setOpenAIBaseURL(service.baseUrl().toString());
+        Settings::instance().setOpenAIModel(QStringLiteral("gpt-4o"));
+    }
+
+    // A caller-owned text that remembers every value written to it.
+    TextBinding recordingBinding()
+    {
+        return TextBinding([this] { return text; },
+                           [this](const QString &value) {
+                               text = value;
+                               writes.append(value);
+                           });
+    }
+
+    const RecordedRequest &onlyRequest()
+    {
+        EXPECT_EQ(service.requests().size(), 1);
+        return service.requests().first();
+    }
+
+    FakeOpenAIService service;
+    QString text;
+    QStringList writes;
+};
+
+const QString englishPrompt =
+    QStringLiteral("    Act as American economist Orvanek, rewrite the article in English up to 250 words "
+                   "and highlight the most "
+                   "important information with bold formatting. The result's format is markdown. Double "
+                   "check the word count of the "
+                   "answer.\n    Use the original article title. Don't add Orvanek's name. The result's "
+                   "language should be as same "
+                   "as the previous part or the next part's language.\n    I want a direct answer without "
+                   "any additional text, "
+                   "explanations, or preambles.\n    Please exclude article title, any additional text, "
+                   "commentary, explanation or "
+                   "word count outside of the answer.\n    \nArticle:\nPlease summarize the following text:");
+
+} // namespace
+
+TEST_F(ModelStages, SummarizerSendsThePromptAndStreamsAfterTheCallersText)
+{
+    Settings::instance().setOpenAIModel(QStringLiteral("gpt-4"));
+    const QString article = QStringLiteral("A plain article about rents. ").repeated(100);
+    service.enqueue(Answer::stream({QStringLiteral("**Rents**"), QStringLiteral(" rose.")}));
+    text = QStringLiteral("Before");
+
+    ASSERT_TRUE(waitForValue(Summarizer().summarize(article, recordingBinding())).ok());
+
+    // The role-only first piece and the finishing piece without text rewrite the same text.
+    EXPECT_EQ(writes, (QStringList{QStringLiteral("Before"), QStringLiteral("Before**Rents**"),
+                                   QStringLiteral("Before**Rents** rose."),
+                                   QStringLiteral("Before**Rents** rose.")}));
+    const RecordedRequest &request = onlyRequest();
+    EXPECT_EQ(request.path, QStringLiteral("/v1/chat/completions"));
+    EXPECT_EQ(request.header("authorization"), "Bearer " + storedKey.toUtf8());
+    EXPECT_TRUE(request.isStreamed());
+    EXPECT_FALSE(request.body.contains(QStringLiteral("response_format")));
+    EXPECT_EQ(request.model(), QStringLiteral("gpt-4"));
+    EXPECT_DOUBLE_EQ(request.temperature(), 0.4);
+    EXPECT_EQ(request.roles(), (QStringList{QStringLiteral("user"), QStringLiteral("user")}));
+    EXPECT_EQ(request.messageContent(0), englishPrompt);
+    EXPECT_EQ(request.messageContent(1), article); // whole, not cut to the language sample
+}
+
+TEST_F(ModelStages, SummarizerAsksForTheArticlesLanguage)
+{
+    service.setHandler([](const auto &) { return Answer::stream({QStringLiteral("ok")}); });
+    const QString german = QStringLiteral(
+        "Die Mieten in Zürich sind in zwei Jahren um achtzehn Prozent gestiegen, und mehrere Cafés mussten "
+        "schließen. Der Stadtrat prüft nun eine Obergrenze für die Mieten von Geschäftsräumen in der "
+        "Altstadt.");
+    ASSERT_TRUE(waitForValue(Summarizer().summarize(german, recordingBinding())).ok());
+    EXPECT_TRUE(service.requests().first().messageContent(0).contains(
+        QStringLiteral("rewrite the article in German up to 250 words")));
+
+    // Only the first 2000 characters decide: German after them is not seen.
+    service.clearRequests();
+    ASSERT_TRUE(
+        waitForValue(Summarizer().summarize(QString(2000, QLatin1Char('x')) + german, recordingBinding()))
+            .ok());
+    EXPECT_FALSE(service.requests().first().messageContent(0).contains(QStringLiteral(" in German ")));
+
+    service.clearRequests();
+    ASSERT_TRUE(waitForValue(Summarizer().summarize(QString(), recordingBinding())).ok());
+    EXPECT_EQ(service.requests().first().roles(),
+              (QStringList{QStringLiteral("user"), QStringLiteral("user")}));
+    EXPECT_EQ(service.requests().first().messageContent(1), QString());
+}
+
+TEST_F(ModelStages, SummarizerFailureKeepsWhatArrived)
+{
+    service.enqueue(Answer::brokenStream({QStringLiteral("Half a summ")}, 10));
+    text = QStringLiteral("Start|");
+    const Status<> broken = waitForValue(Summarizer().summarize(QStringLiteral("text"), recordingBinding()));
+    EXPECT_FALSE(broken.ok());
+    EXPECT_EQ(text, QStringLiteral("Start|Half a summ"));
+
+    service.enqueue(Answer::errorFile(QStringLiteral("error-401-invalid-api-key.json")));
+    text = QStringLiteral("Start|");
+    const Status<> rejected =
+        waitForValue(Summarizer().summarize(QStringLiteral("text"), recordingBinding()));
+    ASSERT_FALSE(rejected.ok());
+    EXPECT_TRUE(rejected.error().description.startsWith(QStringLiteral("Incorrect API key provided")));
+    EXPECT_EQ(text, QStringLiteral("Start|"));
+
+    Settings::instance().setOpenAIBaseURL(QStringLiteral("http://example.com"));
+    const Status<> refused = waitForValue(Summarizer().summarize(QStringLiteral("text"), recordingBinding()));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error().description.contains(QStringLiteral("over plain http")));
+    EXPECT_EQ(text, QStringLiteral("Start|"));
+}
+
+TEST_F(ModelStages, ChatStoreMergesPiecesByAnswerId)
+{
+    const QByteArray events = R"(data: {"id":"a","created":1.5,"choices":[{"delta":{"role":"assistant"}}]})"
+                              "\n\n"
+                              R"(data: {"id":"a","created":2,"choices":[{"delta":{"content":"one"}}]})"
+                              "\n\n"
+                              R"(data: {"id":"b","created":3,"choices":[{"delta":{"content":"two"}}]})"
+                              "\n\n"
+                              R"(data: {"id":"a","created":4,"choices":[{"delta":{"content":" more"}}]})"
+                              "\n\ndata: [DONE]\n\n";
+    service.enqueue(Answer::streamBytes(events));
+    ChatStore store(std::make_unique<ChatServiceClient>(QStringLiteral("sk-x"), service.baseUrl()));
+    QCoro::waitFor(store.sendMessages({Message::make(ChatRole::user, QStringLiteral("hi"))},
+                                      QStringLiteral("m"), recordingBinding()));
+    EXPECT_FALSE(store.error());
+    ASSERT_EQ(store.messages().size(), 2);
+    EXPECT_EQ(store.messages()[0],
+              (Message{QStringLiteral("a"), ChatRole::assistant, QStringLiteral("one more"),
+                       QDateTime::fromMSecsSinceEpoch(4000, Qt::UTC)}));
+    EXPECT_EQ(store.messages()[1].content, QStringLiteral("two"));
+    EXPECT_EQ(writes, (QStringList{QString(), QStringLiteral("one"), QStringLiteral("two"),
+                                   QStringLiteral("one more")}));
+    EXPECT_EQ(store.inputMessages().size(), 1);
+
+    // The next request starts from empty lists and clears the old error.
+    service.enqueue(Answer::status(500));
+    QCoro::waitFor(store.sendMessages({}, QStringLiteral("m"), recordingBinding()));
+    EXPECT_TRUE(store.messages().isEmpty());
+    ASSERT_TRUE(store.error());
+    service.enqueue(Answer::stream({}));
+    QCoro::waitFor(store.sendMessages({}, QStringLiteral("m"), recordingBinding()));
+    EXPECT_FALSE(store.error());
+}
+
+TEST_F(ModelStages, EmphasizerReplacesTheTextOnceWithTheWholeAnswer)
+{
+    service.enqueue(Answer::stream({QStringLiteral("The **rent**"), QStringLiteral(" rose.")}, 5));
+    text = QStringLiteral("The rent rose.");
+    ASSERT_TRUE(
+        waitForValue(Emphasizer().emphasize(QStringLiteral("The rent rose."), recordingBinding())).ok());
+    EXPECT_EQ(writes, QStringList{QStringLiteral("The **rent** rose.")});
+    const RecordedRequest &request = onlyRequest();
+    EXPECT_TRUE(request.isStreamed());
+    EXPECT_EQ(request.model(), QStringLiteral("gpt-4o"));
+    EXPECT_DOUBLE_EQ(request.temperature(), 0.4);
+    EXPECT_EQ(request.roles(), (QStringList{QStringLiteral("assistant"), QStringLiteral("user")}));
+    EXPECT_EQ(request.messageContent(0), QStringLiteral("The rent rose."));
+    EXPECT_EQ(
+        request.messageContent(1),
+        QStringLiteral(
+            "utilize bold markdown formatting to inline highlight all of the words that carry the most "
+            "meaning "
+            "or context related to the topic or main idea of the article. Highlighting should not be "
+            "restricted to important points alone but should also encompass words that contextualize these "
+            "important terms, such as why, how, what. The result's language should be as same as the "
+            "article's original language. 10% ~ 20% words should be highlighted.\n"));
+}
+
+TEST_F(ModelStages, EmphasizerEdgeCases)
+{
+    // An empty text is still sent; an answer without text empties the caller's text.
+    service.enqueue(Answer::stream({}));
+    text = QStringLiteral("summary");
+    ASSERT_TRUE(waitForValue(Emphasizer().emphasize(QString(), recordingBinding())).ok());
+    EXPECT_EQ(service.requests().first().messageContent(0), QString());
+    EXPECT_EQ(text, QString());
+
+    // A failure still replaces the text by what arrived, then reports the error.
+    service.enqueue(Answer::brokenStream({QStringLiteral("**half")}, 10));
+    text = QStringLiteral("summary");
+    EXPECT_FALSE(waitForValue(Emphasizer().emphasize(QStringLiteral("summary"), recordingBinding())).ok());
+    EXPECT_EQ(text, QStringLiteral("**half"));
+    service.enqueue(Answer::errorFile(QStringLiteral("error-500-server.json")));
+    text = QStringLiteral("summary");
+    EXPECT_FALSE(waitForValue(Emphasizer().emphasize(QStringLiteral("summary"), recordingBinding())).ok());
+    EXPECT_EQ(text, QString());
+
+    // Nothing is cached: the same text twice is two requests.
+    service.clearRequests();
+    service.setHandler([](const auto &) { return Answer::stream({QStringLiteral("x")}); });
+    for (int call = 0; call < 2; ++call) {
+        EXPECT_TRUE(waitForValue(Emphasizer().emphasize(QStringLiteral("same"), recordingBinding())).ok());
+    }
+    EXPECT_EQ(service.requests().size(), 2);
+}
+
+TEST_F(ModelStages, CategorizerPromptAndRequest)
+{
+    const QString expectedPrompt = QStringLiteral(
+        "The possible categories are: Science, Technology, Engineering, Mathematics, Education, Business, "
+        "Lifestyle, "
+        "Sports, Health, Entertainment.\nThe possible subcategories under 'Technology' are: "
+        "InformationTechnology, AI, "
+        "Cybersecurity, DataScience, CloudComputing, SoftwareDevelopment, Hardware, Telecommunications, "
+        "InternetOfThings, VirtualAndAugmentedReality.\n\nPlease carefully read the text and then categorize "
+        "it by "
+        "providing a JSON object with the category and subcategory. Your response should ONLY be this JSON "
+        "object, in "
+        "the following format: { \"category\": \"<category>\", \"subcategory\": \"<subcategory>\" }\nDo not "
+        "include "
+        "any other text in your response.\n\nHere is the text you need to categorize:\n\n");
+    const TextCategorizer categorizer;
+    EXPECT_EQ(categorizer.makeCategorizerPrompt(QString()), expectedPrompt + QLatin1Char('\n'));
+    EXPECT_TRUE(categorizer.makeCategorizerPrompt(QString()).endsWith(QStringLiteral(":\n\n\n")));
+
+    Settings::instance().setOpenAIModel(QStringLiteral("gpt-4"));
+    service.enqueue(
+        Answer::completion(QStringLiteral(R"({"category":"Technology","subcategory":"AI","score":3})")));
+    EXPECT_EQ(QCoro::waitFor(categorizer.categorize(QStringLiteral("About GPUs."))),
+              (CategoryResult{QStringLiteral("Technology"), QStringLiteral("AI")}));
+    const RecordedRequest &request = onlyRequest();
+    EXPECT_FALSE(request.isStreamed());
+    EXPECT_TRUE(request.asksForJsonObject());
+    EXPECT_EQ(request.model(), QStringLiteral("gpt-4"));
+    EXPECT_DOUBLE_EQ(request.temperature(), 0.4);
+    EXPECT_EQ(request.roles(), QStringList{QStringLiteral("user")});
+    EXPECT_EQ(request.messageContent(0), expectedPrompt + QStringLiteral("About GPUs.\n"));
+    EXPECT_EQ(request.header("authorization"), "Bearer " + storedKey.toUtf8());
+}
+
+TEST_F(ModelStages, CategorizerGivesTwoEmptyNamesForEveryFailure)
+{
+    QFile truncated(FakeOpenAIService::corpusPath(QStringLiteral("completion-json-object-truncated.json")));
+    ASSERT_TRUE(truncated.open(QIODevice::ReadOnly));
+    const QList<Answer> answers{
+        Answer::completion(QStringLiteral(R"({"category":"Technology"})")),
+        Answer::completion(QStringLiteral("```json\n{\"category\":\"Science\",\"subcategory\":\"AI\"}\n```")),
+        Answer::json(truncated.readAll()),
+        Answer::json(R"({"choices":[]})"),
+        Answer::errorFile(QStringLiteral("error-401-invalid-api-key.json")),
+        Answer::errorFile(QStringLiteral("error-429-rate-limit.json")),
+        Answer::brokenStream({}),
+    };
+    for (const Answer &answer : answers) {
+        service.enqueue(answer);
+        EXPECT_EQ(QCoro::waitFor(TextCategorizer().categorize(QStringLiteral("text"))), CategoryResult{});
+    }
+    service.enqueue(Answer::completion(QStringLiteral(R"({"category":"Cooking","subcategory":"Baking"})")));
+    EXPECT_EQ(QCoro::waitFor(TextCategorizer().categorize(QStringLiteral("text"))),
+              (CategoryResult{QStringLiteral("Cooking"), QStringLiteral("Baking")}));
+}
+
+TEST_F(ModelStages, TagGeneratorRequestAndAnswers)
+{
+    const QString given = QStringLiteral("Title 'quoted'\ntranscript line");
+    service.enqueue(Answer::completion(QStringLiteral(R"(["transformers", "Ada Lovelace"])")));
+    EXPECT_EQ(QCoro::waitFor(TagGenerator().generateTags(given, QStringLiteral("gpt-4o"),
+                                                         QStringLiteral("sk-given-1234"), 0.01)),
+              (QStringList{QStringLiteral("transformers"), QStringLiteral("Ada Lovelace")}));
+    const RecordedRequest &request = onlyRequest();
+    EXPECT_EQ(request.header("authorization"), "Bearer sk-given-1234");
+    EXPECT_FALSE(request.isStreamed());
+    EXPECT_FALSE(request.body.contains(QStringLiteral("response_format")));
+    EXPECT_EQ(request.model(), QStringLiteral("gpt-4o"));
+    EXPECT_DOUBLE_EQ(request.temperature(), 0.01);
+    EXPECT_TRUE(request.rawBody.contains("\"temperature\":0.01")) << request.rawBody.toStdString();
+    EXPECT_EQ(request.roles(), (QStringList{QStringLiteral("system"), QStringLiteral("user")}));
+    EXPECT_EQ(request.systemMessage(),
+              QStringLiteral(
+                  "You are a helpful assistant that generates up to top 5 relevant tags for a given article. "
+                  "The result must be an array of string. Please add the author's name if the author's "
+                  "name is available. Each tag should be at most in 2 words. Except for names, tags should "
+                  "be in lowercase."));
+    EXPECT_EQ(request.messageContent(1),
+              QStringLiteral("Generate up to top 5 most relevant tags for the following article: 'Title "
+                             "'quoted'\ntranscript line'.\n\nTags:"));
+
+    for (const Answer &answer :
+         {Answer::errorFile(QStringLiteral("error-429-insufficient-quota.json")),
+          Answer::completion(QStringLiteral("```json\n[\"a\"]\n```")), Answer::status(502)}) {
+        service.enqueue(answer);
+        EXPECT_TRUE(
+            QCoro::waitFor(TagGenerator().generateTags(given, QStringLiteral("gpt-4o"), storedKey, 0.01))
+                .isEmpty());
+    }
+}
+
+TEST(TextBinding, OverAPropertyIgnoresWritesOnceTheObjectIsGone)
+{
+    auto *object = new QObject;
+    object->setProperty("result", QStringLiteral("start"));
+    const TextBinding binding = TextBinding::overProperty(object, "result");
+    binding.set(binding.get() + QStringLiteral("+more"));
+    EXPECT_EQ(object->property("result").toString(), QStringLiteral("start+more"));
+    delete object;
+    binding.set(QStringLiteral("late"));
+    EXPECT_EQ(binding.get(), QString());
+}

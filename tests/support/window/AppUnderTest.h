@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <optional>
+
+namespace brevora::test {
+
+// Runs the real brevora binary on the X display of the test (Xvfb) with a fresh HOME and XDG folders,
+// collects what it writes, and drives it the way a person would: keys through xdotool, the clipboard
+// through xclip, window closing as a window manager does.
+class AppUnderTest
+{
+public:
+    AppUnderTest();
+    ~AppUnderTest();
+
+    QString home() const { return m_home.path(); }
+    QString preferencesFile() const
+    {
+        return m_home.path() + QStringLiteral("/.config/Brevora/Brevora.conf");
+    }
+
+    bool start();
+    // Everything the program wrote so far (standard output and error).
+    QString output();
+    // Waits until a line matching the pattern has been written.
+    bool waitForOutput(const QRegularExpression &pattern, int timeoutMs = 15000);
+    // Waits for the program to end; its exit code, or none on a crash or time-out.
+    std::optional<int> waitForExit(int timeoutMs = 15000);
+
+    // Visible top-level windows whose title matches exactly.
+    static QStringList visibleWindows(const QString &title);
+    static std::optional<QString> waitForWindow(const QString &title, int timeoutMs = 15000);
+    static bool waitForNoWindow(const QString &title, int timeoutMs = 15000);
+    static QString focusedWindow();
+    static bool focus(const QString &window);
+    static bool pressKeys(const QString &keys);
+    static bool setClipboard(const QString &text);
+    static bool closeWindow(const QString &window);
+    // Screenshot of one window (or the whole display) into a file below the build folder's artifacts.
+    static bool screenshot(const QString &fileName, const QString &window = QStringLiteral("root"));
+
+    // A window of another program that holds the input focus; stops with the object.
+    class OtherWindow
+    {
+    public:
+        explicit OtherWindow(const QString &title);
+        ~OtherWindow();
+        QString id() const { return m_id; }
+
+    private:
+        QProcess m_process;
+        QString m_id;
+    };
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_process;
+    QString m_output;
+};
+
+// Runs a program to its end and answers its standard output; none when it fails.
+std::optional<QString> runTool(const QString &program, const QStringList &arguments, int timeoutMs = 10000);
+
+} // namespace brevora::test
