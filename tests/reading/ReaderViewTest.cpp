@@ -65,7 +65,6 @@ class ReaderViewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);
         testing::internal::CaptureStdout();
         component.setData(windowQml, QUrl(QStringLiteral("qrc:/ReaderViewTest.qml")));

@@ -83,7 +83,6 @@ protected:
                                "document.querySelector('audio').play().then("
                                "() => document.title = 'played', e => document.title = 'blocked ' + e.name);"
                                "</script></body></html>"));
-        engine.addImportPath(QStringLiteral("qrc:/"));
     }
 
     QQuickWindow *show(const QString &path)
