@@ -68,7 +68,7 @@ Item {
                 Layout.minimumWidth: collapsed ? 0 : 320
                 Layout.maximumWidth: collapsed ? 0 : Number.POSITIVE_INFINITY
                 Layout.preferredWidth: collapsed ? 0 : row.width / 2
-                visible: !collapsed
+                clip: true
                 // A new page view each time the page is shown again from the toolbar; a hidden page
                 // is not loaded at all.
                 active: !root.hideWebView

@@ -49,9 +49,10 @@ QUrl DetailViewBackend::pageUrl() const
 
 void DetailViewBackend::setAvailableWidth(double width)
 {
-    if (width == m_availableWidth) {
+    if (width == m_availableWidth && m_widthMeasured) {
         return;
     }
+    m_widthMeasured = true;
     m_availableWidth = width;
     emit availableWidthChanged();
     const bool show = DetailLayout::showsWebView(width);

@@ -109,6 +109,7 @@ private:
     DetailViewServices m_services;
     Article m_article;
     double m_availableWidth = 0;
+    bool m_widthMeasured = false;
     bool m_showWebView = true;
     bool m_showReaderView = true;
     QString m_result;

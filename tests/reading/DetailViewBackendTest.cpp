@@ -190,6 +190,8 @@ TEST_F(DetailViewBackendTest, TheWebColumnNeeds880Points)
 {
     auto backend = view(storedUrl);
     QSignalSpy changed(backend.get(), &DetailViewBackend::showWebViewChanged);
+    backend->setAvailableWidth(0); // the first measurement counts even when it is zero
+    EXPECT_FALSE(backend->showWebView());
     backend->setAvailableWidth(879);
     EXPECT_FALSE(backend->showWebView());
     EXPECT_EQ(backend->readerMinimumWidth(), 320);
