@@ -12,6 +12,11 @@ ColumnLayout {
 
     spacing: 20
 
+    // The key field takes the keyboard focus whenever the window shows the editor.
+    function focusKeyField() {
+        keyField.forceActiveFocus();
+    }
+
     APIKeyEditor {
         id: editor
         onCloseRequested: {
@@ -25,10 +30,14 @@ ColumnLayout {
         objectName: "keyErrorAlert"
         anchors.centerIn: Overlay.overlay
         modal: true
+        focus: true
         title: "Error"
         standardButtons: Dialog.Ok
         visible: editor.showErrorAlert
-        onClosed: editor.showErrorAlert = false
+        onClosed: {
+            editor.showErrorAlert = false;
+            keyField.forceActiveFocus();
+        }
         Label {
             text: editor.errorMessage
             wrapMode: Text.Wrap

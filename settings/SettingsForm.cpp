@@ -58,8 +58,8 @@ QCoro::Task<> SettingsForm::askForMissingKey()
 {
     QPointer<SettingsForm> self(this);
     co_await APIKeyManager::instance().whenLoaded();
-    if (self && APIKeyManager::instance().apiKey().isEmpty()) {
-        self->setShowAPIKeyAlert(true);
+    if (self) {
+        self->setShowAPIKeyAlert(APIKeyManager::instance().apiKey().isEmpty());
     }
 }
 

@@ -23,10 +23,14 @@ ScrollView {
         objectName: "apiKeyRequiredAlert"
         anchors.centerIn: Overlay.overlay
         modal: true
+        focus: true
         title: "API Key Required"
         standardButtons: Dialog.Ok
         visible: form.showAPIKeyAlert
-        onClosed: form.showAPIKeyAlert = false
+        onClosed: {
+            form.showAPIKeyAlert = false;
+            keyEditor.focusKeyField();
+        }
         Label {
             text: "Please enter your OpenAI API key."
         }
@@ -40,8 +44,9 @@ ScrollView {
 
     // The window shows the form (again): ask for a missing key and show the stored one masked.
     function windowShown() {
-        form.formShown();
+        keyEditor.focusKeyField();
         keyEditor.editor.editorShown();
+        form.formShown();
     }
 
     ColumnLayout {
