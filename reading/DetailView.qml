@@ -12,8 +12,6 @@ Item {
     required property string articleUrl
     // The application-wide flag of the toolbar's web-page item.
     property bool hideWebView: false
-    // The shared busy counter's value.
-    property int loadingCount: 0
     readonly property alias backend: backend
 
     signal webViewToggled
@@ -22,7 +20,6 @@ Item {
         id: backend
         articleUrl: root.articleUrl
         availableWidth: root.width
-        loadingCount: root.loadingCount
     }
 
     ColumnLayout {

@@ -1,6 +1,7 @@
 #include "reading/DetailViewBackend.h"
 
 #include "library/ArticleCache.h"
+#include "pipeline/ProgressViewManager.h"
 #include "reading/ArticleFavorite.h"
 #include "reading/DetailLayout.h"
 #include "reading/ShareLink.h"
@@ -10,21 +11,17 @@
 
 namespace brevora {
 
-DetailViewBackend::DetailViewBackend(QObject *parent)
-    : DetailViewBackend(DetailViewServices::shared(), parent)
-{}
-
-DetailViewBackend::DetailViewBackend(DetailViewServices services, QObject *parent)
-    : QObject(parent), m_services(std::move(services))
+DetailViewBackend::DetailViewBackend(QObject *parent) : QObject(parent)
 {
-    if (!m_services.store) {
-        m_services.store = &ArticleCache::shared();
-    }
-    if (!m_services.storedSummary) {
-        m_services.storedSummary = [store = m_services.store](const QString &url) {
-            return store->findArticle(url).value_or(Article{}).summary;
-        };
-    }
+    connect(&m_viewModel, &ReaderViewModel::resultChanged, this, &DetailViewBackend::resultChanged);
+    connect(&m_viewModel, &ReaderViewModel::searchTextChanged, this, &DetailViewBackend::searchTextChanged);
+    connect(&m_viewModel, &ReaderViewModel::forceReloadChanged, this, &DetailViewBackend::forceReloadChanged);
+    connect(&m_viewModel, &ReaderViewModel::errorMessageChanged, this,
+            &DetailViewBackend::errorMessageChanged);
+    connect(&m_viewModel, &ReaderViewModel::showErrorAlertChanged, this,
+            &DetailViewBackend::showErrorAlertChanged);
+    connect(&ProgressViewManager::shared(), &ProgressViewManager::loadingCountChanged, this,
+            &DetailViewBackend::loadingCountChanged);
 }
 
 Settings *DetailViewBackend::settings() const
@@ -37,7 +34,7 @@ void DetailViewBackend::setArticleUrl(const QString &url)
     if (url == m_article.url) {
         return;
     }
-    m_article = m_services.store->findArticle(url).value_or(Article::placeholder(url));
+    m_article = ArticleCache::shared().findArticle(url).value_or(Article::placeholder(url));
     emit articleUrlChanged();
     emit favoriteChanged();
 }
@@ -67,60 +64,30 @@ double DetailViewBackend::readerMinimumWidth() const
     return DetailLayout::readerMinimumWidth(m_showWebView);
 }
 
-void DetailViewBackend::setResult(const QString &result)
-{
-    if (result != m_result) {
-        m_result = result;
-        emit resultChanged();
-    }
-}
-
-void DetailViewBackend::setSearchText(const QString &text)
-{
-    if (text != m_searchText) {
-        m_searchText = text;
-        emit searchTextChanged();
-    }
-}
-
-void DetailViewBackend::setForceReload(bool force)
-{
-    if (force != m_forceReload) {
-        m_forceReload = force;
-        emit forceReloadChanged();
-    }
-}
-
-void DetailViewBackend::setShowErrorAlert(bool show)
-{
-    if (show != m_showErrorAlert) {
-        m_showErrorAlert = show;
-        emit showErrorAlertChanged();
-    }
-}
-
 QString DetailViewBackend::favoriteSymbol() const
 {
     return DetailLayout::favoriteSymbol(m_article.isFavorite);
 }
 
+int DetailViewBackend::loadingCount() const
+{
+    return ProgressViewManager::shared().loadingCount();
+}
+
 void DetailViewBackend::setLoadingCount(int count)
 {
-    if (count != m_loadingCount) {
-        m_loadingCount = count;
-        emit loadingCountChanged();
-    }
+    ProgressViewManager::shared().setLoadingCount(count);
 }
 
 QString DetailViewBackend::reloadSymbol() const
 {
-    return DetailLayout::reloadSymbol(m_loadingCount);
+    return DetailLayout::reloadSymbol(loadingCount());
 }
 
 void DetailViewBackend::readerAppeared()
 {
-    setResult(m_services.storedSummary ? m_services.storedSummary(m_article.url) : QString());
-    if (!m_result.isEmpty()) {
+    m_viewModel.setResult(m_viewModel.storedSummary(m_article.url));
+    if (!m_viewModel.result().isEmpty()) {
         return;
     }
     firstLoad();
@@ -129,24 +96,24 @@ void DetailViewBackend::readerAppeared()
 QCoro::Task<> DetailViewBackend::firstLoad()
 {
     QPointer<DetailViewBackend> self(this);
-    setForceReload(true);
+    m_viewModel.setForceReload(true);
     const Status<> loaded = co_await load();
     if (!self) {
         co_return;
     }
+    ReaderViewModel &model = self->m_viewModel;
     if (!loaded) {
-        self->m_errorMessage = DetailLayout::loadFailureMessage(loaded.error().description);
-        emit self->errorMessageChanged();
-        self->setShowErrorAlert(true);
+        model.setErrorMessage(DetailLayout::loadFailureMessage(loaded.error().description));
+        model.setShowErrorAlert(true);
     }
-    self->setForceReload(false);
+    model.setForceReload(false);
     emit self->loadFinished(bool(loaded));
 }
 
 void DetailViewBackend::reload()
 {
-    setForceReload(true);
-    setResult(QString());
+    m_viewModel.setForceReload(true);
+    m_viewModel.setResult(QString());
     reloadTask();
 }
 
@@ -158,39 +125,34 @@ QCoro::Task<> DetailViewBackend::reloadTask()
         co_return;
     }
     if (loaded) {
-        self->setForceReload(false);
+        self->m_viewModel.setForceReload(false);
     }
     emit self->loadFinished(bool(loaded));
 }
 
 QCoro::Task<Status<>> DetailViewBackend::load()
 {
-    // The read goes on after this view is gone and still lowers the counter it raised.
-    const DetailViewServices services = m_services;
-    if (services.raiseBusy) {
-        services.raiseBusy();
+    // The read goes on after this view is gone (it works on its own copy of the service) and still
+    // lowers the counter it raised.
+    ProgressViewManager &progress = ProgressViewManager::shared();
+    progress.raiseBusy();
+    const ReadResult read = co_await m_viewModel.readerService().readArticle(
+        m_article, m_viewModel.resultBinding(), m_viewModel.forceReload());
+    progress.lowerBusy();
+    if (!read) {
+        co_return read.error();
     }
-    Status<> read = Error{QStringLiteral("Reading is not available in this build.")};
-    if (services.readArticle) {
-        read = co_await services.readArticle(m_article, TextBinding::overProperty(this, "result"),
-                                             m_forceReload);
-    }
-    if (services.lowerBusy) {
-        services.lowerBusy();
-    }
-    co_return read;
+    co_return Done{};
 }
 
 void DetailViewBackend::stop()
 {
-    if (m_services.resetBusy) {
-        m_services.resetBusy();
-    }
+    ProgressViewManager::shared().setLoadingCount(0);
 }
 
 void DetailViewBackend::toggleFavorite()
 {
-    if (const auto favorite = ArticleFavorite::toggle(*m_services.store, m_article.url)) {
+    if (const auto favorite = ArticleFavorite::toggle(ArticleCache::shared(), m_article.url)) {
         m_article.isFavorite = *favorite;
         emit favoriteChanged();
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "library/Article.h"
-#include "reading/DetailViewServices.h"
+#include "pipeline/ReaderViewModel.h"
 #include "settings/Settings.h"
 
 #include <QObject>
@@ -40,7 +40,6 @@ class DetailViewBackend : public QObject
 
 public:
     explicit DetailViewBackend(QObject *parent = nullptr);
-    DetailViewBackend(DetailViewServices services, QObject *parent = nullptr);
 
     // The reader settings: font, size, line spacing and text colour.
     Settings *settings() const;
@@ -56,22 +55,23 @@ public:
     bool showReaderView() const { return m_showReaderView; }
     double readerMinimumWidth() const;
 
-    QString result() const { return m_result; }
-    void setResult(const QString &result);
-    QString searchText() const { return m_searchText; }
-    void setSearchText(const QString &text);
-    bool forceReload() const { return m_forceReload; }
-    QString errorMessage() const { return m_errorMessage; }
-    bool showErrorAlert() const { return m_showErrorAlert; }
-    void setShowErrorAlert(bool show);
+    QString result() const { return m_viewModel.result(); }
+    void setResult(const QString &result) { m_viewModel.setResult(result); }
+    QString searchText() const { return m_viewModel.searchText(); }
+    void setSearchText(const QString &text) { m_viewModel.setSearchText(text); }
+    bool forceReload() const { return m_viewModel.forceReload(); }
+    QString errorMessage() const { return m_viewModel.errorMessage(); }
+    bool showErrorAlert() const { return m_viewModel.showErrorAlert(); }
+    void setShowErrorAlert(bool show) { m_viewModel.setShowErrorAlert(show); }
+    ReaderViewModel &viewModel() { return m_viewModel; }
 
     bool isFavorite() const { return m_article.isFavorite; }
     QString favoriteSymbol() const;
 
-    // The shared busy counter's value, which the view passes in.
-    int loadingCount() const { return m_loadingCount; }
+    // The shared busy counter.
+    int loadingCount() const;
     void setLoadingCount(int count);
-    bool busy() const { return m_loadingCount > 0; }
+    bool busy() const { return loadingCount() > 0; }
     QString reloadSymbol() const;
 
     // The reader column appeared: show the stored summary, or read the article when there is none.
@@ -104,20 +104,13 @@ private:
     QCoro::Task<> firstLoad();
     QCoro::Task<> reloadTask();
     QCoro::Task<Status<>> load();
-    void setForceReload(bool force);
 
-    DetailViewServices m_services;
+    ReaderViewModel m_viewModel;
     Article m_article;
     double m_availableWidth = 0;
     bool m_widthMeasured = false;
     bool m_showWebView = true;
     bool m_showReaderView = true;
-    QString m_result;
-    QString m_searchText;
-    bool m_forceReload = false;
-    QString m_errorMessage;
-    bool m_showErrorAlert = false;
-    int m_loadingCount = 0;
 };
 
 } // namespace brevora

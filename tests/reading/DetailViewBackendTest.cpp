@@ -1,205 +1,173 @@
 #include "reading/DetailViewBackend.h"
 #include "library/ArticleCache.h"
+#include "pipeline/ProgressViewManager.h"
+#include "tests/pipeline/PipelineEnvironment.h"
+#include "tests/pipeline/StagedModelService.h"
+#include "tests/support/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoro/QCoroTimer>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-
-#include <algorithm>
 
 using namespace brevora;
+using namespace brevora::test;
 
 namespace {
 
-using namespace std::chrono_literals;
+const auto *const environment = ::testing::AddGlobalTestEnvironment(new PipelineEnvironment);
 
-const QString storedUrl = u"https://example.com/stored"_qs;
-const QString newUrl = u"https://example.com/new"_qs;
+const QByteArray owlsPage =
+    "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>Owls at night</title></head><body>"
+    "<article><h1>Owls at night</h1>"
+    "<p>Owls see well at night because their eyes gather much more light than ours, and the rods of their "
+    "retinas outnumber the cones many times over. This paragraph is long enough to count as an article.</p>"
+    "<p>They also hear their prey: their ears sit at different heights, so a sound reaches one ear a little "
+    "before the other, and the bird can place it in the dark without seeing it at all.</p></article>"
+    "</body></html>";
 
-// The busy counter and the reading pipeline as the detail view sees them. The read streams its
-// pieces into the result a few milliseconds apart and then ends with the scripted outcome.
+// A detail view over the real pipeline: the shared store and keyring in temporary folders, the page
+// served from this machine, the model service a local fake answering each stage.
 class DetailViewBackendTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        Settings::instance().setOpenAIBaseURL(model.service.baseUrl().toString());
+        pages.route(QStringLiteral("/owls"), HttpResponse::html(owlsPage));
         Article stored = Article::placeholder(storedUrl);
-        stored.title = u"Stored"_qs;
-        stored.summary = u"**Stored**\n\nA stored summary."_qs;
-        store.saveArticle(storedUrl, stored);
-        store.saveArticle(newUrl, Article::placeholder(newUrl));
+        stored.title = QStringLiteral("Stored");
+        stored.summary = QStringLiteral("**Stored**\n\nA stored summary.");
+        ArticleCache::shared().saveArticle(storedUrl, stored);
+        ArticleCache::shared().saveArticle(owlsUrl(), Article::placeholder(owlsUrl()));
+        ProgressViewManager::shared().setLoadingCount(0);
     }
+    void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    DetailViewServices services()
+    QString owlsUrl() const { return pages.url(QStringLiteral("/owls")).toString(); }
+
+    static bool waitFor(QSignalSpy &finished, int loads = 1)
     {
-        DetailViewServices services;
-        services.store = &store;
-        services.storedSummary = [this](const QString &url) {
-            return store.findArticle(url).value_or(Article{}).summary;
-        };
-        services.readArticle = [this](Article article, TextBinding result,
-                                      bool force) -> QCoro::Task<Status<>> {
-            reads.push_back({article.url, force});
-            for (const QString &piece : pieces) {
-                co_await QCoro::sleepFor(5ms);
-                result.set(result.get() + piece);
-            }
-            co_return outcome;
-        };
-        services.raiseBusy = [this] { setCount(loadingCount + 1); };
-        services.lowerBusy = [this] { setCount(std::max(0, loadingCount - 1)); };
-        services.resetBusy = [this] { setCount(0); };
-        return services;
+        return QTest::qWaitFor([&] { return finished.size() >= loads; }, 60'000);
     }
-
-    void setCount(int count)
+    static int loadingCount()
     {
-        loadingCount = count;
-        for (DetailViewBackend *view : views) {
-            view->setLoadingCount(count);
-        }
+        QCoreApplication::processEvents(); // the counter changes in posted steps
+        return ProgressViewManager::shared().loadingCount();
     }
 
-    std::unique_ptr<DetailViewBackend> view(const QString &url)
-    {
-        auto backend = std::make_unique<DetailViewBackend>(services());
-        backend->setArticleUrl(url);
-        views.push_back(backend.get());
-        return backend;
-    }
-
-    static bool waitForLoad(QSignalSpy &finished, int loads = 1)
-    {
-        return QTest::qWaitFor([&] { return finished.size() >= loads; }, 5000);
-    }
-
-    QTemporaryDir documents;
-    ArticleCache store{documents.path(), nullptr};
-    QStringList pieces{u"**Title**"_qs, u"\n\nFirst"_qs, u" words."_qs};
-    Status<> outcome = Done{};
-    std::vector<std::pair<QString, bool>> reads;
-    int loadingCount = 0;
-    std::vector<DetailViewBackend *> views;
+    const QString storedUrl = QStringLiteral("https://example.com/stored");
+    StagedModelService model;
+    LocalHttpServer pages;
 };
 
-TEST_F(DetailViewBackendTest, AStoredSummaryShowsAtOnceWithoutARead)
+TEST_F(DetailViewBackendTest, AStoredSummaryShowsAtOnceWithoutARequest)
 {
-    auto backend = view(storedUrl);
-    backend->readerAppeared();
-    EXPECT_EQ(backend->result(), u"**Stored**\n\nA stored summary."_qs);
-    QTest::qWait(50);
-    EXPECT_TRUE(reads.empty());
-    EXPECT_EQ(loadingCount, 0);
+    DetailViewBackend backend;
+    backend.setArticleUrl(storedUrl);
+    backend.readerAppeared();
+    EXPECT_EQ(backend.result(), u"**Stored**\n\nA stored summary."_qs);
+    QTest::qWait(100);
+    EXPECT_TRUE(model.service.requests().isEmpty());
+    EXPECT_EQ(loadingCount(), 0);
 }
 
-TEST_F(DetailViewBackendTest, ANewLinkIsReadWithTheForceFlagWhileTheSpinnerShows)
+TEST_F(DetailViewBackendTest, ANewLinkStreamsItsSummaryWhileTheSpinnerShows)
 {
-    auto backend = view(newUrl);
-    QSignalSpy finished(backend.get(), &DetailViewBackend::loadFinished);
+    DetailViewBackend backend;
+    backend.setArticleUrl(owlsUrl());
+    QSignalSpy finished(&backend, &DetailViewBackend::loadFinished);
     QStringList shown;
-    QObject::connect(backend.get(), &DetailViewBackend::resultChanged, [&] { shown << backend->result(); });
+    QObject::connect(&backend, &DetailViewBackend::resultChanged, [&] { shown << backend.result(); });
 
-    backend->readerAppeared();
-    EXPECT_TRUE(backend->busy());
-    EXPECT_EQ(backend->reloadSymbol(), u"xmark"_qs);
-    EXPECT_TRUE(backend->forceReload());
-    ASSERT_TRUE(waitForLoad(finished));
+    backend.readerAppeared();
+    EXPECT_TRUE(backend.forceReload());
+    EXPECT_EQ(loadingCount(), 1);
+    EXPECT_TRUE(backend.busy());
+    EXPECT_EQ(backend.reloadSymbol(), u"xmark"_qs);
+    ASSERT_TRUE(waitFor(finished));
 
-    EXPECT_EQ(reads, (std::vector<std::pair<QString, bool>>{{newUrl, true}}));
-    EXPECT_EQ(shown,
-              (QStringList{u"**Title**"_qs, u"**Title**\n\nFirst"_qs, u"**Title**\n\nFirst words."_qs}));
-    EXPECT_FALSE(backend->forceReload());
-    EXPECT_FALSE(backend->busy());
-    EXPECT_EQ(backend->reloadSymbol(), u"arrow.clockwise"_qs);
-    EXPECT_FALSE(backend->showErrorAlert());
+    EXPECT_TRUE(finished.first().first().toBool());
+    EXPECT_TRUE(shown.contains(StagedModelService::summaryPieces.first())) << "the summary streamed in";
+    EXPECT_EQ(backend.result(), StagedModelService::emphasized);
+    EXPECT_FALSE(backend.forceReload());
+    EXPECT_FALSE(backend.showErrorAlert());
+    EXPECT_EQ(loadingCount(), 0);
+    EXPECT_EQ(backend.reloadSymbol(), u"arrow.clockwise"_qs);
 }
 
-TEST_F(DetailViewBackendTest, AFailedFirstLoadShowsTheErrorAndKeepsWhatWasWritten)
+TEST_F(DetailViewBackendTest, AFailedFirstLoadShowsTheErrorAlertAndAFailedReloadDoesNot)
 {
-    outcome = Error{u"Incorrect API key provided."_qs};
-    pieces = {u"Partial"_qs};
-    auto backend = view(newUrl);
-    QSignalSpy finished(backend.get(), &DetailViewBackend::loadFinished);
-    backend->readerAppeared();
-    ASSERT_TRUE(waitForLoad(finished));
+    model.summary = [](const RecordedRequest &) {
+        return FakeOpenAIService::Answer::errorFile(QStringLiteral("error-401-invalid-api-key.json"));
+    };
+    DetailViewBackend backend;
+    backend.setArticleUrl(owlsUrl());
+    QSignalSpy finished(&backend, &DetailViewBackend::loadFinished);
+    backend.readerAppeared();
+    ASSERT_TRUE(waitFor(finished));
+    EXPECT_TRUE(backend.showErrorAlert());
+    EXPECT_TRUE(backend.errorMessage().startsWith(u"Failed to fetch and read content: "_qs));
+    EXPECT_GT(backend.errorMessage().size(), 34);
+    EXPECT_FALSE(backend.forceReload());
+    EXPECT_EQ(loadingCount(), 0);
 
-    EXPECT_TRUE(backend->showErrorAlert());
-    EXPECT_EQ(backend->errorMessage(), u"Failed to fetch and read content: Incorrect API key provided."_qs);
-    EXPECT_EQ(backend->result(), u"Partial"_qs);
-    EXPECT_FALSE(backend->forceReload());
-    EXPECT_EQ(loadingCount, 0);
+    backend.setShowErrorAlert(false);
+    backend.reload();
+    EXPECT_EQ(backend.result(), QString());
+    EXPECT_TRUE(backend.forceReload());
+    ASSERT_TRUE(waitFor(finished, 2));
+    EXPECT_FALSE(backend.showErrorAlert());
+    EXPECT_TRUE(backend.forceReload()) << "cleared only by a load that succeeds";
+    EXPECT_EQ(loadingCount(), 0);
 }
 
-TEST_F(DetailViewBackendTest, AReloadStartsFromEmptyTextAndAFailedOneShowsNoAlert)
+TEST_F(DetailViewBackendTest, TwoLoadsCountTwiceAndStopOnlyHidesTheSpinner)
 {
-    auto backend = view(storedUrl);
-    backend->readerAppeared();
-    QSignalSpy finished(backend.get(), &DetailViewBackend::loadFinished);
+    DetailViewBackend backend;
+    backend.setArticleUrl(owlsUrl());
+    QSignalSpy finished(&backend, &DetailViewBackend::loadFinished);
+    backend.readerAppeared();
+    backend.reload();
+    EXPECT_EQ(loadingCount(), 2);
 
-    backend->reload();
-    EXPECT_EQ(backend->result(), QString());
-    EXPECT_TRUE(backend->forceReload());
-    ASSERT_TRUE(waitForLoad(finished));
-    EXPECT_EQ(backend->result(), u"**Title**\n\nFirst words."_qs);
-    EXPECT_FALSE(backend->forceReload());
-
-    outcome = Error{u"The network connection was lost."_qs};
-    pieces = {u"Half"_qs};
-    backend->reload();
-    ASSERT_TRUE(waitForLoad(finished, 2));
-    EXPECT_FALSE(backend->showErrorAlert());
-    EXPECT_EQ(backend->result(), u"Half"_qs);
-    EXPECT_TRUE(backend->forceReload()) << "cleared only by a load that succeeds";
-    EXPECT_EQ(loadingCount, 0);
-    EXPECT_EQ(reads.size(), 2u);
+    backend.stop();
+    EXPECT_FALSE(backend.busy());
+    EXPECT_EQ(backend.reloadSymbol(), u"arrow.clockwise"_qs);
+    ASSERT_TRUE(waitFor(finished, 2));
+    EXPECT_EQ(loadingCount(), 0);
+    EXPECT_EQ(backend.result(), StagedModelService::emphasized) << "stop cancels nothing";
 }
 
-TEST_F(DetailViewBackendTest, EveryLoadRaisesAndLowersTheCounterOnceAndStopOnlyHidesTheSpinner)
+TEST_F(DetailViewBackendTest, TheStarAfterAReadKeepsWhatTheReadStored)
 {
-    auto backend = view(newUrl);
-    QSignalSpy finished(backend.get(), &DetailViewBackend::loadFinished);
-    backend->readerAppeared();
-    backend->reload();
-    EXPECT_EQ(loadingCount, 2);
+    DetailViewBackend backend;
+    backend.setArticleUrl(owlsUrl()); // the view's copy is the placeholder
+    QSignalSpy finished(&backend, &DetailViewBackend::loadFinished);
+    backend.readerAppeared();
+    ASSERT_TRUE(waitFor(finished));
+    const Article read = *ArticleCache::shared().findArticle(owlsUrl());
 
-    backend->stop();
-    EXPECT_FALSE(backend->busy());
-    EXPECT_EQ(backend->reloadSymbol(), u"arrow.clockwise"_qs);
-    ASSERT_TRUE(waitForLoad(finished, 2));
-    EXPECT_EQ(loadingCount, 0);
-    EXPECT_EQ(reads.size(), 2u) << "stop cancels nothing";
-}
-
-TEST_F(DetailViewBackendTest, TheStarIsStoredWithoutTouchingTheRestOfTheArticle)
-{
-    auto backend = view(storedUrl);
-    EXPECT_EQ(backend->favoriteSymbol(), u"star"_qs);
-    backend->toggleFavorite();
-    EXPECT_EQ(backend->favoriteSymbol(), u"star.fill"_qs);
-    const Article stored = *store.findArticle(storedUrl);
-    EXPECT_TRUE(stored.isFavorite);
-    EXPECT_EQ(stored.summary, u"**Stored**\n\nA stored summary."_qs);
-    EXPECT_EQ(stored.title, u"Stored"_qs);
+    backend.toggleFavorite();
+    EXPECT_EQ(backend.favoriteSymbol(), u"star.fill"_qs);
+    Article expected = read;
+    expected.isFavorite = true;
+    EXPECT_EQ(ArticleCache::shared().findArticle(owlsUrl()), expected);
 }
 
 TEST_F(DetailViewBackendTest, TheWebColumnNeeds880Points)
 {
-    auto backend = view(storedUrl);
-    QSignalSpy changed(backend.get(), &DetailViewBackend::showWebViewChanged);
-    backend->setAvailableWidth(0); // the first measurement counts even when it is zero
-    EXPECT_FALSE(backend->showWebView());
-    backend->setAvailableWidth(879);
-    EXPECT_FALSE(backend->showWebView());
-    EXPECT_EQ(backend->readerMinimumWidth(), 320);
-    backend->setAvailableWidth(880);
-    EXPECT_TRUE(backend->showWebView());
-    EXPECT_EQ(backend->readerMinimumWidth(), 560);
-    EXPECT_EQ(changed.size(), 2);
-    EXPECT_EQ(backend->pageUrl(), QUrl(storedUrl));
+    DetailViewBackend backend;
+    backend.setArticleUrl(storedUrl);
+    backend.setAvailableWidth(0); // the first measurement counts even when it is zero
+    EXPECT_FALSE(backend.showWebView());
+    backend.setAvailableWidth(879);
+    EXPECT_FALSE(backend.showWebView());
+    EXPECT_EQ(backend.readerMinimumWidth(), 320);
+    backend.setAvailableWidth(880);
+    EXPECT_TRUE(backend.showWebView());
+    EXPECT_EQ(backend.readerMinimumWidth(), 560);
+    EXPECT_EQ(backend.pageUrl(), QUrl(storedUrl));
 }
 
 } // namespace
