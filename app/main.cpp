@@ -12,6 +12,7 @@
 Q_IMPORT_QML_PLUGIN(Brevora_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Brevora_ReadingPlugin)
 Q_IMPORT_QML_PLUGIN(Brevora_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Brevora_BrowserPlugin)
 
 int main(int argc, char **argv)
 {
