@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Brevora.App
 import Brevora.Browser
+import Brevora.Reading
 
 // The main window's content: the sidebar column and the detail column.
 SplitView {
@@ -47,8 +48,10 @@ SplitView {
         SplitView.fillWidth: true
         spacing: 0
 
+        // The welcome view's title; a detail view brings its own toolbar.
         ToolBar {
             Layout.fillWidth: true
+            visible: welcome.active
             Label {
                 anchors.verticalCenter: parent.verticalCenter
                 leftPadding: 12
@@ -72,11 +75,13 @@ SplitView {
             // One detail view per selected address: another address discards the old view and its state.
             Repeater {
                 model: AppData.hasArticleSelection ? [AppData.selectedArticleUrl] : []
-                delegate: ArticleDetailSlot {
+                delegate: DetailView {
                     required property string modelData
                     width: parent ? parent.width : 0
                     height: parent ? parent.height : 0
-                    url: modelData
+                    articleUrl: modelData
+                    hideWebView: AppData.hideWebView
+                    onWebViewToggled: AppData.hideWebView = !AppData.hideWebView
                 }
             }
         }

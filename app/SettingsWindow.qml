@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
+import Brevora.Settings
 
-// The settings window; the reader settings and the key editor fill it.
+// The settings window: the reader settings and the key editor.
 ApplicationWindow {
     id: window
     objectName: "settingsWindow"
@@ -15,9 +16,14 @@ ApplicationWindow {
         onActivated: window.close()
     }
 
-    Label {
-        anchors.centerIn: parent
-        text: "Settings"
-        font.pixelSize: 18
+    onVisibleChanged: {
+        if (visible)
+            settingsView.windowShown();
+    }
+
+    SettingsView {
+        id: settingsView
+        anchors.fill: parent
+        onCloseRequested: window.close()
     }
 }

@@ -10,6 +10,8 @@
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 Q_IMPORT_QML_PLUGIN(Brevora_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Brevora_ReadingPlugin)
+Q_IMPORT_QML_PLUGIN(Brevora_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Brevora_BrowserPlugin)
 
 int main(int argc, char **argv)

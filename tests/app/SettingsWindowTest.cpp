@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 Q_IMPORT_QML_PLUGIN(Brevora_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Brevora_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Brevora_ReadingPlugin)
 
 using namespace brevora;
 

@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The detail view's toolbar: favourite, reload or stop, web page, share.
+ToolBar {
+    id: bar
+
+    required property var backend
+    signal webViewToggled
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 2
+
+        Item {
+            Layout.fillWidth: true
+        }
+        ToolButton {
+            objectName: "favoriteButton"
+            icon.source: "image://symbol/" + bar.backend.favoriteSymbol
+            ToolTip.visible: hovered
+            ToolTip.text: "Favourite"
+            onClicked: bar.backend.toggleFavorite()
+        }
+        ToolButton {
+            objectName: "reloadButton"
+            icon.source: "image://symbol/" + bar.backend.reloadSymbol
+            ToolTip.visible: hovered
+            ToolTip.text: bar.backend.busy ? "Stop" : "Reload"
+            onClicked: bar.backend.busy ? bar.backend.stop() : bar.backend.reload()
+        }
+        ToolButton {
+            objectName: "webPageButton"
+            icon.source: "image://symbol/sidebar.right"
+            ToolTip.visible: hovered
+            ToolTip.text: "Web page"
+            onClicked: bar.webViewToggled()
+        }
+        ToolButton {
+            objectName: "shareButton"
+            text: "Share"
+            display: AbstractButton.IconOnly
+            icon.source: "image://symbol/square.and.arrow.up"
+            ToolTip.visible: hovered
+            ToolTip.text: "Share"
+            onClicked: shareMenu.popup(this, 0, height)
+
+            Menu {
+                id: shareMenu
+                MenuItem {
+                    text: "Copy Link"
+                    onTriggered: bar.backend.copyLink()
+                }
+                MenuItem {
+                    text: "Open in Browser"
+                    onTriggered: bar.backend.openInBrowser()
+                }
+                MenuItem {
+                    text: "Send by Email"
+                    onTriggered: bar.backend.sendByEmail()
+                }
+            }
+        }
+    }
+}

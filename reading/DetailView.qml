@@ -1,0 +1,103 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brevora.Reading
+
+// The selected article: its summary in the reader column and, when the area is wide enough and the
+// page is not hidden, its web page beside it; the toolbar, the spinner and the error alert.
+Item {
+    id: root
+
+    // The selected article's address; each selection makes a new detail view.
+    required property string articleUrl
+    // The application-wide flag of the toolbar's web-page item.
+    property bool hideWebView: false
+    readonly property alias backend: backend
+
+    signal webViewToggled
+
+    DetailViewBackend {
+        id: backend
+        articleUrl: root.articleUrl
+        availableWidth: root.width
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        DetailToolbar {
+            Layout.fillWidth: true
+            backend: backend
+            onWebViewToggled: root.webViewToggled()
+        }
+
+        RowLayout {
+            id: row
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 1
+
+            Loader {
+                id: readerColumn
+                objectName: "readerColumn"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.minimumWidth: backend.readerMinimumWidth
+                active: backend.showReaderView
+                sourceComponent: ReaderView {
+                    content: backend.result
+                    textFont: backend.settings.font
+                    foregroundColor: backend.settings.foregroundColor
+                    lineSpace: backend.settings.lineSpace
+                    searchText: backend.searchText
+                    onSearchTextChanged: backend.searchText = searchText
+                    Component.onCompleted: backend.readerAppeared()
+                }
+            }
+
+            Loader {
+                id: webColumn
+                objectName: "webColumn"
+                readonly property bool collapsed: root.hideWebView || !backend.showWebView
+                Layout.fillHeight: true
+                Layout.fillWidth: !collapsed
+                Layout.minimumWidth: collapsed ? 0 : 320
+                Layout.maximumWidth: collapsed ? 0 : Number.POSITIVE_INFINITY
+                Layout.preferredWidth: collapsed ? 0 : row.width / 2
+                clip: true
+                // A new page view each time the page is shown again from the toolbar; a hidden page
+                // is not loaded at all.
+                active: !root.hideWebView
+                sourceComponent: WebView {
+                    pageUrl: backend.pageUrl
+                }
+            }
+        }
+    }
+
+    BusyIndicator {
+        objectName: "spinner"
+        anchors.centerIn: parent
+        running: backend.busy
+        opacity: backend.busy ? 1 : 0
+        palette.dark: "#0a84ff"
+    }
+
+    Dialog {
+        objectName: "errorAlert"
+        anchors.centerIn: parent
+        // The rest of the window stays usable while the alert waits for its OK.
+        modal: false
+        closePolicy: Popup.CloseOnEscape
+        title: "Error"
+        standardButtons: Dialog.Ok
+        visible: backend.showErrorAlert
+        onClosed: backend.showErrorAlert = false
+        Label {
+            text: backend.errorMessage
+            wrapMode: Text.Wrap
+            width: Math.min(implicitWidth, 420)
+        }
+    }
+}

@@ -1,0 +1,93 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brevora.Reading
+
+// The summary as selectable styled text, with the in-text search field above it (Ctrl+F shows or
+// hides the field; the search text keeps its value and its highlighting either way).
+ColumnLayout {
+    id: root
+
+    property string content
+    property font textFont
+    property color foregroundColor: "#374151"
+    property real lineSpace
+    property string searchText
+    readonly property bool showSearchBar: searchToggle.shown
+    readonly property alias textItem: textEdit
+
+    spacing: 0
+
+    SearchBarToggle {
+        id: searchToggle
+    }
+
+    ReaderTextBackend {
+        id: backend
+        objectName: "readerTextBackend"
+        content: root.content
+        searchText: root.searchText
+        lineSpace: root.lineSpace
+    }
+
+    ToolBar {
+        Layout.fillWidth: true
+        visible: searchToggle.shown
+        RowLayout {
+            anchors.fill: parent
+            Item {
+                Layout.fillWidth: true
+            }
+            TextField {
+                id: searchField
+                objectName: "readerSearchField"
+                Layout.preferredWidth: 240
+                Layout.rightMargin: 8
+                text: root.searchText
+                onTextEdited: root.searchText = text
+            }
+        }
+    }
+
+    ScrollView {
+        id: scroll
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.minimumWidth: 0
+        contentWidth: availableWidth
+        ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+        background: Rectangle {
+            color: "white"
+        }
+
+        TextEdit {
+            id: textEdit
+            objectName: "readerText"
+            width: scroll.availableWidth
+            topPadding: 3 + 16
+            leftPadding: 16
+            rightPadding: 16
+            bottomPadding: 16
+            readOnly: true
+            selectByMouse: true
+            selectByKeyboard: true
+            persistentSelection: true
+            textFormat: TextEdit.RichText
+            wrapMode: TextEdit.Wrap
+            horizontalAlignment: TextEdit.AlignLeft
+            font.family: root.textFont.family
+            font.pointSize: root.textFont.pointSize > 0 ? root.textFont.pointSize : 16
+            font.weight: Font.Normal
+            color: root.foregroundColor
+            selectionColor: "#b3d7ff"
+            selectedTextColor: root.foregroundColor
+            onLinkActivated: link => backend.openLink(link)
+            // Only once the text edit is complete: completing it resets its document.
+            Component.onCompleted: backend.textDocument = textDocument
+
+            HoverHandler {
+                cursorShape: textEdit.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor
+            }
+        }
+    }
+}

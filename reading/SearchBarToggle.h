@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class QKeyEvent;
+
+namespace brevora {
+
+// Shows and hides the reader's search field with Ctrl+F, wherever the focus is in the application.
+// The key press is swallowed; any other key (Ctrl+Shift+F and a plain F included) goes on unchanged.
+// It listens from its creation to its destruction.
+class SearchBarToggle : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
+
+public:
+    explicit SearchBarToggle(QObject *parent = nullptr);
+
+    bool shown() const { return m_shown; }
+    void setShown(bool shown);
+
+    static bool isToggleKey(const QKeyEvent &event);
+
+signals:
+    void shownChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool m_shown = true;
+};
+
+} // namespace brevora

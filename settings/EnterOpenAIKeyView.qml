@@ -1,0 +1,97 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brevora.Settings
+
+// The key editor: the stored key shown masked; a new key is checked with the service before it is stored.
+ColumnLayout {
+    id: root
+
+    readonly property alias editor: editor
+    signal closeRequested
+
+    spacing: 20
+
+    // The key field takes the keyboard focus whenever the window shows the editor.
+    function focusKeyField() {
+        keyField.forceActiveFocus();
+    }
+
+    APIKeyEditor {
+        id: editor
+        onCloseRequested: {
+            keyField.focus = false;
+            root.closeRequested();
+        }
+    }
+
+    Dialog {
+        id: errorAlert
+        objectName: "keyErrorAlert"
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        focus: true
+        title: "Error"
+        standardButtons: Dialog.Ok
+        visible: editor.showErrorAlert
+        onClosed: {
+            editor.showErrorAlert = false;
+            keyField.forceActiveFocus();
+        }
+        Label {
+            text: editor.errorMessage
+            wrapMode: Text.Wrap
+            width: Math.min(implicitWidth, 360)
+        }
+    }
+
+    Label {
+        text: "Enter Your OpenAI API Key"
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        TextField {
+            id: keyField
+            objectName: "apiKeyField"
+            Layout.fillWidth: true
+            placeholderText: "sk-..."
+            Accessible.name: "API Key"
+            text: editor.maskedApiKey
+            onTextEdited: editor.maskedApiKey = text
+            onAccepted: editor.save()
+        }
+        ToolButton {
+            objectName: "apiKeyHelpButton"
+            icon.source: "image://symbol/questionmark.circle"
+            icon.width: 20
+            icon.height: 20
+            flat: true
+            ToolTip.visible: hovered
+            ToolTip.text: "Get a key"
+            onClicked: editor.openKeyPage()
+        }
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 50
+        Item {
+            Layout.fillWidth: true
+        }
+        Button {
+            objectName: "cancelButton"
+            text: "Cancel"
+            onClicked: editor.cancel()
+        }
+        Button {
+            objectName: "saveButton"
+            text: "Save"
+            enabled: editor.canSave
+            onClicked: editor.save()
+        }
+        Item {
+            Layout.fillWidth: true
+        }
+    }
+}

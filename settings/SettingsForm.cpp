@@ -1,0 +1,103 @@
+#include "settings/SettingsForm.h"
+
+#include "settings/APIKeyManager.h"
+
+#include <QFontDatabase>
+#include <QPointer>
+
+namespace brevora {
+
+SettingsForm::SettingsForm(QObject *parent) : SettingsForm(Settings::instance(), parent) {}
+
+SettingsForm::SettingsForm(Settings &settings, QObject *parent) : QObject(parent), m_settings(settings)
+{
+    connect(&m_settings, &Settings::fontSizeChanged, this, &SettingsForm::fontSizeTextChanged);
+    connect(&m_settings, &Settings::lineSpaceChanged, this, &SettingsForm::lineSpaceTextChanged);
+    connect(&m_settings, &Settings::syncFolderChanged, this, &SettingsForm::syncFolderTextChanged);
+}
+
+QStringList SettingsForm::fontFamilies() const
+{
+    return QFontDatabase::families();
+}
+
+QStringList SettingsForm::modelChoices() const
+{
+    return {QStringLiteral("gpt-4"), QStringLiteral("gpt-4o")};
+}
+
+QString SettingsForm::fontSizeText() const
+{
+    return QStringLiteral("Font Size: ") + QString::number(m_settings.fontSize(), 'f', 1);
+}
+
+QString SettingsForm::lineSpaceText() const
+{
+    return QStringLiteral("Line Space: ") + QString::number(m_settings.lineSpace(), 'f', 0);
+}
+
+QString SettingsForm::syncFolderText() const
+{
+    return m_settings.syncFolder().isEmpty() ? QStringLiteral("None") : m_settings.syncFolder();
+}
+
+void SettingsForm::setShowAPIKeyAlert(bool show)
+{
+    if (m_showAPIKeyAlert != show) {
+        m_showAPIKeyAlert = show;
+        emit showAPIKeyAlertChanged();
+    }
+}
+
+void SettingsForm::formShown()
+{
+    askForMissingKey();
+}
+
+QCoro::Task<> SettingsForm::askForMissingKey()
+{
+    QPointer<SettingsForm> self(this);
+    co_await APIKeyManager::instance().whenLoaded();
+    if (self) {
+        self->setShowAPIKeyAlert(APIKeyManager::instance().apiKey().isEmpty());
+    }
+}
+
+bool SettingsForm::setModel(const QString &model)
+{
+    const QString id = model.trimmed();
+    if (id.isEmpty()) {
+        return false;
+    }
+    m_settings.setOpenAIModel(id);
+    return true;
+}
+
+bool SettingsForm::setBaseURL(const QString &address)
+{
+    QUrl url(address.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() ||
+        (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+        return false;
+    }
+    if (url.path() == QLatin1String("/")) {
+        url.setPath(QString()); // the service paths go right under the address
+    }
+    m_settings.setOpenAIBaseURL(url.toString(QUrl::StripTrailingSlash));
+    return true;
+}
+
+bool SettingsForm::setSyncFolder(const QUrl &folder)
+{
+    if (folder.isEmpty()) {
+        m_settings.setSyncFolder(QString());
+        return true;
+    }
+    if (!folder.isLocalFile()) {
+        return false;
+    }
+    m_settings.setSyncFolder(folder.toLocalFile());
+    return true;
+}
+
+} // namespace brevora

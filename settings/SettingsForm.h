@@ -1,0 +1,72 @@
+#pragma once
+
+#include "settings/Settings.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+namespace brevora {
+
+// Behind the settings form: the choices it offers, its labels, the fields it edits with their
+// checks, and the "API Key Required" alert when no key is stored.
+class SettingsForm : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(brevora::Settings *settings READ settings CONSTANT)
+    Q_PROPERTY(QStringList fontFamilies READ fontFamilies CONSTANT)
+    Q_PROPERTY(QStringList modelChoices READ modelChoices CONSTANT)
+    Q_PROPERTY(QString fontSizeText READ fontSizeText NOTIFY fontSizeTextChanged)
+    Q_PROPERTY(QString lineSpaceText READ lineSpaceText NOTIFY lineSpaceTextChanged)
+    Q_PROPERTY(QString syncFolderText READ syncFolderText NOTIFY syncFolderTextChanged)
+    Q_PROPERTY(
+        bool showAPIKeyAlert READ showAPIKeyAlert WRITE setShowAPIKeyAlert NOTIFY showAPIKeyAlertChanged)
+
+public:
+    static constexpr double minimumFontSize = 8;
+    static constexpr double maximumFontSize = 30;
+    static constexpr double minimumLineSpace = 0;
+    static constexpr double maximumLineSpace = 20;
+
+    // Edits the shared settings.
+    explicit SettingsForm(QObject *parent = nullptr);
+    // Edits the given settings (tests use their own).
+    explicit SettingsForm(Settings &settings, QObject *parent = nullptr);
+
+    Settings *settings() const { return &m_settings; }
+    QStringList fontFamilies() const;
+    QStringList modelChoices() const;
+    QString fontSizeText() const;
+    QString lineSpaceText() const;
+    QString syncFolderText() const;
+    bool showAPIKeyAlert() const { return m_showAPIKeyAlert; }
+    void setShowAPIKeyAlert(bool show);
+
+    // The form is shown: once the stored key has been read, ask for one when there is none.
+    Q_INVOKABLE void formShown();
+    // Stores a model id typed or picked; refuses a blank one.
+    Q_INVOKABLE bool setModel(const QString &model);
+    // Stores the address of an OpenAI-compatible service; refuses anything but an http or https
+    // address with a host.
+    Q_INVOKABLE bool setBaseURL(const QString &address);
+    // Stores the folder picked for the library to follow, or none for an empty address.
+    Q_INVOKABLE bool setSyncFolder(const QUrl &folder);
+
+signals:
+    void fontSizeTextChanged();
+    void lineSpaceTextChanged();
+    void syncFolderTextChanged();
+    void showAPIKeyAlertChanged();
+
+private:
+    QCoro::Task<> askForMissingKey();
+
+    Settings &m_settings;
+    bool m_showAPIKeyAlert = false;
+};
+
+} // namespace brevora

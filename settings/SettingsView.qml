@@ -1,0 +1,201 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Brevora.Settings
+
+// The settings form: the reader's appearance, the model service and the key.
+ScrollView {
+    id: root
+
+    readonly property alias form: form
+    readonly property alias keyEditor: keyEditor
+    signal closeRequested
+
+    contentWidth: availableWidth
+
+    SettingsForm {
+        id: form
+    }
+
+    Dialog {
+        id: apiKeyAlert
+        objectName: "apiKeyRequiredAlert"
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        focus: true
+        title: "API Key Required"
+        standardButtons: Dialog.Ok
+        visible: form.showAPIKeyAlert
+        onClosed: {
+            form.showAPIKeyAlert = false;
+            keyEditor.focusKeyField();
+        }
+        Label {
+            text: "Please enter your OpenAI API key."
+        }
+    }
+
+    FolderDialog {
+        id: syncFolderDialog
+        title: "Sync folder"
+        onAccepted: form.setSyncFolder(selectedFolder)
+    }
+
+    // The window shows the form (again): ask for a missing key and show the stored one masked.
+    function windowShown() {
+        keyEditor.focusKeyField();
+        keyEditor.editor.editorShown();
+        form.formShown();
+    }
+
+    ColumnLayout {
+        width: root.availableWidth
+        spacing: 12
+
+        GroupBox {
+            title: "Appearance"
+            Layout.fillWidth: true
+            Layout.margins: 12
+            Layout.bottomMargin: 0
+
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 10
+
+                ColumnLayout {
+                    spacing: 2
+                    Layout.fillWidth: true
+                    Label {
+                        objectName: "fontSizeLabel"
+                        text: form.fontSizeText
+                    }
+                    Slider {
+                        objectName: "fontSizeSlider"
+                        Layout.fillWidth: true
+                        from: 8
+                        to: 30
+                        live: true
+                        value: form.settings.fontSize
+                        onMoved: form.settings.fontSize = value
+                        onPressedChanged: form.settings.updateFont()
+                    }
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    Label {
+                        text: "Font Family"
+                    }
+                    ComboBox {
+                        objectName: "fontFamilyPicker"
+                        Layout.fillWidth: true
+                        model: form.fontFamilies
+                        currentIndex: form.fontFamilies.indexOf(form.settings.fontFamily)
+                        // A family that is not installed is still named.
+                        displayText: currentIndex >= 0 ? currentText : form.settings.fontFamily
+                        onActivated: form.settings.fontFamily = currentText
+                    }
+                }
+
+                ColumnLayout {
+                    spacing: 2
+                    Layout.fillWidth: true
+                    Label {
+                        objectName: "lineSpaceLabel"
+                        text: form.lineSpaceText
+                    }
+                    Slider {
+                        objectName: "lineSpaceSlider"
+                        Layout.fillWidth: true
+                        from: 0
+                        to: 20
+                        live: true
+                        value: form.settings.lineSpace
+                        onMoved: form.settings.lineSpace = value
+                    }
+                }
+            }
+        }
+
+        GroupBox {
+            title: "OpenAI"
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+
+            GridLayout {
+                anchors.fill: parent
+                columns: 2
+                columnSpacing: 10
+
+                Label {
+                    text: "Model"
+                }
+                ComboBox {
+                    id: modelPicker
+                    objectName: "modelPicker"
+                    Layout.fillWidth: true
+                    editable: true
+                    model: form.modelChoices
+                    Component.onCompleted: editText = form.settings.openAIModel
+                    onActivated: form.setModel(currentText)
+                    onAccepted: {
+                        if (!form.setModel(editText))
+                            editText = form.settings.openAIModel;
+                    }
+                }
+
+                Label {
+                    text: "API Base URL"
+                }
+                TextField {
+                    id: baseUrlField
+                    objectName: "baseUrlField"
+                    Layout.fillWidth: true
+                    text: form.settings.openAIBaseURL
+                    onEditingFinished: {
+                        if (!form.setBaseURL(text))
+                            text = form.settings.openAIBaseURL;
+                    }
+                }
+
+                Label {
+                    text: "Sync folder"
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    Label {
+                        objectName: "syncFolderLabel"
+                        Layout.fillWidth: true
+                        elide: Text.ElideMiddle
+                        text: form.syncFolderText
+                    }
+                    Button {
+                        text: "Choose…"
+                        onClicked: syncFolderDialog.open()
+                    }
+                    Button {
+                        text: "None"
+                        enabled: form.settings.syncFolder !== ""
+                        onClicked: form.setSyncFolder("")
+                    }
+                }
+            }
+        }
+
+        GroupBox {
+            title: "OpenAI API Key"
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.bottomMargin: 12
+
+            EnterOpenAIKeyView {
+                id: keyEditor
+                anchors.fill: parent
+                onCloseRequested: root.closeRequested()
+            }
+        }
+    }
+}

@@ -1,0 +1,173 @@
+#include "reading/DetailViewBackend.h"
+#include "library/ArticleCache.h"
+#include "pipeline/ProgressViewManager.h"
+#include "tests/pipeline/PipelineEnvironment.h"
+#include "tests/pipeline/StagedModelService.h"
+#include "tests/support/LocalHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace brevora;
+using namespace brevora::test;
+
+namespace {
+
+const auto *const environment = ::testing::AddGlobalTestEnvironment(new PipelineEnvironment);
+
+const QByteArray owlsPage =
+    "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>Owls at night</title></head><body>"
+    "<article><h1>Owls at night</h1>"
+    "<p>Owls see well at night because their eyes gather much more light than ours, and the rods of their "
+    "retinas outnumber the cones many times over. This paragraph is long enough to count as an article.</p>"
+    "<p>They also hear their prey: their ears sit at different heights, so a sound reaches one ear a little "
+    "before the other, and the bird can place it in the dark without seeing it at all.</p></article>"
+    "</body></html>";
+
+// A detail view over the real pipeline: the shared store and keyring in temporary folders, the page
+// served from this machine, the model service a local fake answering each stage.
+class DetailViewBackendTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Settings::instance().setOpenAIBaseURL(model.service.baseUrl().toString());
+        pages.route(QStringLiteral("/owls"), HttpResponse::html(owlsPage));
+        Article stored = Article::placeholder(storedUrl);
+        stored.title = QStringLiteral("Stored");
+        stored.summary = QStringLiteral("**Stored**\n\nA stored summary.");
+        ArticleCache::shared().saveArticle(storedUrl, stored);
+        ArticleCache::shared().saveArticle(owlsUrl(), Article::placeholder(owlsUrl()));
+        ProgressViewManager::shared().setLoadingCount(0);
+    }
+    void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    QString owlsUrl() const { return pages.url(QStringLiteral("/owls")).toString(); }
+
+    static bool waitFor(QSignalSpy &finished, int loads = 1)
+    {
+        return QTest::qWaitFor([&] { return finished.size() >= loads; }, 60'000);
+    }
+    static int loadingCount()
+    {
+        QCoreApplication::processEvents(); // the counter changes in posted steps
+        return ProgressViewManager::shared().loadingCount();
+    }
+
+    const QString storedUrl = QStringLiteral("https://example.com/stored");
+    StagedModelService model;
+    LocalHttpServer pages;
+};
+
+TEST_F(DetailViewBackendTest, AStoredSummaryShowsAtOnceWithoutARequest)
+{
+    DetailViewBackend backend;
+    backend.setArticleUrl(storedUrl);
+    backend.readerAppeared();
+    EXPECT_EQ(backend.result(), u"**Stored**\n\nA stored summary."_qs);
+    QTest::qWait(100);
+    EXPECT_TRUE(model.service.requests().isEmpty());
+    EXPECT_EQ(loadingCount(), 0);
+}
+
+TEST_F(DetailViewBackendTest, ANewLinkStreamsItsSummaryWhileTheSpinnerShows)
+{
+    DetailViewBackend backend;
+    backend.setArticleUrl(owlsUrl());
+    QSignalSpy finished(&backend, &DetailViewBackend::loadFinished);
+    QStringList shown;
+    QObject::connect(&backend, &DetailViewBackend::resultChanged, [&] { shown << backend.result(); });
+
+    backend.readerAppeared();
+    EXPECT_TRUE(backend.forceReload());
+    EXPECT_EQ(loadingCount(), 1);
+    EXPECT_TRUE(backend.busy());
+    EXPECT_EQ(backend.reloadSymbol(), u"xmark"_qs);
+    ASSERT_TRUE(waitFor(finished));
+
+    EXPECT_TRUE(finished.first().first().toBool());
+    EXPECT_TRUE(shown.contains(StagedModelService::summaryPieces.first())) << "the summary streamed in";
+    EXPECT_EQ(backend.result(), StagedModelService::emphasized);
+    EXPECT_FALSE(backend.forceReload());
+    EXPECT_FALSE(backend.showErrorAlert());
+    EXPECT_EQ(loadingCount(), 0);
+    EXPECT_EQ(backend.reloadSymbol(), u"arrow.clockwise"_qs);
+}
+
+TEST_F(DetailViewBackendTest, AFailedFirstLoadShowsTheErrorAlertAndAFailedReloadDoesNot)
+{
+    model.summary = [](const RecordedRequest &) {
+        return FakeOpenAIService::Answer::errorFile(QStringLiteral("error-401-invalid-api-key.json"));
+    };
+    DetailViewBackend backend;
+    backend.setArticleUrl(owlsUrl());
+    QSignalSpy finished(&backend, &DetailViewBackend::loadFinished);
+    backend.readerAppeared();
+    ASSERT_TRUE(waitFor(finished));
+    EXPECT_TRUE(backend.showErrorAlert());
+    EXPECT_TRUE(backend.errorMessage().startsWith(u"Failed to fetch and read content: "_qs));
+    EXPECT_GT(backend.errorMessage().size(), 34);
+    EXPECT_FALSE(backend.forceReload());
+    EXPECT_EQ(loadingCount(), 0);
+
+    backend.setShowErrorAlert(false);
+    backend.reload();
+    EXPECT_EQ(backend.result(), QString());
+    EXPECT_TRUE(backend.forceReload());
+    ASSERT_TRUE(waitFor(finished, 2));
+    EXPECT_FALSE(backend.showErrorAlert());
+    EXPECT_TRUE(backend.forceReload()) << "cleared only by a load that succeeds";
+    EXPECT_EQ(loadingCount(), 0);
+}
+
+TEST_F(DetailViewBackendTest, TwoLoadsCountTwiceAndStopOnlyHidesTheSpinner)
+{
+    DetailViewBackend backend;
+    backend.setArticleUrl(owlsUrl());
+    QSignalSpy finished(&backend, &DetailViewBackend::loadFinished);
+    backend.readerAppeared();
+    backend.reload();
+    EXPECT_EQ(loadingCount(), 2);
+
+    backend.stop();
+    EXPECT_FALSE(backend.busy());
+    EXPECT_EQ(backend.reloadSymbol(), u"arrow.clockwise"_qs);
+    ASSERT_TRUE(waitFor(finished, 2));
+    EXPECT_EQ(loadingCount(), 0);
+    EXPECT_EQ(backend.result(), StagedModelService::emphasized) << "stop cancels nothing";
+}
+
+TEST_F(DetailViewBackendTest, TheStarAfterAReadKeepsWhatTheReadStored)
+{
+    DetailViewBackend backend;
+    backend.setArticleUrl(owlsUrl()); // the view's copy is the placeholder
+    QSignalSpy finished(&backend, &DetailViewBackend::loadFinished);
+    backend.readerAppeared();
+    ASSERT_TRUE(waitFor(finished));
+    const Article read = *ArticleCache::shared().findArticle(owlsUrl());
+
+    backend.toggleFavorite();
+    EXPECT_EQ(backend.favoriteSymbol(), u"star.fill"_qs);
+    Article expected = read;
+    expected.isFavorite = true;
+    EXPECT_EQ(ArticleCache::shared().findArticle(owlsUrl()), expected);
+}
+
+TEST_F(DetailViewBackendTest, TheWebColumnNeeds880Points)
+{
+    DetailViewBackend backend;
+    backend.setArticleUrl(storedUrl);
+    backend.setAvailableWidth(0); // the first measurement counts even when it is zero
+    EXPECT_FALSE(backend.showWebView());
+    backend.setAvailableWidth(879);
+    EXPECT_FALSE(backend.showWebView());
+    EXPECT_EQ(backend.readerMinimumWidth(), 320);
+    backend.setAvailableWidth(880);
+    EXPECT_TRUE(backend.showWebView());
+    EXPECT_EQ(backend.readerMinimumWidth(), 560);
+    EXPECT_EQ(backend.pageUrl(), QUrl(storedUrl));
+}
+
+} // namespace

@@ -1,0 +1,85 @@
+#include "settings/SettingsForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace brevora;
+
+namespace {
+
+class SettingsFormTest : public ::testing::Test
+{
+protected:
+    QString preferencesFile() const { return folder.filePath(QStringLiteral("Brevora.conf")); }
+
+    QTemporaryDir folder;
+    Settings settings{preferencesFile()};
+    SettingsForm form{settings};
+};
+
+TEST_F(SettingsFormTest, LabelsFollowTheSettings)
+{
+    settings.setFontSize(16);
+    settings.setLineSpace(12);
+    EXPECT_EQ(form.fontSizeText(), u"Font Size: 16.0"_qs);
+    EXPECT_EQ(form.lineSpaceText(), u"Line Space: 12"_qs);
+
+    QSignalSpy sizeLabel(&form, &SettingsForm::fontSizeTextChanged);
+    QSignalSpy spacingLabel(&form, &SettingsForm::lineSpaceTextChanged);
+    settings.setFontSize(21.34);
+    settings.setLineSpace(7.4);
+    EXPECT_EQ(form.fontSizeText(), u"Font Size: 21.3"_qs);
+    EXPECT_EQ(form.lineSpaceText(), u"Line Space: 7"_qs);
+    EXPECT_EQ(sizeLabel.size(), 1);
+    EXPECT_EQ(spacingLabel.size(), 1);
+    EXPECT_EQ(form.fontFamilies(), QFontDatabase::families());
+    EXPECT_EQ(form.modelChoices(), (QStringList{u"gpt-4"_qs, u"gpt-4o"_qs}));
+}
+
+TEST_F(SettingsFormTest, ModelIdsPickedOrTypedAreStoredAndBlankOnesRefused)
+{
+    EXPECT_TRUE(form.setModel(u"gpt-4"_qs));
+    EXPECT_TRUE(form.setModel(u"  llama3.1:8b  "_qs));
+    EXPECT_FALSE(form.setModel(u"   "_qs));
+    EXPECT_EQ(settings.openAIModel(), u"llama3.1:8b"_qs);
+    EXPECT_EQ(Settings(preferencesFile()).openAIModel(), u"llama3.1:8b"_qs);
+}
+
+TEST_F(SettingsFormTest, TheServiceAddressMustBeHttpOrHttpsWithAHost)
+{
+    const std::vector<std::pair<QString, QString>> accepted = {
+        {u"http://127.0.0.1:11434"_qs, u"http://127.0.0.1:11434"_qs},
+        {u" https://llm.example.com/ "_qs, u"https://llm.example.com"_qs},
+        {u"https://api.openai.com"_qs, u"https://api.openai.com"_qs},
+    };
+    for (const auto &[typed, stored] : accepted) {
+        EXPECT_TRUE(form.setBaseURL(typed)) << typed.toStdString();
+        EXPECT_EQ(settings.openAIBaseURL(), stored);
+    }
+    for (const QString &typed : {u"ftp://example.com"_qs, u"javascript:alert(1)"_qs, u"api.openai.com"_qs,
+                                 u"https://"_qs, QString()}) {
+        EXPECT_FALSE(form.setBaseURL(typed)) << typed.toStdString();
+    }
+    EXPECT_EQ(Settings(preferencesFile()).openAIBaseURL(), u"https://api.openai.com"_qs);
+}
+
+TEST_F(SettingsFormTest, TheSyncFolderIsAPickedLocalFolderOrNone)
+{
+    QSignalSpy label(&form, &SettingsForm::syncFolderTextChanged);
+    EXPECT_EQ(form.syncFolderText(), u"None"_qs);
+    EXPECT_TRUE(form.setSyncFolder(QUrl::fromLocalFile(folder.path())));
+    EXPECT_EQ(settings.syncFolder(), folder.path());
+    EXPECT_EQ(form.syncFolderText(), folder.path());
+    EXPECT_FALSE(form.setSyncFolder(QUrl(u"https://example.com/folder"_qs)));
+    EXPECT_EQ(settings.syncFolder(), folder.path());
+    EXPECT_TRUE(form.setSyncFolder(QUrl()));
+    EXPECT_EQ(settings.syncFolder(), QString());
+    EXPECT_EQ(label.size(), 2);
+}
+
+} // namespace
