@@ -68,6 +68,16 @@ void LibraryIndex::apply(const QString &url, const ArticleEntryRef &entry)
     }
 }
 
+std::vector<ArticleEntryRef> LibraryIndex::entries() const
+{
+    std::vector<ArticleEntryRef> result;
+    result.reserve(size_t(m_live.size()));
+    for (const ArticleEntryRef &entry : m_live) {
+        result.push_back(entry);
+    }
+    return result;
+}
+
 Groupings LibraryIndex::snapshot() const
 {
     return {std::make_shared<const ArticleGrouping>(m_sites.grouping()),

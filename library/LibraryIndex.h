@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <vector>
+
 namespace brevora {
 
 // The three groupings of the live articles at one moment, each shared and never changed.
@@ -29,12 +31,15 @@ public:
 
     // Forgets every article filed.
     void clear();
+    void reserve(qsizetype count) { m_live.reserve(count); }
     // Files an article that comes after every article already filed (a full read goes in insertion order).
     void append(const ArticleEntryRef &entry);
     // The article at url is now entry, or no longer live when entry is null.
     void apply(const QString &url, const ArticleEntryRef &entry);
 
     Groupings snapshot() const;
+    // Every live article, in no particular order.
+    std::vector<ArticleEntryRef> entries() const;
     qsizetype size() const { return m_live.size(); }
 
     // The one shared copy of each name the articles are filed under.
