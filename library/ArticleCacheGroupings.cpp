@@ -176,13 +176,12 @@ bool ArticleCache::readListing(const LibraryStamp &stamp)
         return false;
     }
     m_indexDataVersion = version.value();
-    m_index.reserve(qsizetype(entries->size()));
     for (const ArticleEntryRef &entry : *entries) {
         if (entry->site.isEmpty()) {
             printLine(QStringLiteral("Invalid URL provided: ") + entry->url);
         }
-        m_index.append(entry);
     }
+    m_index.appendAll(*entries);
     return true;
 }
 

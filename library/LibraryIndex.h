@@ -31,9 +31,10 @@ public:
 
     // Forgets every article filed.
     void clear();
-    void reserve(qsizetype count) { m_live.reserve(count); }
     // Files an article that comes after every article already filed (a full read goes in insertion order).
     void append(const ArticleEntryRef &entry);
+    // Files articles, in insertion order, that come after every article already filed.
+    void appendAll(std::span<const ArticleEntryRef> entries);
     // The article at url is now entry, or no longer live when entry is null.
     void apply(const QString &url, const ArticleEntryRef &entry);
 

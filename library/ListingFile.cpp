@@ -61,26 +61,32 @@ quint64 checksum(QByteArrayView bytes)
     return result;
 }
 
+// Writes values into bytes sized beforehand.
 class ByteWriter
 {
 public:
-    explicit ByteWriter(qsizetype expectedSize) { m_bytes.reserve(expectedSize); }
+    explicit ByteWriter(char *at) : m_at(at) {}
 
     template <typename T>
     void put(T value)
     {
-        m_bytes.append(reinterpret_cast<const char *>(&value), sizeof value);
+        std::memcpy(m_at, &value, sizeof value);
+        m_at += sizeof value;
     }
     void putText(const QString &text)
     {
         put(quint32(text.size()));
-        m_bytes.append(reinterpret_cast<const char *>(text.utf16()),
-                       text.size() * qsizetype(sizeof(char16_t)));
+        const size_t bytes = size_t(text.size()) * sizeof(char16_t);
+        std::memcpy(m_at, text.utf16(), bytes);
+        m_at += bytes;
     }
-    QByteArray &bytes() { return m_bytes; }
+    static qsizetype textSize(const QString &text)
+    {
+        return qsizetype(sizeof(quint32)) + text.size() * qsizetype(sizeof(char16_t));
+    }
 
 private:
-    QByteArray m_bytes;
+    char *m_at;
 };
 
 // Reads values off a byte range; any read past its end fails the reader for good and yields empty values.
@@ -165,50 +171,75 @@ QByteArray ListingFile::encode(const QString &libraryPath, const LibraryStamp &s
     std::sort(entries.begin(), entries.end(),
               [](const ArticleEntryRef &a, const ArticleEntryRef &b) { return a->position < b->position; });
 
-    // Number 0 is the empty name, which most absent fields use.
+    // Number 0 is the empty name, which most absent fields use. A name shared by many articles is recognised
+    // by its shared text before its content is hashed.
     QStringList names = {QString()};
-    QHash<QString, quint32> numbers = {{QString(), 0}};
+    QHash<QString, quint32> numberByName = {{QString(), 0}};
+    QHash<const QChar *, quint32> numberByText;
     const auto numberOf = [&](const QString &name) {
-        auto found = numbers.constFind(name);
-        if (found == numbers.constEnd()) {
-            found = numbers.insert(name, quint32(names.size()));
-            names.append(name);
+        auto known = numberByText.constFind(name.constData());
+        if (known == numberByText.constEnd()) {
+            auto byName = numberByName.constFind(name);
+            if (byName == numberByName.constEnd()) {
+                byName = numberByName.insert(name, quint32(names.size()));
+                names.append(name);
+            }
+            known = numberByText.insert(name.constData(), *byName);
         }
-        return *found;
+        return *known;
     };
-    ByteWriter body(qsizetype(entries.size()) * 320 + 4096);
-    putStamp(body, stamp);
-    body.putText(absolutePath(libraryPath));
-    ByteWriter records(qsizetype(entries.size()) * 320);
+    std::vector<quint32> numbers;
+    numbers.reserve(entries.size() * 8);
+    const QString path = absolutePath(libraryPath);
+    qsizetype bodySize = 40 + ByteWriter::textSize(path) + 4 + 4;
     for (const ArticleEntryRef &entry : entries) {
-        records.put(entry->position);
-        records.put(numberOf(entry->host));
-        records.put(numberOf(entry->site));
-        records.put(numberOf(entry->category));
-        records.put(numberOf(entry->subcategory));
-        records.put(quint8(entry->isFavorite ? 1 : 0));
-        records.put(quint32(entry->tags.size()));
+        numbers.push_back(numberOf(entry->host));
+        numbers.push_back(numberOf(entry->site));
+        numbers.push_back(numberOf(entry->category));
+        numbers.push_back(numberOf(entry->subcategory));
         for (const QString &tag : entry->tags) {
-            records.put(numberOf(tag));
+            numbers.push_back(numberOf(tag));
         }
-        records.putText(entry->url);
-        records.putText(entry->title);
+        bodySize += qsizetype(smallestEntry) + entry->tags.size() * 4 +
+                    (entry->url.size() + entry->title.size()) * qsizetype(sizeof(char16_t));
     }
+    for (const QString &name : std::as_const(names)) {
+        bodySize += ByteWriter::textSize(name);
+    }
+
+    QByteArray file(fixedHeaderSize + bodySize, Qt::Uninitialized);
+    ByteWriter body(file.data() + fixedHeaderSize);
+    putStamp(body, stamp);
+    body.putText(path);
     body.put(quint32(names.size()));
     for (const QString &name : std::as_const(names)) {
         body.putText(name);
     }
     body.put(quint32(entries.size()));
-    body.bytes().append(records.bytes());
+    auto number = numbers.cbegin();
+    for (const ArticleEntryRef &entry : entries) {
+        body.put(entry->position);
+        for (int field = 0; field < 4; ++field) {
+            body.put(*number++);
+        }
+        body.put(quint8(entry->isFavorite ? 1 : 0));
+        body.put(quint32(entry->tags.size()));
+        for (qsizetype tag = 0; tag < entry->tags.size(); ++tag) {
+            body.put(*number++);
+        }
+        body.putText(entry->url);
+        body.putText(entry->title);
+    }
 
-    ByteWriter file(fixedHeaderSize + body.bytes().size());
-    file.bytes().append(magic.data(), qsizetype(magic.size()));
-    file.put(formatVersion);
-    file.put(byteOrderMark);
-    file.put(quint64(body.bytes().size()));
-    file.put(checksum(body.bytes()));
-    file.bytes().append(body.bytes());
-    return std::move(file.bytes());
+    ByteWriter header(file.data());
+    for (const char c : magic) {
+        header.put(c);
+    }
+    header.put(formatVersion);
+    header.put(byteOrderMark);
+    header.put(quint64(bodySize));
+    header.put(checksum(QByteArrayView(file).sliced(fixedHeaderSize)));
+    return file;
 }
 
 std::optional<std::vector<ArticleEntryRef>> ListingFile::decode(QByteArrayView bytes,

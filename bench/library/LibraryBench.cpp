@@ -159,6 +159,21 @@ void startUp(benchmark::State &state, bool withListing)
     }
 }
 
+// The store without a listing folder: every start reads the table.
+void BM_StartUpWithoutListing(benchmark::State &state)
+{
+    const QString folder = library(int(state.range(0)));
+    for (auto _ : state) {
+        auto store = std::make_unique<ArticleCache>(folder, nullptr);
+        store->refreshGroupings();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(store->articlesByCategory().size());
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+}
+
 void BM_StartUpFirst(benchmark::State &state)
 {
     startUp(state, false);
@@ -206,6 +221,14 @@ BENCHMARK(BM_NaiveRebuild)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartUpWithoutListing)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_StartUpFirst)
     ->Arg(1000)
