@@ -136,8 +136,9 @@ void ArticleCache::reloadIndex()
         readAllEntries();
         if (m_indexGeneration != 0) {
             m_indexSource = IndexSource::table;
+            // Written a moment later, so that writing it does not slow the rest of the start.
             if (stamp && stamp != m_listingStamp) {
-                m_listingWriter->request(std::chrono::seconds(0));
+                m_listingWriter->request(std::chrono::seconds(2));
             }
         }
     }
@@ -232,7 +233,7 @@ void ArticleCache::readAllEntries()
         return;
     }
     m_indexDataVersion = version.value();
-    // Each article is filed as soon as it is read, while its fields are still in the processor's cache.
+    std::vector<ArticleEntryRef> entries;
     for (;;) {
         Result<bool> row = statement.value().step();
         if (!row) {
@@ -242,14 +243,15 @@ void ArticleCache::readAllEntries()
             return;
         }
         if (!row.value()) {
-            return;
+            break;
         }
-        const ArticleEntryRef entry = entryFrom(statement.value());
+        ArticleEntryRef entry = entryFrom(statement.value());
         if (entry->site.isEmpty()) {
             printLine(QStringLiteral("Invalid URL provided: ") + entry->url);
         }
-        m_index.append(entry);
+        entries.push_back(std::move(entry));
     }
+    m_index.appendAll(entries);
 }
 
 Result<ArticleEntryRef> ArticleCache::readEntry(const QString &url)
