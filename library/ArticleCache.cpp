@@ -76,8 +76,15 @@ Status<> runWith(SqliteConnection &db, const QString &sql, const std::function<v
 
 ArticleCache &ArticleCache::shared()
 {
-    static ArticleCache *store = new ArticleCache(
-        platform::documentsFolder(), &platform::SyncContainer::instance(), platform::cachesFolder());
+    static ArticleCache *store = [] {
+        auto *created = new ArticleCache(platform::documentsFolder(), &platform::SyncContainer::instance(),
+                                         platform::cachesFolder());
+        if (QCoreApplication::instance() != nullptr) {
+            QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, created,
+                             &ArticleCache::finishListing);
+        }
+        return created;
+    }();
     return *store;
 }
 
@@ -106,7 +113,18 @@ ArticleCache::ArticleCache(QString documentsFolder, platform::SyncContainer *con
 
 ArticleCache::~ArticleCache()
 {
-    m_listingWriter.reset();
+    finishListing();
+}
+
+void ArticleCache::finishListing()
+{
+    std::unique_ptr<DeferredTask> writer;
+    {
+        std::lock_guard lock(m_mutex);
+        writer = std::move(m_listingWriter);
+    }
+    // Outside the lock: a waiting write takes it.
+    writer.reset();
 }
 
 QString ArticleCache::localPath() const

@@ -83,6 +83,9 @@ public:
     // The file of the connection in use; empty without a connection. Any thread.
     QString databasePath() const;
     IndexSource indexSource() const;
+    // Writes the listing now if a write is waiting, and keeps it no longer: for the end of the process, which
+    // does not wait for the listing's writer.
+    void finishListing();
 
 public slots:
     // The sync container's identity changed: move a local library into a new container.
