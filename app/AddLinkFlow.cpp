@@ -5,6 +5,7 @@
 #include "app/AppLog.h"
 #include "app/Panel.h"
 #include "library/ArticleCache.h"
+#include "pipeline/LinkAddition.h"
 
 #include <QPointer>
 
@@ -34,24 +35,18 @@ void AddLinkFlow::trigger()
 
 QCoro::Task<> AddLinkFlow::addLinkFromPasteboard()
 {
-    const std::optional<QString> link = LinkService::shared().linkFromPasteboard();
-    if (!link) {
-        showNoLinkAlert();
-        co_return;
-    }
     QPointer<AddLinkFlow> self(this);
-    const std::optional<QString> finalAddress = co_await LinkService::shared().getFinalURL(*link);
+    // A stored article at the final address is reset to the placeholder; the reader fills it in again.
+    const Result<Article, LinkAdditionFailure> added =
+        co_await addLinkToLibrary(LinkService::shared().linkFromPasteboard(), m_store);
     if (self == nullptr) {
         co_return;
     }
-    if (!finalAddress) {
+    if (!added) {
         showNoLinkAlert();
         co_return;
     }
-    // A stored article at this address is reset to the placeholder; the reader fills it in again.
-    const Article placeholder = Article::placeholder(*finalAddress);
-    m_store.saveArticle(*finalAddress, placeholder);
-    m_appData.setSelection(Panel::article(placeholder));
+    m_appData.setSelection(Panel::article(added.value()));
 }
 
 void AddLinkFlow::showNoLinkAlert()

@@ -35,6 +35,8 @@ BrevoraApp::BrevoraApp(QGuiApplication &application)
 
     m_addLinkFlow = std::make_unique<AddLinkFlow>(m_appData, ArticleCache::shared());
 
+    // The program's QML modules lie at the root of its resources; they import one another from there.
+    m_engine.addImportPath(QStringLiteral("qrc:/"));
     m_engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
     m_settingsWindow = std::make_unique<SettingsWindowController>(m_engine, Settings::defaultFilePath());
     m_commands = std::make_unique<Commands>(Settings::instance(), *m_settingsWindow,

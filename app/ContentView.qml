@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Brevora.App
+import Brevora.Browser
 
 // The main window's content: the sidebar column and the detail column.
 SplitView {
@@ -30,9 +31,8 @@ SplitView {
             }
         }
 
-        // The sidebar with the grouped library comes here.
-        Item {
-            id: sidebarSlot
+        Sidebar {
+            id: sidebar
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumWidth: 150

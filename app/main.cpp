@@ -10,6 +10,7 @@
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 Q_IMPORT_QML_PLUGIN(Brevora_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Brevora_BrowserPlugin)
 
 int main(int argc, char **argv)
 {

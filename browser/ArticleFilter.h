@@ -1,0 +1,36 @@
+#pragma once
+
+#include "browser/ArticleSearchIndex.h"
+#include "library/ArticleEntry.h"
+
+#include <QString>
+
+namespace brevora {
+
+// Which articles the sidebar shows: those whose title, or failing that whose summary, contains the search
+// text (both lower-cased, plain substring), and only favourites when the favourites filter is on.
+class ArticleFilter
+{
+public:
+    ArticleFilter(const QString &searchText, bool favouritesOnly, const ArticleSearchIndex &index);
+
+    bool isOff() const { return m_query.isEmpty() && !m_favouritesOnly; }
+    bool keeps(const ArticleEntry &entry) const { return matchesFavourites(entry) && matchesSearch(entry); }
+    bool matchesFavourites(const ArticleEntry &entry) const { return !m_favouritesOnly || entry.isFavorite; }
+    bool matchesSearch(const ArticleEntry &entry) const;
+    const QByteArray &foldedQuery() const { return m_query; }
+
+    // The search test on folded texts; without texts (the summary not read yet) the title alone is searched.
+    static bool matchesSearch(const ArticleSearchIndex::Texts *texts, const ArticleEntry &entry,
+                              QByteArrayView foldedQuery);
+
+private:
+    QByteArray m_query;
+    bool m_favouritesOnly;
+    const ArticleSearchIndex &m_index;
+};
+
+// The articles of one group that pass the filter, in their order.
+ArticleList filterGroupArticles(const ArticleList &articles, const ArticleFilter &filter);
+
+} // namespace brevora

@@ -1,0 +1,104 @@
+#include "cli/AddCommand.h"
+
+#include "acquire/LinkService.h"
+#include "cli/CliOutput.h"
+#include "library/ArticleCache.h"
+#include "llm/TextBinding.h"
+#include "pipeline/LinkAddition.h"
+#include "pipeline/ReaderService.h"
+#include "settings/APIKeyManager.h"
+
+namespace brevora::cli {
+
+namespace {
+
+// Prints the summary as it grows. The emphasis stage replaces the whole text at the end; that final form
+// is in the library (show), so here it only closes the streamed text's line.
+class StreamedSummary
+{
+public:
+    TextBinding binding()
+    {
+        return TextBinding([this] { return m_text; }, [this](const QString &value) { write(value); });
+    }
+    void finish()
+    {
+        if (!m_lineClosed && !m_printed.isEmpty()) {
+            printOut(QStringLiteral("\n"));
+        }
+        m_lineClosed = true;
+    }
+
+private:
+    void write(const QString &value)
+    {
+        m_text = value;
+        if (m_lineClosed) {
+            return;
+        }
+        if (value.startsWith(m_printed)) {
+            printOut(value.mid(m_printed.size()));
+            m_printed = value;
+        } else {
+            finish();
+        }
+    }
+
+    QString m_text;
+    QString m_printed;
+    bool m_lineClosed = false;
+};
+
+QCoro::Task<bool> addLink(const QString &argument)
+{
+    ArticleCache &store = ArticleCache::shared();
+    const Result<Article, LinkAdditionFailure> added =
+        co_await addLinkToLibrary(LinkService::acceptedLink(argument), store);
+    if (!added) {
+        printError(argument + (added.error() == LinkAdditionFailure::noLink
+                                   ? QStringLiteral(": no link: only http and https addresses can be added")
+                                   : QStringLiteral(": unreachable: no final address could be found")));
+        co_return false;
+    }
+    const QString address = added.value().url;
+
+    StreamedSummary summary;
+    const ReaderService service;
+    const ReadResult read = co_await service.readArticle(added.value(), summary.binding(), true);
+    summary.finish();
+    if (!read) {
+        printError(address + QStringLiteral(": the model service failed: ") + read.error().description);
+        co_return false;
+    }
+    if (read.value().notRead) {
+        printError(address + QStringLiteral(": no article: ") + *read.value().notRead);
+        co_return false;
+    }
+    const std::optional<Article> stored = store.findArticle(address);
+    if (!stored || stored->summary.isEmpty()) {
+        printError(address + QStringLiteral(": no summary was stored"));
+        co_return false;
+    }
+    printLine(QStringLiteral("Title: ") + stored->title);
+    printLine(QStringLiteral("Category: ") + stored->category);
+    printLine(QStringLiteral("Tags: ") + stored->tags.join(QStringLiteral(", ")));
+    co_return true;
+}
+
+} // namespace
+
+QCoro::Task<int> addLinks(QStringList links)
+{
+    if ((co_await APIKeyStore::instance().currentKey()).isEmpty()) {
+        printError(QStringLiteral("no key: no API key is stored; store one with \"") + programName +
+                   QStringLiteral(" set-key\""));
+        co_return 1;
+    }
+    bool everyLinkRead = true;
+    for (const QString &link : std::as_const(links)) {
+        everyLinkRead = (co_await addLink(link)) && everyLinkRead;
+    }
+    co_return everyLinkRead ? 0 : 1;
+}
+
+} // namespace brevora::cli

@@ -1,0 +1,85 @@
+#include "cli/SetKeyCommand.h"
+
+#include "cli/CliOutput.h"
+#include "llm/ChatServiceClient.h"
+#include "settings/APIKeyManager.h"
+
+#include <cstdio>
+#include <string>
+
+#include <termios.h>
+#include <unistd.h>
+
+namespace brevora::cli {
+
+namespace {
+
+// Turns the terminal's echo off for as long as it lives, when standard input is a terminal.
+class HiddenInput
+{
+public:
+    HiddenInput()
+    {
+        if (isatty(STDIN_FILENO) == 0 || tcgetattr(STDIN_FILENO, &m_saved) != 0) {
+            return;
+        }
+        termios hidden = m_saved;
+        hidden.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        m_active = tcsetattr(STDIN_FILENO, TCSAFLUSH, &hidden) == 0;
+        if (m_active) {
+            std::fputs("API key: ", stderr);
+            std::fflush(stderr);
+        }
+    }
+    ~HiddenInput()
+    {
+        if (m_active) {
+            tcsetattr(STDIN_FILENO, TCSAFLUSH, &m_saved);
+            std::fputs("\n", stderr);
+        }
+    }
+    HiddenInput(const HiddenInput &) = delete;
+    HiddenInput &operator=(const HiddenInput &) = delete;
+
+private:
+    termios m_saved{};
+    bool m_active = false;
+};
+
+QString readKeyLine()
+{
+    const HiddenInput hidden;
+    std::string line;
+    int character = 0;
+    while ((character = std::fgetc(stdin)) != EOF && character != '\n') {
+        line.push_back(static_cast<char>(character));
+    }
+    return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())).trimmed();
+}
+
+} // namespace
+
+QCoro::Task<int> setKey()
+{
+    const QString key = readKeyLine();
+    if (key.isEmpty()) {
+        printError(QStringLiteral("no key was given on standard input"));
+        co_return 1;
+    }
+    ChatServiceClient client(key);
+    const Status<> checked = co_await client.listModels();
+    if (!checked) {
+        printError(QStringLiteral("the key was not stored: the service did not accept it: ") +
+                   checked.error().description);
+        co_return 1;
+    }
+    co_await APIKeyManager::instance().whenLoaded();
+    if (!co_await APIKeyManager::instance().saveAPIKey(key)) {
+        printError(QStringLiteral("the key was accepted but the keychain could not store it"));
+        co_return 1;
+    }
+    printLine(QStringLiteral("The key was accepted and stored in the keychain."));
+    co_return 0;
+}
+
+} // namespace brevora::cli

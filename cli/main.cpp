@@ -1,0 +1,171 @@
+#include "cli/AddCommand.h"
+#include "cli/CliOutput.h"
+#include "cli/LibraryCommands.h"
+#include "cli/SetKeyCommand.h"
+#include "platform/AppInfo.h"
+#include "platform/WebEngineProcess.h"
+
+#include <QCoro/QCoroTask>
+#include <QGuiApplication>
+#include <QStringList>
+
+#include <algorithm>
+#include <functional>
+
+using namespace brevora;
+using namespace brevora::cli;
+
+namespace {
+
+const QString overview =
+    QStringLiteral("Usage: brevora-cli COMMAND [ARGUMENTS]\n"
+                   "\n"
+                   "Reads web articles and videos into the Brevora library without a window, with the same\n"
+                   "preferences, keychain and library as the application.\n"
+                   "\n"
+                   "Commands:\n"
+                   "  add URL...       read and summarize each link into the library\n"
+                   "  list [--json]    list the articles of the library\n"
+                   "  show URL         print the stored summary of an article as Markdown\n"
+                   "  set-key          check an API key and store it in the keychain\n"
+                   "\n"
+                   "\"brevora-cli COMMAND --help\" describes one command.\n");
+
+const QString addHelp = QStringLiteral(
+    "Usage: brevora-cli add URL...\n"
+    "\n"
+    "For each http or https URL: finds the address it finally leads to, stores it in the library, reads\n"
+    "the article (or the video's transcript) and has the model summarize, emphasize, categorize and tag\n"
+    "it. The summary is printed as it arrives, then the title, category and tags.\n"
+    "\n"
+    "Exit status 0 when every URL was read and summarized, 1 otherwise; each failure is named on\n"
+    "standard error (no link, unreachable, no article, no key, the service's error).\n");
+
+const QString listHelp = QStringLiteral(
+    "Usage: brevora-cli list [--json]\n"
+    "\n"
+    "Lists the articles of the library in the order they were first added: one line per article with\n"
+    "the url, host, title, category, tags and \"favorite\" separated by tabs, or with --json one array\n"
+    "of objects with the keys url, host, title, category, tags and isFavorite.\n");
+
+const QString showHelp = QStringLiteral(
+    "Usage: brevora-cli show URL\n"
+    "\n"
+    "Prints the stored summary of the article at URL as Markdown. Exit status 1 when no article with a\n"
+    "summary is stored there.\n");
+
+const QString setKeyHelp = QStringLiteral(
+    "Usage: brevora-cli set-key\n"
+    "\n"
+    "Reads an API key from standard input (one line; not echoed on a terminal), checks it with the\n"
+    "service's model list and stores it in the keychain. The key is never printed.\n");
+
+bool isHelp(const QString &argument)
+{
+    return argument == QLatin1String("--help") || argument == QLatin1String("-h");
+}
+
+int usageError(const QString &message, const QString &help)
+{
+    printError(message);
+    std::fputs(help.toUtf8().constData(), stderr);
+    return 2;
+}
+
+// One command: its help, whether its arguments fit, and what it does.
+struct Command
+{
+    QString help;
+    std::function<std::optional<QString>(const QStringList &)> argumentProblem;
+    std::function<QCoro::Task<int>(QStringList)> run;
+};
+
+std::optional<Command> command(const QString &name)
+{
+    if (name == QLatin1String("add")) {
+        return Command{addHelp,
+                       [](const QStringList &arguments) -> std::optional<QString> {
+                           if (arguments.isEmpty()) {
+                               return QStringLiteral("add needs at least one URL");
+                           }
+                           return std::nullopt;
+                       },
+                       [](QStringList arguments) { return addLinks(std::move(arguments)); }};
+    }
+    if (name == QLatin1String("list")) {
+        return Command{
+            listHelp,
+            [](const QStringList &arguments) -> std::optional<QString> {
+                if (arguments.isEmpty() || arguments == QStringList{QStringLiteral("--json")}) {
+                    return std::nullopt;
+                }
+                return QStringLiteral("list takes only --json");
+            },
+            [](QStringList arguments) -> QCoro::Task<int> { co_return listArticles(!arguments.isEmpty()); }};
+    }
+    if (name == QLatin1String("show")) {
+        return Command{
+            showHelp,
+            [](const QStringList &arguments) -> std::optional<QString> {
+                if (arguments.size() != 1) {
+                    return QStringLiteral("show takes one URL");
+                }
+                return std::nullopt;
+            },
+            [](QStringList arguments) -> QCoro::Task<int> { co_return showArticle(arguments.first()); }};
+    }
+    if (name == QLatin1String("set-key")) {
+        return Command{setKeyHelp,
+                       [](const QStringList &arguments) -> std::optional<QString> {
+                           if (!arguments.isEmpty()) {
+                               return QStringLiteral("set-key reads the key from standard input and takes "
+                                                     "no arguments");
+                           }
+                           return std::nullopt;
+                       },
+                       [](QStringList) { return setKey(); }};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    if (arguments.isEmpty()) {
+        return usageError(QStringLiteral("no command given"), overview);
+    }
+    if (isHelp(arguments.first())) {
+        printOut(overview);
+        return 0;
+    }
+    const std::optional<Command> chosen = command(arguments.first());
+    if (!chosen) {
+        return usageError(QStringLiteral("unknown command \"%1\"").arg(arguments.first()), overview);
+    }
+    arguments.removeFirst();
+    if (std::any_of(arguments.cbegin(), arguments.cend(), isHelp)) {
+        printOut(chosen->help);
+        return 0;
+    }
+    if (const std::optional<QString> problem = chosen->argumentProblem(arguments)) {
+        return usageError(*problem, chosen->help);
+    }
+
+    // No display: the web engine renders off screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication::setOrganizationName(QString::fromLatin1(appName));
+    QCoreApplication::setApplicationName(QString::fromLatin1(appName));
+    platform::prepareWebEngineProcess();
+    QGuiApplication application(argc, argv);
+
+    int status = 1;
+    QCoro::waitFor([&]() -> QCoro::Task<> { status = co_await chosen->run(std::move(arguments)); }());
+    // Pages dropped by the last read are released before the engine shuts down.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return status;
+}

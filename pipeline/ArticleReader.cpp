@@ -1,0 +1,34 @@
+#include "pipeline/ArticleReader.h"
+
+#include "pipeline/BackgroundWork.h"
+
+namespace brevora {
+
+ArticleReader::ArticleReader(Summarizer summarizer, Emphasizer emphasizer, ArticleCacheManager cacheManager)
+    : summarizer(summarizer), emphasizer(emphasizer), cacheManager(cacheManager)
+{}
+
+QCoro::Task<Status<>> ArticleReader::readAndSummarize(Article &article, QString address,
+                                                      TextBinding result) const
+{
+    const Status<> summarized = co_await summarizer.summarize(article.article, result);
+    if (!summarized) {
+        co_return summarized;
+    }
+    article.summary = headedSummary(article.title, result.get());
+    co_await saveArticleInBackground(cacheManager.cache, address, article);
+    co_return Done{};
+}
+
+QString ArticleReader::headedSummary(const QString &title, const QString &summary)
+{
+    if (title.isEmpty()) {
+        return summary;
+    }
+    // Bold markers inside the title would end the heading's bold run early.
+    QString heading = title;
+    heading.remove(QStringLiteral("**"));
+    return QStringLiteral("**") + heading + QStringLiteral("**\n\n") + summary;
+}
+
+} // namespace brevora

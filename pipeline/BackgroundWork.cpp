@@ -1,0 +1,36 @@
+#include "pipeline/BackgroundWork.h"
+
+#include "acquire/PlainText.h"
+#include "library/ArticleCache.h"
+
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace brevora {
+
+// The jobs read the arguments in this frame, which waits for them to end.
+QCoro::Task<> saveArticleInBackground(ArticleCache &store, QString key, Article article)
+{
+    ArticleCache *const target = &store;
+    const QString *const savedKey = &key;
+    const Article *const saved = &article;
+    co_await QtConcurrent::run([target, savedKey, saved] { target->saveArticle(*savedKey, *saved); });
+}
+
+QCoro::Task<std::optional<Article>> findArticleInBackground(ArticleCache &store, QString url)
+{
+    ArticleCache *const target = &store;
+    const QString *const address = &url;
+    std::optional<Article> found =
+        co_await QtConcurrent::run([target, address] { return target->findArticle(*address); });
+    co_return found;
+}
+
+QCoro::Task<std::optional<QString>> plainTextInBackground(QString html)
+{
+    const QString *const source = &html;
+    std::optional<QString> text = co_await QtConcurrent::run([source] { return htmlToPlainText(*source); });
+    co_return text;
+}
+
+} // namespace brevora

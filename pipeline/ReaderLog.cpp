@@ -1,0 +1,7 @@
+#include "pipeline/ReaderLog.h"
+
+namespace brevora {
+
+Q_LOGGING_CATEGORY(lcReaderService, "org.brevora.Brevora.ReaderService", QtInfoMsg)
+
+} // namespace brevora

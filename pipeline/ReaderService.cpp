@@ -1,0 +1,207 @@
+#include "pipeline/ReaderService.h"
+
+#include "acquire/HeadlessBrowser.h"
+#include "acquire/TitleFetcher.h"
+#include "acquire/YouTubeLink.h"
+#include "acquire/YouTubeTranscript.h"
+#include "llm/Emphasizer.h"
+#include "llm/TagGenerator.h"
+#include "llm/TextCategorizer.h"
+#include "pipeline/BackgroundWork.h"
+#include "pipeline/ReaderLog.h"
+#include "settings/APIKeyManager.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace brevora {
+
+namespace {
+
+void printLine(const QString &line)
+{
+    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+// The browser may be the one whose signal resumed the read, so it goes once that call has returned.
+struct DeleteLater
+{
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+QCoro::Task<ReadResult> readWithOwnCopies(ReaderService service, Article article, TextBinding result,
+                                          bool force)
+{
+    // The read keeps its own text: the stages read back what they wrote (the summary to store), and the
+    // caller's object may be gone, or written by another read, before this one ends.
+    QString shown = result.get();
+    const TextBinding mirrored([&shown] { return shown; },
+                               [&shown, result](const QString &value) {
+                                   shown = value;
+                                   result.set(value);
+                               });
+    if (isYouTubeLink(article.url)) {
+        co_return co_await service.readVideo(article.url, mirrored, force);
+    }
+    co_return co_await service.readWebPage(article.url, mirrored, force);
+}
+
+} // namespace
+
+ReaderService::ReaderService(ArticleCacheManager cacheManager, ArticleReader reader)
+    : cacheManager(cacheManager), reader(std::move(reader))
+{}
+
+QCoro::Task<ReadResult> ReaderService::readArticle(Article article, TextBinding result, bool force) const
+{
+    return readWithOwnCopies(*this, std::move(article), std::move(result), force);
+}
+
+QCoro::Task<ReadResult> ReaderService::readVideo(QString address, TextBinding result, bool force) const
+{
+    const Result<QString, YouTubeTranscriptError> transcript = co_await fetchTranscript(address);
+    if (!transcript) {
+        const QString line =
+            QStringLiteral("Error fetching YouTube transcript: ") + toString(transcript.error());
+        printLine(line);
+        co_return ReadOutcome{std::nullopt, line};
+    }
+    const Result<QString, TitleFetchFailure> title = co_await fetchPageTitle(address);
+    const QString videoTitle = title ? title.value() : videoTitleFallback;
+    const Status<> processed =
+        co_await processContent(videoTitle, transcript.value(), address, result, force);
+    if (!processed) {
+        co_return processed.error();
+    }
+    co_return ReadOutcome{};
+}
+
+QCoro::Task<ReadResult> ReaderService::readWebPage(QString address, TextBinding result, bool force) const
+{
+    std::unique_ptr<HeadlessBrowser, DeleteLater> browser(new HeadlessBrowser);
+    qCInfo(lcReaderService, "fetch article: start");
+    const WebContentResult fetched = co_await browser->fetchWebContent(address);
+    browser.reset();
+    if (!fetched) {
+        co_return ReadOutcome{std::nullopt, fetched.error().description};
+    }
+    const WebViewResult &page = fetched.value();
+    const QString text = (co_await plainTextInBackground(page.content)).value_or(page.content);
+    qCInfo(lcReaderService, "fetch article: end");
+    qCInfo(lcReaderService, "summarize article: start");
+    const Status<> processed = co_await processContent(page.title, text, address, result, force);
+    if (!processed) {
+        co_return processed.error();
+    }
+    qCInfo(lcReaderService, "summarize article: end");
+    co_return ReadOutcome{WebViewResult{page.title, page.lang, text}, std::nullopt};
+}
+
+QCoro::Task<Status<>> ReaderService::processContent(QString title, QString text, QString address,
+                                                    TextBinding result, bool force) const
+{
+    std::optional<Article> stored = co_await findArticleInBackground(cacheManager.cache, address);
+    if (stored && !force) {
+        fillMissingTitle(*stored, title, address);
+        co_return co_await showStoredArticle(std::move(*stored), address, result);
+    }
+    co_return co_await runFreshPipeline(title, text, address, result);
+}
+
+void ReaderService::fillMissingTitle(Article &stored, const QString &title, const QString &address) const
+{
+    if (!stored.title.isEmpty() || title.isEmpty()) {
+        return;
+    }
+    stored.title = title;
+    cacheManager.cache.saveArticle(address, stored);
+}
+
+QCoro::Task<Status<>> ReaderService::showStoredArticle(Article stored, QString address,
+                                                       TextBinding result) const
+{
+    if (!stored.summary.isEmpty()) {
+        result.set(stored.summary);
+        co_return Done{};
+    }
+    if (stored.article.isEmpty()) {
+        co_return Done{};
+    }
+    const Status<> summarized = co_await reader.readAndSummarize(stored, address, result);
+    if (!summarized) {
+        co_return summarized;
+    }
+    co_return co_await emphasizeAndStore(stored, address, result);
+}
+
+QCoro::Task<Status<>> ReaderService::runFreshPipeline(QString title, QString text, QString address,
+                                                      TextBinding result) const
+{
+    // A stored address loses its summary, category, tags and favourite mark until the stages refill it.
+    Article record;
+    record.url = address;
+    record.title = std::move(title);
+    record.article = std::move(text);
+    co_await saveArticleInBackground(cacheManager.cache, address, record);
+
+    const Status<> summarized = co_await reader.readAndSummarize(record, address, result);
+    if (!summarized) {
+        co_return summarized;
+    }
+    const Status<> emphasized = co_await emphasizeAndStore(record, address, result);
+    if (!emphasized) {
+        co_return emphasized;
+    }
+    co_await categorizeArticle(record);
+    co_await tagArticle(record);
+    co_return Done{};
+}
+
+QCoro::Task<Status<>> ReaderService::emphasizeAndStore(Article &record, QString address,
+                                                       TextBinding result) const
+{
+    const Status<> emphasized = co_await Emphasizer().emphasize(record.summary, result);
+    if (!emphasized) {
+        co_return emphasized;
+    }
+    record.summary = result.get();
+    co_await saveArticleInBackground(cacheManager.cache, address, record);
+    co_return Done{};
+}
+
+QCoro::Task<> ReaderService::categorizeArticle(Article &record) const
+{
+    const TextCategorizer categorizer;
+    const QString sample = Summarizer::leadingCharacters(record.summary, categorySampleLength);
+    const CategoryResult answer = co_await categorizer.categorize(sample);
+    if (answer.category.isEmpty()) {
+        co_return;
+    }
+    // The subcategory is not kept: the record's stays as it was.
+    record.category = answer.category;
+    co_await saveArticleInBackground(cacheManager.cache, record.url, record);
+}
+
+QCoro::Task<> ReaderService::tagArticle(Article &record) const
+{
+    const QString text =
+        isYouTubeLink(record.url) ? record.title + QLatin1Char('\n') + record.article : record.url;
+    const QString key = co_await APIKeyStore::instance().currentKey();
+    record.tags = co_await TagGenerator().generateTags(text, tagModel, key, tagTemperature);
+    printLine(tagsLine(record.tags));
+    co_await saveArticleInBackground(cacheManager.cache, record.url, record);
+}
+
+QString ReaderService::tagsLine(const QStringList &tags)
+{
+    QStringList quoted;
+    for (QString tag : tags) {
+        tag.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+            .replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        quoted.append(QLatin1Char('"') + tag + QLatin1Char('"'));
+    }
+    return QStringLiteral("tags = [") + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+} // namespace brevora

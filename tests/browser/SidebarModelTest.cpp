@@ -1,0 +1,303 @@
+#include "SidebarFixture.h"
+
+#include "browser/ArticleDrop.h"
+
+#include <QLoggingCategory>
+#include <QSignalSpy>
+#include <QTest>
+
+using brevora::test::SidebarFixture;
+using namespace brevora;
+
+namespace {
+
+QString url(int number)
+{
+    return QStringLiteral("https://news.example/%1").arg(number);
+}
+
+class Sidebar : public SidebarFixture
+{
+};
+
+TEST_F(Sidebar, ShowsNonEmptyGroupsAndTagsWithTwoArticlesMostUsedFirst)
+{
+    add(url(1), QStringLiteral("One"), QStringLiteral("Technology"),
+        {QStringLiteral("b"), QStringLiteral("solo")});
+    add(url(2), QStringLiteral("Two"), QStringLiteral("Science"), {QStringLiteral("b"), QStringLiteral("a")});
+    add(url(3), QStringLiteral("Three"), QStringLiteral("Technology"),
+        {QStringLiteral("a"), QStringLiteral("c")});
+    add(url(4), QStringLiteral("Four"), QStringLiteral("Sciense"),
+        {QStringLiteral("c"), QStringLiteral("z")});
+    add(url(5), QStringLiteral("Five"), QString(), {QStringLiteral("z"), QStringLiteral("c")});
+
+    // The eight empty categories stay hidden; a misspelled one comes after the list; no category, no group.
+    EXPECT_EQ(groupsOf(QStringLiteral("Categories")),
+              (QStringList{QStringLiteral("Science 1"), QStringLiteral("Technology 2"),
+                           QStringLiteral("Sciense 1")}));
+    EXPECT_EQ(groupsOf(QStringLiteral("Sites")), QStringList{QStringLiteral("news.example 5")});
+    // "c" has three, then "a", "b", "z" with two each by name; "solo" has one.
+    EXPECT_EQ(groupsOf(QStringLiteral("Tags")), (QStringList{QStringLiteral("c 3"), QStringLiteral("a 2"),
+                                                             QStringLiteral("b 2"), QStringLiteral("z 2")}));
+    EXPECT_EQ(lines().first(), QStringLiteral("Categories"));
+
+    // A second article makes a tag appear.
+    add(url(6), QStringLiteral("Six"), QStringLiteral("Science"), {QStringLiteral("solo")});
+    EXPECT_TRUE(groupsOf(QStringLiteral("Tags")).contains(QStringLiteral("solo 2")));
+}
+
+TEST_F(Sidebar, SearchFindsTitleOrSummaryInAnyCaseAndTagOrderKeepsTheWholeCounts)
+{
+    add(url(1), QStringLiteral("Ocean Currents"), QStringLiteral("Science"),
+        {QStringLiteral("big"), QStringLiteral("small")});
+    add(url(2), QStringLiteral("Budget"), QStringLiteral("Business"),
+        {QStringLiteral("big"), QStringLiteral("small")}, QStringLiteral("The **OCEAN** economy grows."));
+    add(url(3), QStringLiteral("Elections"), QStringLiteral("Politics"), {QStringLiteral("big")});
+    add(url(4), QStringLiteral("Océan Ätlantique"), QStringLiteral("Science"), {QStringLiteral("big")});
+    ASSERT_TRUE(sidebar().searchIndexIsComplete());
+
+    for (const QString &query : {QStringLiteral("ocean"), QStringLiteral("OCEAN"), QStringLiteral("oCeAn")}) {
+        sidebar().setSearchText(query);
+        EXPECT_EQ(groupsOf(QStringLiteral("Categories")),
+                  (QStringList{QStringLiteral("Science 1"), QStringLiteral("Business 1")}))
+            << query.toStdString();
+        // "small" now shows two articles, "big" two as well, but "big" had four: it stays first.
+        EXPECT_EQ(groupsOf(QStringLiteral("Tags")),
+                  (QStringList{QStringLiteral("big 2"), QStringLiteral("small 2")}));
+    }
+    sidebar().setSearchText(QStringLiteral("ÄTLANTIQUE"));
+    EXPECT_EQ(groupsOf(QStringLiteral("Categories")), QStringList{QStringLiteral("Science 1")});
+    sidebar().setSearchText(QStringLiteral("nothing like this"));
+    EXPECT_EQ(lines(),
+              (QStringList{QStringLiteral("Categories"), QStringLiteral("Sites"), QStringLiteral("Tags")}));
+    sidebar().setSearchText(QString());
+    EXPECT_EQ(groupsOf(QStringLiteral("Sites")), QStringList{QStringLiteral("news.example 4")});
+}
+
+TEST_F(Sidebar, TypingNarrowsToTheSameResultAsAFreshSearch)
+{
+    // Enough articles that their summaries are read on a worker thread.
+    const QStringList words{QStringLiteral("river"), QStringLiteral("rivet"), QStringLiteral("riverbank"),
+                            QStringLiteral("driver"), QStringLiteral("rover")};
+    for (int number = 0; number < 150; ++number) {
+        add(url(number), QStringLiteral("Title %1").arg(number), QStringLiteral("Science"), {},
+            QStringLiteral("About the ") + words.at(number % words.size()), number % 3 == 0);
+    }
+    SidebarModel &model = sidebar();
+    if (!model.searchIndexIsComplete()) {
+        QSignalSpy completed(&model, &SidebarModel::searchIndexCompleted);
+        ASSERT_TRUE(completed.wait(10000));
+    }
+    const auto count = [&] { return groupsOf(QStringLiteral("Categories")).value(0); };
+    QStringList typed;
+    for (const QString &query :
+         {QStringLiteral("r"), QStringLiteral("ri"), QStringLiteral("riv"), QStringLiteral("rive"),
+          QStringLiteral("river"), QStringLiteral("rive"), QStringLiteral("rivet")}) {
+        model.setSearchText(query);
+        typed.append(count());
+    }
+    EXPECT_EQ(typed, (QStringList{QStringLiteral("Science 150"), QStringLiteral("Science 120"),
+                                  QStringLiteral("Science 120"), QStringLiteral("Science 120"),
+                                  QStringLiteral("Science 90"), QStringLiteral("Science 120"),
+                                  QStringLiteral("Science 30")}));
+
+    // With favourites only, the search narrows further.
+    m_appData.setSelectedFilter(AppData::starFilter);
+    model.setSearchText(QStringLiteral("river"));
+    EXPECT_EQ(count(), QStringLiteral("Science 30"));
+
+    // A summary written later is found at once.
+    add(url(200), QStringLiteral("Late"), QStringLiteral("Science"), {}, QStringLiteral("A quasar"), true);
+    model.setSearchText(QStringLiteral("quasar"));
+    EXPECT_EQ(count(), QStringLiteral("Science 1"));
+}
+
+TEST_F(Sidebar, FavouritesOnlyWithoutFavouritesHidesEveryGroup)
+{
+    add(url(1), QStringLiteral("One"), QStringLiteral("Science"), {QStringLiteral("a"), QStringLiteral("b")});
+    add(url(2), QStringLiteral("Two"), QStringLiteral("Science"), {QStringLiteral("a")}, {}, true);
+    m_appData.setSelectedFilter(AppData::starFilter);
+    EXPECT_EQ(groupsOf(QStringLiteral("Categories")), QStringList{QStringLiteral("Science 1")});
+    EXPECT_EQ(groupsOf(QStringLiteral("Tags")), QStringList{QStringLiteral("a 1")});
+
+    add(url(2), QStringLiteral("Two"), QStringLiteral("Science"), {QStringLiteral("a")}, {}, false);
+    EXPECT_EQ(lines(),
+              (QStringList{QStringLiteral("Categories"), QStringLiteral("Sites"), QStringLiteral("Tags")}));
+    m_appData.setSelectedFilter(AppData::allFilter);
+    EXPECT_EQ(groupsOf(QStringLiteral("Categories")), QStringList{QStringLiteral("Science 2")});
+}
+
+TEST_F(Sidebar, ExpansionIsKeptPerNameAcrossSearchesAndDeliveries)
+{
+    add(url(1), QStringLiteral("Alpha"), QStringLiteral("Science"),
+        {QStringLiteral("t"), QStringLiteral("t2")});
+    add(url(2), QStringLiteral(""), QStringLiteral("Business"), {QStringLiteral("t"), QStringLiteral("t2")});
+    toggle(QStringLiteral("  Science 1"));
+    EXPECT_EQ(lines().mid(0, 4), (QStringList{QStringLiteral("Categories"), QStringLiteral("  Science 1+"),
+                                              QStringLiteral("    Alpha"), QStringLiteral("  Business 1")}));
+
+    // Science disappears under a search and comes back expanded; Business stays collapsed.
+    sidebar().setSearchText(QStringLiteral("news.example/2"));
+    EXPECT_EQ(groupsOf(QStringLiteral("Categories")), QStringList{});
+    sidebar().setSearchText(QString());
+    EXPECT_EQ(groupsOf(QStringLiteral("Categories")),
+              (QStringList{QStringLiteral("Science 1+"), QStringLiteral("Business 1")}));
+
+    // A rebuild of the groupings keeps it; the same name in another family is its own group.
+    add(url(3), QStringLiteral("Beta"), QStringLiteral("Science"), {});
+    EXPECT_EQ(lines().mid(0, 5), (QStringList{QStringLiteral("Categories"), QStringLiteral("  Science 2+"),
+                                              QStringLiteral("    Alpha"), QStringLiteral("    Beta"),
+                                              QStringLiteral("  Business 1")}));
+    EXPECT_EQ(groupsOf(QStringLiteral("Tags")), (QStringList{QStringLiteral("t 2"), QStringLiteral("t2 2")}));
+
+    // An article without a title shows its address.
+    toggle(QStringLiteral("  Business 1"));
+    EXPECT_TRUE(lines().contains(QStringLiteral("    ") + url(2)));
+}
+
+TEST_F(Sidebar, SelectionFollowsTheAddressAndShadesCollapsedGroups)
+{
+    add(url(1), QStringLiteral("Alpha"), QStringLiteral("Science"), {});
+    add(url(2), QStringLiteral("Beta"), QStringLiteral("Business"), {});
+    toggle(QStringLiteral("  Science 1"));
+    sidebar().selectArticle(rowOf(QStringLiteral("    Alpha")));
+    ASSERT_EQ(m_appData.selectedArticleUrl(), url(1));
+    // The whole stored record is selected, summary included.
+    EXPECT_EQ(m_appData.selection()->articleValue()->category, QStringLiteral("Science"));
+    EXPECT_EQ(groupsOf(QStringLiteral("Categories")),
+              (QStringList{QStringLiteral("Science 1+"), QStringLiteral("Business 1")}));
+    EXPECT_TRUE(lines().contains(QStringLiteral("    Alpha *")));
+    // Collapsed groups holding it are shaded: its site.
+    EXPECT_EQ(groupsOf(QStringLiteral("Sites")), QStringList{QStringLiteral("news.example 2#")});
+    toggle(QStringLiteral("  Science 1+"));
+    EXPECT_EQ(groupsOf(QStringLiteral("Categories")),
+              (QStringList{QStringLiteral("Science 1#"), QStringLiteral("Business 1")}));
+    toggle(QStringLiteral("  Science 1#"));
+
+    // The pipeline writes the title: the line is still the selected one.
+    add(url(1), QStringLiteral("Alpha, retitled"), QStringLiteral("Science"), {}, QStringLiteral("sum"));
+    EXPECT_TRUE(lines().contains(QStringLiteral("    Alpha, retitled *")));
+
+    // A tap on another line moves the highlight.
+    toggle(QStringLiteral("  Business 1"));
+    sidebar().selectArticle(rowOf(QStringLiteral("    Beta")));
+    EXPECT_TRUE(lines().contains(QStringLiteral("    Beta *")));
+    EXPECT_TRUE(lines().contains(QStringLiteral("    Alpha, retitled")));
+}
+
+TEST_F(Sidebar, DeleteRemovesTheArticleAndClearsAnySelection)
+{
+    add(url(1), QStringLiteral("Alpha"), QStringLiteral("Science"), {});
+    add(url(2), QStringLiteral("Beta"), QStringLiteral("Business"), {});
+    toggle(QStringLiteral("  Science 1"));
+    toggle(QStringLiteral("  Business 1"));
+    sidebar().selectArticle(rowOf(QStringLiteral("    Beta")));
+    ASSERT_EQ(m_appData.selectedArticleUrl(), url(2));
+
+    // Deleting another article than the selected one clears the selection all the same.
+    sidebar().deleteArticle(url(1));
+    EXPECT_FALSE(m_appData.selection().has_value());
+    EXPECT_FALSE(m_store->findArticle(url(1)).has_value());
+    // Its group was the only one it was in: gone.
+    EXPECT_EQ(groupsOf(QStringLiteral("Categories")), QStringList{QStringLiteral("Business 1+")});
+    EXPECT_EQ(groupsOf(QStringLiteral("Sites")), QStringList{QStringLiteral("news.example 1")});
+}
+
+TEST_F(Sidebar, DroppedAddressReFilesTheArticle)
+{
+    add(url(1), QStringLiteral("Alpha"), QStringLiteral("Science"), {}, {}, false, QStringLiteral("Physics"));
+    add(url(2), QStringLiteral("Beta"), QStringLiteral("Business"), {});
+    sidebar();
+
+    struct Drop
+    {
+        const char *what;
+        QByteArray data;
+        bool refiles;
+    };
+    const Drop drops[] = {
+        {"an address that is not stored", QByteArrayLiteral("https://news.example/404"), false},
+        {"bytes that are not UTF-8", QByteArray("https://news.example/1\xff", 23), false},
+        {"nothing", QByteArray(), false},
+        {"a stored address", url(1).toUtf8(), true},
+    };
+    for (const Drop &drop : drops) {
+        EXPECT_EQ(moveArticleToCategory(*m_store, drop.data, QStringLiteral("Business")), drop.refiles)
+            << drop.what;
+    }
+    const std::optional<Article> moved = m_store->findArticle(url(1));
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->category, QStringLiteral("Business"));
+    EXPECT_EQ(moved->subcategory, QStringLiteral("Physics"));
+    EXPECT_EQ(groupsOf(QStringLiteral("Categories")), QStringList{QStringLiteral("Business 2")});
+
+    // Through the view's entry point: the drop is never taken, the article moves after it; a drop without
+    // text changes nothing.
+    EXPECT_FALSE(sidebar().moveArticleToCategory(QVariant(), QStringLiteral("Science")));
+    EXPECT_FALSE(sidebar().moveArticleToCategory(QVariant(url(2).toUtf8()), QStringLiteral("Science")));
+    sidebar().waitForBackgroundWork();
+    EXPECT_EQ(groupsOf(QStringLiteral("Categories")),
+              (QStringList{QStringLiteral("Science 1"), QStringLiteral("Business 1")}));
+    EXPECT_EQ(m_store->findArticle(url(2))->category, QStringLiteral("Science"));
+}
+
+TEST_F(Sidebar, LinesOfCategoriesAreMovableAndSitesCarryTheirIconAddress)
+{
+    add(QStringLiteral("http://plain.example/a"), QStringLiteral("Alpha"), QStringLiteral("Science"),
+        {QStringLiteral("x"), QStringLiteral("x")});
+    toggle(QStringLiteral("  Science 1"));
+    toggle(QStringLiteral("  plain.example 1"));
+    toggle(QStringLiteral("  x 2"));
+    SidebarModel &model = sidebar();
+    QStringList seen;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex at = model.index(row);
+        if (at.data(SidebarModel::KindRole).toString() == u"group") {
+            seen.append(at.data(SidebarModel::FamilyRole).toString() + u' ' +
+                        at.data(SidebarModel::SymbolRole).toString() + u' ' +
+                        at.data(SidebarModel::IconAddressRole).toUrl().toString() + u' ' +
+                        QString::fromUtf16(at.data(SidebarModel::AcceptsDropRole).toBool() ? u"drop" : u"-"));
+        } else if (at.data(SidebarModel::KindRole).toString() == u"article") {
+            seen.append(
+                at.data(SidebarModel::FamilyRole).toString() + u' ' +
+                QString::fromUtf16(at.data(SidebarModel::IsMovableRole).toBool() ? u"movable" : u"fixed"));
+        }
+    }
+    // The tag given twice lists its article twice.
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("category folder  drop"), QStringLiteral("category movable"),
+                                 QStringLiteral("site folder http://plain.example -"),
+                                 QStringLiteral("site fixed"), QStringLiteral("tag tag  -"),
+                                 QStringLiteral("tag fixed"), QStringLiteral("tag fixed")}));
+}
+
+TEST_F(Sidebar, AppearingLogsAndRefreshesTheGroupings)
+{
+    static QStringList messages;
+    messages.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("org.brevora.Brevora.database.debug=true"));
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+            messages.append(
+                QStringLiteral("%1 %2 %3").arg(int(type)).arg(QString::fromUtf8(context.category), message));
+        });
+    // Written by another connection, so only a refresh shows it.
+    {
+        ArticleCache other(m_folder.path(), nullptr);
+        Article article = Article::placeholder(url(1));
+        article.category = QStringLiteral("Science");
+        other.saveArticle(url(1), article);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(groupsOf(QStringLiteral("Categories")), QStringList{});
+    sidebar().appeared();
+    sidebar().waitForBackgroundWork();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(messages.filter(QStringLiteral("Updating with network response.")),
+              (QStringList{QStringLiteral("%1 org.brevora.Brevora.database Updating with network response.")
+                               .arg(int(QtInfoMsg)),
+                           QStringLiteral("%1 org.brevora.Brevora.database Updating with network response.")
+                               .arg(int(QtDebugMsg))}));
+    EXPECT_EQ(groupsOf(QStringLiteral("Categories")), QStringList{QStringLiteral("Science 1")});
+}
+
+} // namespace
