@@ -4,6 +4,7 @@
 #include "library/DatabaseLog.h"
 #include "library/StoreOutput.h"
 #include "platform/AppInfo.h"
+#include "platform/CacheFolder.h"
 #include "platform/DocumentsFolder.h"
 #include "platform/SyncContainer.h"
 
@@ -75,17 +76,30 @@ Status<> runWith(SqliteConnection &db, const QString &sql, const std::function<v
 
 ArticleCache &ArticleCache::shared()
 {
-    static ArticleCache *store =
-        new ArticleCache(platform::documentsFolder(), &platform::SyncContainer::instance());
+    static ArticleCache *store = [] {
+        auto *created = new ArticleCache(platform::documentsFolder(), &platform::SyncContainer::instance(),
+                                         platform::cachesFolder());
+        if (QCoreApplication::instance() != nullptr) {
+            QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, created,
+                             &ArticleCache::finishListing);
+        }
+        return created;
+    }();
     return *store;
 }
 
-ArticleCache::ArticleCache(QString documentsFolder, platform::SyncContainer *container, QObject *parent)
+ArticleCache::ArticleCache(QString documentsFolder, platform::SyncContainer *container, QString listingFolder,
+                           QObject *parent)
     : QObject(parent), m_documentsFolder(std::move(documentsFolder)), m_container(container),
       m_articlesByCategory(std::make_shared<const ArticleGrouping>()),
       m_articlesBySite(std::make_shared<const ArticleGrouping>()),
-      m_articlesByTag(std::make_shared<const ArticleGrouping>())
+      m_articlesByTag(std::make_shared<const ArticleGrouping>()), m_listingFolder(std::move(listingFolder))
 {
+    if (!m_listingFolder.isEmpty()) {
+        // Writes come in bursts while a summary streams in: the listing follows once they pause.
+        m_listingWriter =
+            std::make_unique<DeferredTask>([this] { writeListing(); }, std::chrono::seconds(20));
+    }
     // The published groupings are assigned on the main thread, whichever thread made the store.
     if (parent == nullptr && QCoreApplication::instance() != nullptr) {
         moveToThread(QCoreApplication::instance()->thread());
@@ -97,7 +111,21 @@ ArticleCache::ArticleCache(QString documentsFolder, platform::SyncContainer *con
     }
 }
 
-ArticleCache::~ArticleCache() = default;
+ArticleCache::~ArticleCache()
+{
+    finishListing();
+}
+
+void ArticleCache::finishListing()
+{
+    std::unique_ptr<DeferredTask> writer;
+    {
+        std::lock_guard lock(m_mutex);
+        writer = std::move(m_listingWriter);
+    }
+    // Outside the lock: a waiting write takes it.
+    writer.reset();
+}
 
 QString ArticleCache::localPath() const
 {

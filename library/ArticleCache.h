@@ -1,12 +1,15 @@
 #pragma once
 
 #include "library/Article.h"
+#include "library/DeferredTask.h"
 #include "library/LibraryIndex.h"
+#include "library/LibraryStamp.h"
 #include "library/SqliteConnection.h"
 
 #include <QObject>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -34,9 +37,19 @@ public:
     // The one store of the process, created on first use.
     static ArticleCache &shared();
 
+    // Where the groupings were last read from as a whole.
+    enum class IndexSource
+    {
+        none,
+        table,
+        listing
+    };
+
     // A store over the given documents folder and sync container (may be null: no container). Opens the
-    // database and follows the container's identity changes.
-    ArticleCache(QString documentsFolder, platform::SyncContainer *container, QObject *parent = nullptr);
+    // database and follows the container's identity changes. With a listing folder, the store keeps a copy of
+    // the live articles' listing there, so that the next start files them without reading the table.
+    ArticleCache(QString documentsFolder, platform::SyncContainer *container, QString listingFolder = {},
+                 QObject *parent = nullptr);
     ~ArticleCache() override;
 
     void openDatabase();
@@ -69,6 +82,10 @@ public:
     Groupings currentGroupings() const;
     // The file of the connection in use; empty without a connection. Any thread.
     QString databasePath() const;
+    IndexSource indexSource() const;
+    // Writes the listing now if a write is waiting, and keeps it no longer: for the end of the process, which
+    // does not wait for the listing's writer.
+    void finishListing();
 
 public slots:
     // The sync container's identity changed: move a local library into a new container.
@@ -106,6 +123,12 @@ private:
     bool indexIsCurrent();
     void reloadIndex();
     void readAllEntries();
+    // Begins a read transaction and takes its shared lock: no other connection commits until it ends.
+    bool beginRead();
+    bool readListing(const LibraryStamp &stamp);
+    QString listingFile() const;
+    // Writes the listing of the current groupings, when they match the file; on the listing writer's thread.
+    void writeListing();
     void publish(int families);
     void deliverPublished();
 
@@ -129,6 +152,14 @@ private:
     ArticleGroupingRef m_articlesByCategory;
     ArticleGroupingRef m_articlesBySite;
     ArticleGroupingRef m_articlesByTag;
+
+    QString m_listingFolder;
+    IndexSource m_indexSource = IndexSource::none;
+    // The stamp of the state the listing on disk was last read or written for.
+    std::optional<LibraryStamp> m_listingStamp;
+    std::atomic<bool> m_listingWriteFailed = false;
+    // Last, so that a write still waiting finishes while everything it reads is there.
+    std::unique_ptr<DeferredTask> m_listingWriter;
 };
 
 // The handle through which a reading pipeline reaches the one shared store.

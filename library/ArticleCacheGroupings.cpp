@@ -1,6 +1,8 @@
 // The grouped views of ArticleCache: kept up to date row by row and handed to the main thread.
 #include "library/ArticleCache.h"
 
+#include "library/DatabaseLog.h"
+#include "library/ListingFile.h"
 #include "library/StoreOutput.h"
 
 #include <QCoreApplication>
@@ -55,6 +57,12 @@ void ArticleCache::refreshGroupings()
     publish(allFamilies);
 }
 
+ArticleCache::IndexSource ArticleCache::indexSource() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_indexSource;
+}
+
 Groupings ArticleCache::currentGroupings() const
 {
     std::lock_guard lock(m_mutex);
@@ -79,6 +87,9 @@ void ArticleCache::refreshAfterWrite(const QStringList &addresses)
             }
             m_index.apply(address, entry.value());
         }
+    }
+    if (m_listingWriter && m_db) {
+        m_listingWriter->request(std::chrono::seconds(2));
     }
     publish(allFamilies);
 }
@@ -105,6 +116,7 @@ void ArticleCache::reloadIndex()
 {
     m_index.clear();
     m_indexGeneration = m_generation;
+    m_indexSource = IndexSource::none;
     if (!m_db) {
         return;
     }
@@ -113,8 +125,101 @@ void ArticleCache::reloadIndex()
     // dropped again right after: a file truncated in place by another program while it is mapped stops the
     // process (SIGBUS), so only the full read, not the whole session, runs that risk.
     m_db->execute(QStringLiteral("PRAGMA mmap_size = 2147418112"));
-    readAllEntries();
+    // The listing file stands for the table only in the exact state it was taken from; the read transaction
+    // keeps that state while the stamp and the rows are read.
+    const bool holdsState = m_listingWriter && beginRead();
+    const std::optional<LibraryStamp> stamp = holdsState ? currentStamp(*m_db) : std::nullopt;
+    if (stamp && readListing(*stamp)) {
+        m_indexSource = IndexSource::listing;
+        m_listingStamp = stamp;
+    } else {
+        readAllEntries();
+        if (m_indexGeneration != 0) {
+            m_indexSource = IndexSource::table;
+            // Written a moment later, so that writing it does not slow the rest of the start.
+            if (stamp && stamp != m_listingStamp) {
+                m_listingWriter->request(std::chrono::seconds(2));
+            }
+        }
+    }
+    if (holdsState) {
+        m_db->execute(QStringLiteral("COMMIT"));
+    }
     m_db->execute(QStringLiteral("PRAGMA mmap_size = 0"));
+}
+
+bool ArticleCache::beginRead()
+{
+    if (!m_db->execute(QStringLiteral("BEGIN"))) {
+        return false;
+    }
+    if (!m_db->integerValue(QStringLiteral("SELECT count(*) FROM \"sqlite_master\""))) {
+        m_db->execute(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+    return true;
+}
+
+QString ArticleCache::listingFile() const
+{
+    return ListingFile::pathFor(m_listingFolder, m_db->path());
+}
+
+bool ArticleCache::readListing(const LibraryStamp &stamp)
+{
+    Result<qint64> version = dataVersion();
+    if (!version) {
+        return false;
+    }
+    std::optional<std::vector<ArticleEntryRef>> entries =
+        ListingFile::read(listingFile(), m_db->path(), stamp, m_index.names());
+    if (!entries) {
+        return false;
+    }
+    m_indexDataVersion = version.value();
+    for (const ArticleEntryRef &entry : *entries) {
+        if (entry->site.isEmpty()) {
+            printLine(QStringLiteral("Invalid URL provided: ") + entry->url);
+        }
+    }
+    m_index.appendAll(*entries);
+    return true;
+}
+
+void ArticleCache::writeListing()
+{
+    QString libraryPath;
+    QString file;
+    std::optional<LibraryStamp> stamp;
+    std::vector<ArticleEntryRef> entries;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_db || m_indexGeneration != m_generation || !beginRead()) {
+            return;
+        }
+        // Only groupings that still match the file are written, with the stamp of that state.
+        const Result<qint64> version = dataVersion();
+        if (version && version.value() == m_indexDataVersion) {
+            stamp = currentStamp(*m_db);
+        }
+        if (stamp && stamp != m_listingStamp) {
+            libraryPath = m_db->path();
+            file = listingFile();
+            entries = m_index.entries();
+            m_listingStamp = stamp;
+        }
+        m_db->execute(QStringLiteral("COMMIT"));
+        if (file.isEmpty()) {
+            return;
+        }
+    }
+    // The store works the same without its listing; the next start then reads the table.
+    const Status<> written =
+        ListingFile::write(file, ListingFile::encode(libraryPath, *stamp, std::move(entries)));
+    if (!written && !m_listingWriteFailed.exchange(true)) {
+        qCInfo(lcDatabase).noquote()
+            << QStringLiteral("The article listing is not kept: %1").arg(written.error().description);
+    }
 }
 
 void ArticleCache::readAllEntries()
@@ -128,7 +233,7 @@ void ArticleCache::readAllEntries()
         return;
     }
     m_indexDataVersion = version.value();
-    // Each article is filed as soon as it is read, while its fields are still in the processor's cache.
+    std::vector<ArticleEntryRef> entries;
     for (;;) {
         Result<bool> row = statement.value().step();
         if (!row) {
@@ -138,14 +243,15 @@ void ArticleCache::readAllEntries()
             return;
         }
         if (!row.value()) {
-            return;
+            break;
         }
-        const ArticleEntryRef entry = entryFrom(statement.value());
+        ArticleEntryRef entry = entryFrom(statement.value());
         if (entry->site.isEmpty()) {
             printLine(QStringLiteral("Invalid URL provided: ") + entry->url);
         }
-        m_index.append(entry);
+        entries.push_back(std::move(entry));
     }
+    m_index.appendAll(entries);
 }
 
 Result<ArticleEntryRef> ArticleCache::readEntry(const QString &url)

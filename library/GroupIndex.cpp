@@ -61,6 +61,54 @@ void GroupIndex::append(const ArticleEntryRef &entry)
     }
 }
 
+void GroupIndex::appendAll(std::span<const ArticleEntryRef> entries)
+{
+    // Each name gets a number in the order it is first met; a name shared by many articles is recognised by
+    // its shared text before its content is hashed.
+    QHash<const QChar *, qsizetype> numberByText;
+    QHash<QString, qsizetype> numberByName;
+    QStringList namesInOrder;
+    std::vector<qsizetype> counts;
+    std::vector<qsizetype> numbers;
+    numbers.reserve(entries.size() * 2);
+    for (const ArticleEntryRef &entry : entries) {
+        for (const QString &name : m_namesOf(*entry)) {
+            auto known = numberByText.constFind(name.constData());
+            if (known == numberByText.constEnd()) {
+                auto byName = numberByName.constFind(name);
+                if (byName == numberByName.constEnd()) {
+                    byName = numberByName.insert(name, namesInOrder.size());
+                    namesInOrder.append(name);
+                    counts.push_back(0);
+                }
+                known = numberByText.insert(name.constData(), *byName);
+            }
+            ++counts[size_t(*known)];
+            numbers.push_back(*known);
+        }
+    }
+    for (const QString &name : std::as_const(namesInOrder)) {
+        if (!m_groups.contains(name)) {
+            m_groups.insert(name, ArticleList{});
+            m_order.append(name);
+        }
+    }
+    // No group is added from here on, so the lists stay where they are.
+    std::vector<ArticleList *> lists;
+    lists.reserve(size_t(namesInOrder.size()));
+    for (qsizetype number = 0; number < namesInOrder.size(); ++number) {
+        ArticleList &articles = m_groups[namesInOrder.at(number)];
+        articles.reserve(articles.size() + counts[size_t(number)]);
+        lists.push_back(&articles);
+    }
+    auto number = numbers.cbegin();
+    for (const ArticleEntryRef &entry : entries) {
+        for (qsizetype count = qsizetype(m_namesOf(*entry).size()); count > 0; --count) {
+            lists[size_t(*number++)]->append(entry);
+        }
+    }
+}
+
 void GroupIndex::insert(const ArticleEntryRef &entry)
 {
     const std::span<const QString> names = m_namesOf(*entry);

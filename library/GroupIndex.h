@@ -25,6 +25,9 @@ public:
     void clear();
     // Files an article that comes after every article already filed.
     void append(const ArticleEntryRef &entry);
+    // Files articles, in this order, that come after every article already filed: the same as appending
+    // them one by one, with each group's list grown once.
+    void appendAll(std::span<const ArticleEntryRef> entries);
     // Files an article at the place its position gives it.
     void insert(const ArticleEntryRef &entry);
     void remove(const ArticleEntryRef &entry);

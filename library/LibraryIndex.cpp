@@ -48,6 +48,17 @@ void LibraryIndex::append(const ArticleEntryRef &entry)
     m_tags.append(entry);
 }
 
+void LibraryIndex::appendAll(std::span<const ArticleEntryRef> entries)
+{
+    m_live.reserve(m_live.size() + qsizetype(entries.size()));
+    for (const ArticleEntryRef &entry : entries) {
+        m_live.insert(entry->url, entry);
+    }
+    m_sites.appendAll(entries);
+    m_categories.appendAll(entries);
+    m_tags.appendAll(entries);
+}
+
 void LibraryIndex::apply(const QString &url, const ArticleEntryRef &entry)
 {
     const ArticleEntryRef previous = m_live.value(url);
@@ -66,6 +77,16 @@ void LibraryIndex::apply(const QString &url, const ArticleEntryRef &entry)
         m_tags.insert(entry);
         m_live.insert(url, entry);
     }
+}
+
+std::vector<ArticleEntryRef> LibraryIndex::entries() const
+{
+    std::vector<ArticleEntryRef> result;
+    result.reserve(size_t(m_live.size()));
+    for (const ArticleEntryRef &entry : m_live) {
+        result.push_back(entry);
+    }
+    return result;
 }
 
 Groupings LibraryIndex::snapshot() const

@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <vector>
+
 namespace brevora {
 
 // The three groupings of the live articles at one moment, each shared and never changed.
@@ -31,10 +33,14 @@ public:
     void clear();
     // Files an article that comes after every article already filed (a full read goes in insertion order).
     void append(const ArticleEntryRef &entry);
+    // Files articles, in insertion order, that come after every article already filed.
+    void appendAll(std::span<const ArticleEntryRef> entries);
     // The article at url is now entry, or no longer live when entry is null.
     void apply(const QString &url, const ArticleEntryRef &entry);
 
     Groupings snapshot() const;
+    // Every live article, in no particular order.
+    std::vector<ArticleEntryRef> entries() const;
     qsizetype size() const { return m_live.size(); }
 
     // The one shared copy of each name the articles are filed under.

@@ -182,4 +182,19 @@ bool SqliteConnection::isReadOnly() const
     return sqlite3_db_readonly(m_db, "main") == 1;
 }
 
+Result<QByteArray> SqliteConnection::fileHeader(int bytes) const
+{
+    sqlite3_file *file = nullptr;
+    const int code = sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
+    if (code != SQLITE_OK || file == nullptr || file->pMethods == nullptr) {
+        return Error{QStringLiteral("the database file is not open")};
+    }
+    QByteArray header(bytes, '\0');
+    const int read = file->pMethods->xRead(file, header.data(), bytes, 0);
+    if (read != SQLITE_OK) {
+        return Error{QStringLiteral("cannot read the database file header (code %1)").arg(read)};
+    }
+    return header;
+}
+
 } // namespace brevora

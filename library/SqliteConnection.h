@@ -2,6 +2,7 @@
 
 #include "platform/Result.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -71,6 +72,9 @@ public:
     int changes() const;
     // True when SQLite opened the file read-only (its permissions allow no writing).
     bool isReadOnly() const;
+    // The first bytes of the database file, read through the connection's own file handle: opening and
+    // closing the file separately would drop the locks SQLite holds on it in this process.
+    Result<QByteArray> fileHeader(int bytes) const;
     QString path() const { return m_path; }
 
 private:

@@ -1,16 +1,19 @@
 // The store on libraries of 1,000, 10,000 and 100,000 articles of realistic size (8 KB page text, 1.5 KB
 // summary, 500 hosts, 300 tags): one saveArticle with its three grouping refreshes against the naive rebuild
 // (every live address looked up on its own, three times) in the same run; start-up (open and first
-// groupings); and the heap the groupings hold.
+// groupings), first with no listing in the caches folder (the first start, which reads the table) and then
+// with the listing the store keeps there; and the heap the groupings hold.
 #include "NaiveGroupings.h"
 
 #include "library/ArticleCache.h"
 #include "library/ArticleSchema.h"
+#include "library/ListingFile.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -119,7 +122,45 @@ void BM_NaiveRebuild(benchmark::State &state)
     }
 }
 
-void BM_StartUp(benchmark::State &state)
+QString listingFolder()
+{
+    return QStringLiteral(BREVORA_BENCH_DATA_DIR "/listings");
+}
+
+// Opens the store on the library of state.range(0) articles and files them, with or without a listing left
+// by the previous start.
+void startUp(benchmark::State &state, bool withListing)
+{
+    const QString folder = library(int(state.range(0)));
+    const QString listing = ListingFile::pathFor(listingFolder(), folder + QStringLiteral("/db.sqlite3"));
+    if (withListing) {
+        // A start without a listing leaves one (closing the store writes it at the latest).
+        ArticleCache(folder, nullptr, listingFolder()).refreshGroupings();
+        QCoreApplication::processEvents();
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!withListing) {
+            QFile::remove(listing);
+        }
+        state.ResumeTiming();
+        auto store = std::make_unique<ArticleCache>(folder, nullptr, listingFolder());
+        store->refreshGroupings();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(store->articlesByCategory().size());
+        // Closing the store is not part of starting it.
+        state.PauseTiming();
+        if (store->indexSource() !=
+            (withListing ? ArticleCache::IndexSource::listing : ArticleCache::IndexSource::table)) {
+            state.SkipWithError("the groupings did not come from where this benchmark expects");
+        }
+        store.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The store without a listing folder: every start reads the table.
+void BM_StartUpWithoutListing(benchmark::State &state)
 {
     const QString folder = library(int(state.range(0)));
     for (auto _ : state) {
@@ -127,11 +168,20 @@ void BM_StartUp(benchmark::State &state)
         store->refreshGroupings();
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(store->articlesByCategory().size());
-        // Closing the store is not part of starting it.
         state.PauseTiming();
         store.reset();
         state.ResumeTiming();
     }
+}
+
+void BM_StartUpFirst(benchmark::State &state)
+{
+    startUp(state, false);
+}
+
+void BM_StartUpWithListing(benchmark::State &state)
+{
+    startUp(state, true);
 }
 
 // Heap held by the groupings (the published dictionaries and what they share), measured once.
@@ -172,7 +222,23 @@ BENCHMARK(BM_NaiveRebuild)
     ->Iterations(1)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_StartUp)
+BENCHMARK(BM_StartUpWithoutListing)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartUpFirst)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartUpWithListing)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)

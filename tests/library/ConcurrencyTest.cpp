@@ -18,7 +18,8 @@ QString addressOf(int writer, int number)
 // torn state, and the groupings end equal to a full rebuild.
 TEST_F(LibraryTest, WritersAndReadersOnSeveralThreads)
 {
-    auto store = openStore();
+    // With a listing kept, whose writer thread reads the store as well.
+    auto store = openStore(m_dir.path() + QStringLiteral("/cache"));
     constexpr int writers = 3;
     constexpr int perWriter = 30;
     std::atomic<bool> writing = true;
@@ -76,6 +77,13 @@ TEST_F(LibraryTest, WritersAndReadersOnSeveralThreads)
     EXPECT_EQ(listing(store->articlesBySite()), expected.bySite);
     EXPECT_EQ(listing(store->articlesByCategory()), expected.byCategory);
     EXPECT_EQ(listing(store->articlesByTag()), expected.byTag);
+
+    // The listing left behind files the same groupings.
+    store.reset();
+    store = openStore(m_dir.path() + QStringLiteral("/cache"));
+    store->refreshGroupings();
+    EXPECT_EQ(store->indexSource(), ArticleCache::IndexSource::listing);
+    expectMatchesNaive(*store, "from the listing");
 }
 
 } // namespace

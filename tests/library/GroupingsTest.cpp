@@ -4,7 +4,6 @@
 #include "library/GroupRecords.h"
 #include "llm/Taxonomy.h"
 
-#include <QRandomGenerator>
 #include <QSignalSpy>
 
 namespace brevora::test {
@@ -26,22 +25,6 @@ QStringList urls(const ArticleGrouping &grouping, const QString &name)
         result.append(entry->url);
     }
     return result;
-}
-
-void expectMatchesNaive(ArticleCache &store, const std::string &step)
-{
-    const NaiveGroupings expected = naiveGroupings(store);
-    const Groupings actual = store.currentGroupings();
-    ASSERT_EQ(listing(*actual.bySite), expected.bySite) << step << "\n"
-                                                        << describe(listing(*actual.bySite)) << "---\n"
-                                                        << describe(expected.bySite);
-    ASSERT_EQ(listing(*actual.byCategory), expected.byCategory)
-        << step << "\n"
-        << describe(listing(*actual.byCategory)) << "---\n"
-        << describe(expected.byCategory);
-    ASSERT_EQ(listing(*actual.byTag), expected.byTag) << step << "\n"
-                                                      << describe(listing(*actual.byTag)) << "---\n"
-                                                      << describe(expected.byTag);
 }
 
 TEST_F(LibraryTest, GroupingsStartEmptyAndAnEmptyLibraryHasTheTenCategories)
@@ -137,44 +120,8 @@ TEST_F(LibraryTest, GroupingsEqualAFullRebuildAfterEveryWrite)
 {
     auto store = openStore();
     QRandomGenerator random(20240601);
-    const QStringList hosts = {QStringLiteral("a.example"), QStringLiteral("www.a.example"),
-                               QStringLiteral("b.example"), QStringLiteral("c.example")};
-    QStringList categories = categoryList().mid(0, 3);
-    categories << QString() << QStringLiteral("Misc") << QStringLiteral("misc");
-    const QStringList tagPool = {QStringLiteral("t1"), QStringLiteral("t2"), QStringLiteral("t3"),
-                                 QStringLiteral("t4"), QStringLiteral("t5")};
-    const auto pick = [&random](const QStringList &list) {
-        return list.at(random.bounded(int(list.size())));
-    };
-
     for (int step = 0; step < 600; ++step) {
-        const QString url = QStringLiteral("https://%1/%2").arg(pick(hosts)).arg(random.bounded(12));
-        Article article = sampleArticle(url, pick(categories));
-        for (int count = random.bounded(4); count > 0; --count) {
-            article.tags.append(pick(tagPool)); // repeats happen on purpose
-        }
-        article.isFavorite = random.bounded(2) == 1;
-        article.title = QStringLiteral("title %1").arg(step);
-        std::string what;
-        switch (random.bounded(5)) {
-        case 0:
-        case 1:
-            store->saveArticle(url, article);
-            what = "save";
-            break;
-        case 2:
-            store->saveArticle(url, Article::placeholder(url));
-            what = "placeholder";
-            break;
-        case 3:
-            store->updateArticle(url, article);
-            what = "update";
-            break;
-        default:
-            store->deleteArticle(url);
-            what = "delete";
-        }
-        expectMatchesNaive(*store, "step " + std::to_string(step) + ": " + what + " " + url.toStdString());
+        expectMatchesNaive(*store, randomWrite(*store, random, step));
         if (HasFatalFailure()) {
             return;
         }

@@ -1,4 +1,7 @@
 #include "LibraryTestSupport.h"
+#include "NaiveGroupings.h"
+
+#include "llm/Taxonomy.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,10 +69,67 @@ Article sampleArticle(const QString &url, const QString &category, const QString
     return article;
 }
 
-std::unique_ptr<ArticleCache> LibraryTest::openStore() const
+std::string randomWrite(ArticleCache &store, QRandomGenerator &random, int step)
+{
+    static const QStringList hosts = {QStringLiteral("a.example"), QStringLiteral("www.a.example"),
+                                      QStringLiteral("b.example"), QStringLiteral("c.example")};
+    static const QStringList categories = categoryList().mid(0, 3)
+                                          << QString() << QStringLiteral("Misc") << QStringLiteral("misc");
+    static const QStringList tagPool = {QStringLiteral("t1"), QStringLiteral("t2"), QStringLiteral("t3"),
+                                        QStringLiteral("t4"), QStringLiteral("t5")};
+    const auto pick = [&random](const QStringList &list) {
+        return list.at(random.bounded(int(list.size())));
+    };
+
+    const QString url = QStringLiteral("https://%1/%2").arg(pick(hosts)).arg(random.bounded(12));
+    Article article = sampleArticle(url, pick(categories));
+    for (int count = random.bounded(4); count > 0; --count) {
+        article.tags.append(pick(tagPool));
+    }
+    article.isFavorite = random.bounded(2) == 1;
+    article.title = QStringLiteral("title %1").arg(step);
+    std::string what;
+    switch (random.bounded(5)) {
+    case 0:
+    case 1:
+        store.saveArticle(url, article);
+        what = "save";
+        break;
+    case 2:
+        store.saveArticle(url, Article::placeholder(url));
+        what = "placeholder";
+        break;
+    case 3:
+        store.updateArticle(url, article);
+        what = "update";
+        break;
+    default:
+        store.deleteArticle(url);
+        what = "delete";
+    }
+    return "step " + std::to_string(step) + ": " + what + " " + url.toStdString();
+}
+
+void expectMatchesNaive(ArticleCache &store, const std::string &step)
+{
+    const NaiveGroupings expected = naiveGroupings(store);
+    const Groupings actual = store.currentGroupings();
+    ASSERT_EQ(listing(*actual.bySite), expected.bySite) << step << "\n"
+                                                        << describe(listing(*actual.bySite)) << "---\n"
+                                                        << describe(expected.bySite);
+    ASSERT_EQ(listing(*actual.byCategory), expected.byCategory)
+        << step << "\n"
+        << describe(listing(*actual.byCategory)) << "---\n"
+        << describe(expected.byCategory);
+    ASSERT_EQ(listing(*actual.byTag), expected.byTag) << step << "\n"
+                                                      << describe(listing(*actual.byTag)) << "---\n"
+                                                      << describe(expected.byTag);
+}
+
+std::unique_ptr<ArticleCache> LibraryTest::openStore(const QString &listingFolder) const
 {
     QDir().mkpath(documents());
-    return std::make_unique<ArticleCache>(documents(), nullptr);
+    return std::make_unique<ArticleCache>(documents(), nullptr, listingFolder);
 }
 
 void LibraryTest::deliver()

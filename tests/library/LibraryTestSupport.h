@@ -4,12 +4,14 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QRandomGenerator>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace brevora::test {
 
@@ -21,13 +23,20 @@ QByteArray fileBytes(const QString &path);
 
 Article sampleArticle(const QString &url, const QString &category = {}, const QStringList &tags = {});
 
+// One random save, re-save as a placeholder, update or delete over a small set of addresses, hosts,
+// categories and tags (repeated tags included); returns what it did, for failure messages.
+std::string randomWrite(ArticleCache &store, QRandomGenerator &random, int step);
+
+// Fails the test unless the store's groupings equal a full rebuild.
+void expectMatchesNaive(ArticleCache &store, const std::string &step);
+
 // A store over a fresh documents folder.
 class LibraryTest : public ::testing::Test
 {
 protected:
     QString documents() const { return m_dir.path() + QStringLiteral("/Documents"); }
     QString databaseFile() const { return documents() + QStringLiteral("/db.sqlite3"); }
-    std::unique_ptr<ArticleCache> openStore() const;
+    std::unique_ptr<ArticleCache> openStore(const QString &listingFolder = {}) const;
     // Lets queued deliveries of the groupings reach the main thread.
     static void deliver();
 
