@@ -153,7 +153,7 @@ TEST(ColorFromHex, ReadsOnlyAHashAndSixHexDigits)
         EXPECT_EQ(color, testCase.color) << testCase.text;
         if (color) {
             EXPECT_EQ(color->alphaF(), 1.0f);
-            EXPECT_EQ(color->spec(), QColor::Rgb);
+            EXPECT_EQ(color->convertTo(QColor::Rgb), *color); // sRGB already: converting changes nothing
         }
     }
 }
