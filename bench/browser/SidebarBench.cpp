@@ -6,9 +6,9 @@
 //                                      library, and to the groups being shown, in milliseconds.
 #include "app/AppData.h"
 #include "app/SymbolImageProvider.h"
+#include "BenchLibrary.h"
 #include "browser/SidebarModel.h"
 #include "library/ArticleCache.h"
-#include "library/ArticleSchema.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,66 +35,9 @@ namespace {
 
 constexpr int libraryArticles = 100000;
 
-QString words(QRandomGenerator &random, int bytes)
-{
-    static const QStringList vocabulary =
-        QStringLiteral(
-            "the of model data system research city market team language energy water policy study "
-            "design network health player season court music film history science school company "
-            "growth climate ocean planet budget vote orbit vaccine harvest bridge")
-            .split(u' ');
-    QString text;
-    text.reserve(bytes + 16);
-    while (text.size() < bytes) {
-        text += vocabulary.at(random.bounded(int(vocabulary.size()))) + u' ';
-    }
-    return text;
-}
-
-// Made once and kept between runs.
-QString library()
-{
-    const QString folder = QStringLiteral(BREVORA_BENCH_DATA_DIR "/sidebar-%1").arg(libraryArticles);
-    const QString file = folder + QStringLiteral("/db.sqlite3");
-    if (QFileInfo::exists(file)) {
-        return folder;
-    }
-    QDir().mkpath(folder);
-    auto db = SqliteConnection::open(file).value();
-    db->execute(ArticleSchema::createTableStatement);
-    db->execute(QStringLiteral("PRAGMA user_version = 1"));
-    db->execute(QStringLiteral("BEGIN"));
-    QRandomGenerator random(7);
-    const QStringList categories{QStringLiteral("Science"),  QStringLiteral("Technology"),
-                                 QStringLiteral("Business"), QStringLiteral("Health"),
-                                 QStringLiteral("Sports"),   QStringLiteral("Entertainment")};
-    const QString page = words(random, 8 * 1024);
-    for (int number = 0; number < libraryArticles; ++number) {
-        QStringList tags;
-        for (int t = 2 + random.bounded(4); t > 0; --t) {
-            tags.append(QStringLiteral("tag%1").arg(random.bounded(300)));
-        }
-        SqliteStatement row = db->prepare(QStringLiteral("INSERT INTO articles VALUES (?, ?, ?, ?, ?, ?, ?, "
-                                                         "'2024-01-01T00:00:00.000', ?, 0, ?)"))
-                                  .value();
-        row.bind(1, QStringLiteral("https://www.host%1.example/articles/%2").arg(number % 500).arg(number))
-            .bind(2, QStringLiteral("www.host%1.example").arg(number % 500))
-            .bind(3, QStringLiteral("Article number %1 about ").arg(number) + words(random, 60))
-            .bind(4, page)
-            .bind(5, QStringLiteral("**Summary %1** ").arg(number) + words(random, 1536))
-            .bind(6, categories.at(random.bounded(int(categories.size()))))
-            .bind(7, QStringLiteral("AI"))
-            .bind(8, joinTags(tags))
-            .bind(9, qint64(random.bounded(10) == 0));
-        row.run();
-    }
-    db->execute(QStringLiteral("COMMIT"));
-    return folder;
-}
-
 struct LoadedSidebar
 {
-    ArticleCache store{library(), nullptr};
+    ArticleCache store{bench::benchLibrary(QStringLiteral("sidebar"), libraryArticles), nullptr};
     AppData appData{nullptr};
     std::unique_ptr<SidebarModel> sidebar;
 
@@ -167,7 +110,8 @@ int firstFrame()
 {
     QTemporaryDir data;
     QDir().mkpath(data.path() + QStringLiteral("/Brevora"));
-    QFile::link(library() + QStringLiteral("/db.sqlite3"),
+    QFile::link(bench::benchLibrary(QStringLiteral("sidebar"), libraryArticles) +
+                    QStringLiteral("/db.sqlite3"),
                 data.path() + QStringLiteral("/Brevora/db.sqlite3"));
     qputenv("XDG_DATA_HOME", data.path().toUtf8());
 

@@ -3,10 +3,10 @@
 // (every live address looked up on its own, three times) in the same run; start-up (open and first
 // groupings), first with no listing in the caches folder (the first start, which reads the table) and then
 // with the listing the store keeps there; and the heap the groupings hold.
+#include "BenchLibrary.h"
 #include "NaiveGroupings.h"
 
 #include "library/ArticleCache.h"
-#include "library/ArticleSchema.h"
 #include "library/ListingFile.h"
 
 #include <benchmark/benchmark.h>
@@ -23,72 +23,6 @@ using namespace brevora;
 
 namespace {
 
-QString words(QRandomGenerator &random, int bytes)
-{
-    static const QStringList vocabulary =
-        QStringLiteral(
-            "the of model data system research city market team language energy water policy study design "
-            "network health player season court music film history science school company growth climate")
-            .split(u' ');
-    QString text;
-    text.reserve(bytes + 16);
-    while (text.size() < bytes) {
-        text += vocabulary.at(random.bounded(int(vocabulary.size()))) + u' ';
-    }
-    return text;
-}
-
-QString urlOf(int number)
-{
-    return QStringLiteral("https://www.host%1.example/articles/%2").arg(number % 500).arg(number);
-}
-
-// A library of count articles in its own documents folder, made once and kept between runs.
-QString library(int count)
-{
-    const QString folder = QStringLiteral(BREVORA_BENCH_DATA_DIR "/library-%1").arg(count);
-    const QString file = folder + QStringLiteral("/db.sqlite3");
-    if (QFileInfo::exists(file)) {
-        return folder;
-    }
-    QDir().mkpath(folder);
-    auto db = SqliteConnection::open(file).value();
-    db->execute(ArticleSchema::createTableStatement);
-    db->execute(QStringLiteral("PRAGMA user_version = 1"));
-    db->execute(QStringLiteral("BEGIN"));
-    QRandomGenerator random(count);
-    QStringList texts;
-    QStringList summaries;
-    for (int i = 0; i < 64; ++i) {
-        texts.append(words(random, 8 * 1024));
-        summaries.append(words(random, 1536));
-    }
-    const QStringList &categories = {QStringLiteral("Science"),  QStringLiteral("Technology"),
-                                     QStringLiteral("Business"), QStringLiteral("Health"),
-                                     QStringLiteral("Sports"),   QStringLiteral("Entertainment")};
-    for (int number = 0; number < count; ++number) {
-        QStringList tags;
-        for (int t = 2 + random.bounded(4); t > 0; --t) {
-            tags.append(QStringLiteral("tag%1").arg(random.bounded(300)));
-        }
-        SqliteStatement row = db->prepare(QStringLiteral("INSERT INTO articles VALUES (?, ?, ?, ?, ?, ?, ?, "
-                                                         "'2024-01-01T00:00:00.000', ?, 0, ?)"))
-                                  .value();
-        row.bind(1, urlOf(number))
-            .bind(2, QStringLiteral("www.host%1.example").arg(number % 500))
-            .bind(3, QStringLiteral("Article number %1 about ").arg(number) + words(random, 60))
-            .bind(4, QString::number(number) + texts.at(number % 64))
-            .bind(5, QString::number(number) + summaries.at(number % 64))
-            .bind(6, categories.at(random.bounded(int(categories.size()))))
-            .bind(7, QStringLiteral("AI"))
-            .bind(8, joinTags(tags))
-            .bind(9, qint64(random.bounded(10) == 0));
-        row.run();
-    }
-    db->execute(QStringLiteral("COMMIT"));
-    return folder;
-}
-
 size_t heapInUse()
 {
     malloc_trim(0);
@@ -98,13 +32,13 @@ size_t heapInUse()
 void BM_SaveArticle(benchmark::State &state)
 {
     const int count = int(state.range(0));
-    ArticleCache store(library(count), nullptr);
+    ArticleCache store(bench::benchLibrary(QStringLiteral("library"), count), nullptr);
     store.refreshGroupings();
     QCoreApplication::processEvents();
     QRandomGenerator random(1);
     for (auto _ : state) {
         state.PauseTiming();
-        const QString url = urlOf(random.bounded(count));
+        const QString url = bench::benchArticleUrl(random.bounded(count));
         std::optional<Article> article = store.findArticle(url);
         article->title = QStringLiteral("Retitled %1").arg(random.generate());
         article->category = random.bounded(2) == 0 ? QStringLiteral("Science") : QStringLiteral("Business");
@@ -116,7 +50,7 @@ void BM_SaveArticle(benchmark::State &state)
 
 void BM_NaiveRebuild(benchmark::State &state)
 {
-    ArticleCache store(library(int(state.range(0))), nullptr);
+    ArticleCache store(bench::benchLibrary(QStringLiteral("library"), int(state.range(0))), nullptr);
     for (auto _ : state) {
         benchmark::DoNotOptimize(test::naiveGroupings(store));
     }
@@ -131,7 +65,7 @@ QString listingFolder()
 // by the previous start.
 void startUp(benchmark::State &state, bool withListing)
 {
-    const QString folder = library(int(state.range(0)));
+    const QString folder = bench::benchLibrary(QStringLiteral("library"), int(state.range(0)));
     const QString listing = ListingFile::pathFor(listingFolder(), folder + QStringLiteral("/db.sqlite3"));
     if (withListing) {
         // A start without a listing leaves one (closing the store writes it at the latest).
@@ -162,7 +96,7 @@ void startUp(benchmark::State &state, bool withListing)
 // The store without a listing folder: every start reads the table.
 void BM_StartUpWithoutListing(benchmark::State &state)
 {
-    const QString folder = library(int(state.range(0)));
+    const QString folder = bench::benchLibrary(QStringLiteral("library"), int(state.range(0)));
     for (auto _ : state) {
         auto store = std::make_unique<ArticleCache>(folder, nullptr);
         store->refreshGroupings();
@@ -187,7 +121,7 @@ void BM_StartUpWithListing(benchmark::State &state)
 // Heap held by the groupings (the published dictionaries and what they share), measured once.
 void BM_GroupingsMemory(benchmark::State &state)
 {
-    ArticleCache store(library(int(state.range(0))), nullptr);
+    ArticleCache store(bench::benchLibrary(QStringLiteral("library"), int(state.range(0))), nullptr);
     size_t before = 0;
     size_t after = 0;
     for (auto _ : state) {
