@@ -38,8 +38,10 @@ const QString addHelp = QStringLiteral(
     "the article (or the video's transcript) and has the model summarize, emphasize, categorize and tag\n"
     "it. The summary is printed as it arrives, then the title, category and tags.\n"
     "\n"
-    "Exit status 0 when every URL was read and summarized, 1 otherwise; each failure is named on\n"
-    "standard error (no link, unreachable, no article, no key, the service's error).\n");
+    "Exit status 0 when every URL was read and summarized, 1 otherwise. Each failure is named on\n"
+    "standard error: no link, unreachable, no key, an unusable service address, or the step of the read\n"
+    "that failed (the page, the transcript, the summary, the highlighting, the category, the tags) and\n"
+    "why. Nothing is sent while the key or the service address cannot be used.\n");
 
 const QString listHelp = QStringLiteral(
     "Usage: brevora-cli list [--json]\n"

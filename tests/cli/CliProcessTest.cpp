@@ -7,6 +7,7 @@
 
 #include <QCoro/QCoroProcess>
 #include <QCoro/QCoroTask>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,6 +29,14 @@ struct CliRun
     int exitCode = -1;
     QString out;
     QString err;
+};
+
+// Where the program finds the keyring: the test's own unlocked one, none at all, or a locked one.
+enum class Keyring
+{
+    unlocked,
+    noSessionBus,
+    locked,
 };
 
 // Every test has its own preferences and library (the program's XDG folders) and sets the key it needs in
@@ -54,6 +63,22 @@ protected:
         });
     }
 
+    // Replaces the preferences with these lines of [General], written as a person would write them.
+    void writePreferences(const QByteArray &lines) const
+    {
+        QFile file(xdg.settingsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[General]\n" + lines);
+    }
+
+    // Nothing reached the model service or the page server.
+    void expectNothingSent() const
+    {
+        EXPECT_TRUE(model.service.requests().isEmpty())
+            << model.service.requests().first().path.toStdString();
+        EXPECT_TRUE(pages.requests().isEmpty()) << pages.requests().first().target.toStdString();
+    }
+
     static void storeKey(const QString &key)
     {
         ASSERT_TRUE(QCoro::waitFor(APIKeyManager::instance().saveAPIKey(key)));
@@ -64,11 +89,22 @@ protected:
         return pages.url(QStringLiteral("/pages/") + name + QStringLiteral("/source.html")).toString();
     }
 
-    static CliRun run(const QStringList &arguments, const QByteArray &input = {})
+    static CliRun run(const QStringList &arguments, const QByteArray &input = {},
+                      Keyring keyring = Keyring::unlocked)
     {
         QProcess process;
-        process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-        process.start(QStringLiteral(BREVORA_CLI), arguments);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (keyring == Keyring::noSessionBus) {
+            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                               QStringLiteral("unix:path=/nonexistent/bus"));
+        }
+        process.setProcessEnvironment(environment);
+        if (keyring == Keyring::locked) {
+            process.start(QStringLiteral(BREVORA_SOURCE_DIR "/tests/support/with-locked-keyring"),
+                          QStringList{QStringLiteral(BREVORA_CLI)} + arguments);
+        } else {
+            process.start(QStringLiteral(BREVORA_CLI), arguments);
+        }
         process.write(input);
         process.closeWriteChannel();
         QCoro::waitFor(qCoro(process).waitForFinished(std::chrono::minutes(3)));
@@ -121,12 +157,23 @@ TEST_F(BrevoraCli, HelpForEachCommandAndUsageErrors)
 TEST_F(BrevoraCli, SetKeyStoresOnlyAKeyTheServiceAcceptsAndNeverShowsIt)
 {
     storeKey(QString());
+    // A key with a line break or another control character inside is refused before it is sent.
+    for (const QByteArray &broken :
+         {goodKey.toUtf8().insert(6, "\r") + "\n", goodKey.toUtf8().insert(6, "\t") + "\n",
+          goodKey.toUtf8() + "\x1b[2J\n"}) {
+        const CliRun control = run({QStringLiteral("set-key")}, broken);
+        EXPECT_EQ(control.exitCode, 1);
+        EXPECT_TRUE(control.err.contains(QStringLiteral("control character"))) << control.err.toStdString();
+    }
+    EXPECT_TRUE(model.service.requests().isEmpty());
+
     const CliRun refused = run({QStringLiteral("set-key")}, refusedKey.toUtf8() + "\n");
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("the key was not stored"))) << refused.err.toStdString();
     EXPECT_FALSE((refused.out + refused.err).contains(refusedKey));
 
-    const CliRun accepted = run({QStringLiteral("set-key")}, goodKey.toUtf8() + "\n");
+    // Spaces pasted around the key stay out of the request and the keyring.
+    const CliRun accepted = run({QStringLiteral("set-key")}, " \t" + goodKey.toUtf8() + " \r\n");
     EXPECT_EQ(accepted.exitCode, 0) << accepted.err.toStdString();
     EXPECT_FALSE((accepted.out + accepted.err).contains(goodKey));
     const QList<HttpRequest> checks = model.service.server().requestsTo(QStringLiteral("/v1/models"));
@@ -169,7 +216,8 @@ TEST_F(BrevoraCli, AddReadsEachLinkAndNamesEachFailure)
     EXPECT_TRUE(mixed.err.contains(QStringLiteral("ftp://example.org/file: no link")))
         << mixed.err.toStdString();
     EXPECT_TRUE(mixed.err.contains(unreachable + QStringLiteral(": unreachable")));
-    EXPECT_TRUE(mixed.err.contains(nothing + QStringLiteral(": no article: ")));
+    EXPECT_TRUE(mixed.err.contains(nothing + QStringLiteral(": the page could not be read: ")))
+        << mixed.err.toStdString();
 
     const QString yahoo = page(QStringLiteral("yahoo-4"));
     const CliRun japanese = run({QStringLiteral("add"), yahoo});
@@ -217,7 +265,108 @@ TEST_F(BrevoraCli, AServiceErrorFailsTheAddWithTheServicesMessage)
     };
     const CliRun result = run({QStringLiteral("add"), page(QStringLiteral("heise"))});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_TRUE(result.err.contains(QStringLiteral(": the model service failed: ")))
+    EXPECT_TRUE(result.err.contains(QStringLiteral(": the summary could not be made: ")))
         << result.err.toStdString();
     EXPECT_TRUE(result.err.contains(QStringLiteral("quota"))) << result.err.toStdString();
+}
+
+// Each failure names the step of the read and why, in words: the page, or the summary, highlighting,
+// category or tags that the model service failed to give, with the service's address when it could not
+// be reached.
+TEST_F(BrevoraCli, AFailedReadNamesItsStep)
+{
+    storeKey(goodKey);
+    pages.route(QStringLiteral("/gone"), HttpResponse::html("<p>gone</p>", 404));
+    const QString gone = pages.url(QStringLiteral("/gone")).toString();
+    const CliRun missing = run({QStringLiteral("add"), gone});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains(gone + QStringLiteral(": the page could not be read: ")))
+        << missing.err.toStdString();
+    EXPECT_FALSE(missing.err.contains(QLatin1Char('<'))) << missing.err.toStdString();
+    EXPECT_TRUE(model.service.requests().isEmpty());
+
+    const QString heise = page(QStringLiteral("heise"));
+    model.emphasis = [](const RecordedRequest &) {
+        return Answer::errorFile(QStringLiteral("error-500-server.json"));
+    };
+    const CliRun unhighlighted = run({QStringLiteral("add"), heise});
+    EXPECT_EQ(unhighlighted.exitCode, 1);
+    EXPECT_TRUE(unhighlighted.err.contains(heise + QStringLiteral(": the highlighting could not be added: ")))
+        << unhighlighted.err.toStdString();
+
+    // Category and tags do not fail the read; their failures are said all the same.
+    model.emphasis = [](const RecordedRequest &) { return Answer::stream({StagedModelService::emphasized}); };
+    model.category = [](const RecordedRequest &) {
+        return Answer::errorFile(QStringLiteral("error-429-rate-limit.json"));
+    };
+    model.tags = [](const RecordedRequest &) { return Answer::status(503); };
+    const CliRun incomplete = run({QStringLiteral("add"), heise});
+    EXPECT_EQ(incomplete.exitCode, 0) << incomplete.err.toStdString();
+    EXPECT_TRUE(incomplete.err.contains(heise + QStringLiteral(": the category could not be chosen: ")))
+        << incomplete.err.toStdString();
+    EXPECT_TRUE(incomplete.err.contains(heise + QStringLiteral(": the tags could not be made: ")))
+        << incomplete.err.toStdString();
+
+    // The service is gone after the page loaded: the summary failed, not the page.
+    writePreferences("openAIBaseURL=http://127.0.0.1:1\n");
+    const CliRun unreachable = run({QStringLiteral("add"), heise});
+    EXPECT_EQ(unreachable.exitCode, 1);
+    EXPECT_TRUE(unreachable.err.contains(
+        heise + QStringLiteral(": the summary could not be made: The request to the chat service at "
+                               "http://127.0.0.1:1 failed: Connection refused")))
+        << unreachable.err.toStdString();
+}
+
+// A settings file that reads the address as a list (an unquoted comma) or as bytes, or an address that
+// is not one, never sends the key or an article to the default service in its place.
+TEST_F(BrevoraCli, AServiceAddressThatIsNotOneAddressSendsNothing)
+{
+    storeKey(goodKey);
+    const QByteArray service = model.service.baseUrl().toEncoded();
+    const struct
+    {
+        QByteArray line;
+        QString named;
+    } cases[] = {
+        {"openAIBaseURL=" + service + ",https://backup.example.com\n",
+         QString::fromUtf8(service) + QStringLiteral(", https://backup.example.com")},
+        {"openAIBaseURL=@ByteArray(" + service + ")\n", QString::fromUtf8(service)},
+        {"openAIBaseURL=" + service.mid(7) + "\n", QString::fromUtf8(service.mid(7))},
+    };
+    for (const auto &[line, named] : cases) {
+        SCOPED_TRACE(line.toStdString());
+        writePreferences(line);
+        for (const QStringList &arguments :
+             {QStringList{QStringLiteral("add"), page(QStringLiteral("heise"))},
+              QStringList{QStringLiteral("set-key")}}) {
+            const CliRun result = run(arguments, goodKey.toUtf8() + "\n");
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_TRUE(result.err.contains(QStringLiteral("The setting \"openAIBaseURL\"")))
+                << result.err.toStdString();
+            EXPECT_TRUE(result.err.contains(named)) << result.err.toStdString();
+        }
+        expectNothingSent();
+    }
+}
+
+// Without a reachable keyring the program says so, and set-key finds out before it sends the key.
+TEST_F(BrevoraCli, WithoutAReachableKeyringNothingIsSentAndTheCauseIsSaid)
+{
+    storeKey(goodKey);
+    for (const Keyring keyring : {Keyring::noSessionBus, Keyring::locked}) {
+        SCOPED_TRACE(keyring == Keyring::locked ? "locked" : "no session bus");
+        const CliRun setKey = run({QStringLiteral("set-key")}, goodKey.toUtf8() + "\n", keyring);
+        EXPECT_EQ(setKey.exitCode, 1);
+        EXPECT_TRUE(
+            setKey.err.contains(QStringLiteral("not sent anywhere: the keyring could not be reached: ")))
+            << setKey.err.toStdString();
+
+        const CliRun added = run({QStringLiteral("add"), page(QStringLiteral("heise"))}, {}, keyring);
+        EXPECT_EQ(added.exitCode, 1);
+        if (keyring == Keyring::noSessionBus) {
+            EXPECT_TRUE(added.err.contains(QStringLiteral("no key: the keyring could not be reached: ")))
+                << added.err.toStdString();
+        }
+        expectNothingSent();
+    }
 }
