@@ -81,11 +81,14 @@ TEST(UntrustedTextWindow, NamesTitlesAndServiceErrorsAreShownAsTextAndFetchNothi
         const QString documents = app.home() + QStringLiteral("/.local/share/Brevora");
         QDir().mkpath(documents);
         brevora::ArticleCache store(documents, nullptr);
-        brevora::Article article = brevora::Article::placeholder(story);
-        article.title = image("title.png") + QStringLiteral("Owls");
-        article.category = image("category.png");
-        article.tags = {image("tag.png")};
-        store.saveArticle(story, article);
+        // Two articles, as the sidebar shows a tag only once it has two.
+        for (const QString &address : {story, pages.url(QStringLiteral("/second")).toString()}) {
+            brevora::Article article = brevora::Article::placeholder(address);
+            article.title = image("title.png") + QStringLiteral("Owls");
+            article.category = image("category.png");
+            article.tags = {image("tag.png")};
+            store.saveArticle(address, article);
+        }
     }
 
     ASSERT_TRUE(app.start());
@@ -96,7 +99,8 @@ TEST(UntrustedTextWindow, NamesTitlesAndServiceErrorsAreShownAsTextAndFetchNothi
     // The category's group opens on its article, whose selection reads the page and asks for a summary:
     // the service refuses, and the alert shows its message.
     ASSERT_TRUE(clickAt(*main, lineX, firstGroupY));
-    QTest::qWait(500);
+    QTest::qWait(1000);
+    EXPECT_TRUE(AppUnderTest::screenshot(QStringLiteral("untrusted-names.png"), *main));
     ASSERT_TRUE(clickAt(*main, lineX, firstGroupY + groupHeight / 2 + articleHeight / 2));
     ASSERT_TRUE(app.waitForOutput(
         QRegularExpression(QRegularExpression::escape(QStringLiteral("Selected article: ") + story))))
