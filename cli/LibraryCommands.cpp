@@ -32,7 +32,8 @@ Result<QList<Article>> liveArticles()
     return articles;
 }
 
-// The article at the address as given, or as the library keeps it: percent-encoded, the way it was added.
+// The article at the address as given, or as the library keeps it: percent-encoded and without a user name
+// or password, the way it was added.
 Result<std::optional<Article>> storedArticle(const QString &address)
 {
     ArticleCache &store = ArticleCache::shared();
@@ -41,7 +42,7 @@ Result<std::optional<Article>> storedArticle(const QString &address)
         return article;
     }
     if (const std::optional<QString> encoded = LinkService::acceptedLink(address)) {
-        return store.readArticle(*encoded);
+        return store.readArticle(LinkService::withoutUserInfo(*encoded));
     }
     return article;
 }
@@ -95,11 +96,13 @@ int showArticle(const QString &address)
     }
     const std::optional<Article> &article = read.value();
     if (!article) {
-        printError(address + QStringLiteral(": no article is stored at this address"));
+        printError(LinkService::withoutUserInfo(address) +
+                   QStringLiteral(": no article is stored at this address"));
         return 1;
     }
     if (article->summary.isEmpty()) {
-        printError(address + QStringLiteral(": the article has no summary yet"));
+        printError(LinkService::withoutUserInfo(address) +
+                   QStringLiteral(": the article has no summary yet"));
         return 1;
     }
     printOut(article->summary.endsWith(QLatin1Char('\n')) ? article->summary

@@ -335,7 +335,12 @@ TEST_F(BrevoraCli, AUserNameAndPasswordInALinkAreDroppedBeforeItIsStoredOrSent)
         QJsonDocument::fromJson(listed.out.toUtf8()).array().at(0).toObject().value(QLatin1String("url")),
         heise);
 
-    for (const CliRun &result : {added, listed}) {
+    const CliRun shown = run({QStringLiteral("show"), withCredentials.toString()});
+    EXPECT_EQ(shown.out, StagedModelService::emphasized + QLatin1Char('\n')) << shown.err.toStdString();
+    const CliRun missing =
+        run({QStringLiteral("show"), withCredentials.toString() + QStringLiteral("-gone")});
+    EXPECT_EQ(missing.exitCode, 1);
+    for (const CliRun &result : {added, listed, shown, missing}) {
         EXPECT_FALSE((result.out + result.err).contains(QStringLiteral("s3cret-pw")));
     }
     ASSERT_FALSE(pages.requests().isEmpty());
