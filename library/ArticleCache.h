@@ -22,8 +22,9 @@ class SyncContainer;
 
 // The article store: the table "articles" in db.sqlite3 (in the sync container when there is one, else in the
 // documents folder), and the three grouped views of its live articles. Every operation is synchronous and may
-// be called from any thread; failures are reported as one line on standard output and never reach the caller.
-// The grouped views are published on the main thread.
+// be called from any thread; failures are reported as one log line of the console sink and never reach the
+// caller, except from the reads and the check that answer their errors. The grouped views are published on
+// the main thread.
 class ArticleCache : public QObject
 {
     Q_OBJECT
