@@ -9,20 +9,14 @@
 #include "llm/TextCategorizer.h"
 #include "pipeline/BackgroundWork.h"
 #include "pipeline/ReaderLog.h"
+#include "platform/ConsoleSink.h"
 #include "settings/APIKeyManager.h"
 
-#include <cstdio>
 #include <memory>
 
 namespace brevora {
 
 namespace {
-
-void printLine(const QString &line)
-{
-    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
-    std::fflush(stdout);
-}
 
 // The browser may be the one whose signal resumed the read, so it goes once that call has returned.
 struct DeleteLater
@@ -64,7 +58,7 @@ QCoro::Task<ReadResult> ReaderService::readVideo(QString address, TextBinding re
     if (!transcript) {
         const QString line =
             QStringLiteral("Error fetching YouTube transcript: ") + toString(transcript.error());
-        printLine(line);
+        ConsoleSink::log(line);
         co_return ReadOutcome{
             std::nullopt, ReadError{ReadStep::transcript, toString(transcript.error())}, {}};
     }
@@ -201,7 +195,7 @@ QCoro::Task<std::optional<ReadError>> ReaderService::tagArticle(Article &record)
     const QString key = co_await APIKeyStore::instance().currentKey();
     const Result<QStringList> tags = co_await TagGenerator().requestTags(text, tagModel, key, tagTemperature);
     record.tags = tags.valueOr({});
-    printLine(tagsLine(record.tags));
+    ConsoleSink::log(tagsLine(record.tags));
     co_await saveArticleInBackground(cacheManager.cache, record.url, record);
     if (!tags) {
         co_return ReadError{ReadStep::tags, tags.error().description};
