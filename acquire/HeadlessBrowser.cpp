@@ -74,8 +74,6 @@ QCoro::Task<WebContentResult> HeadlessBrowser::fetchWebContent(QString address)
 
     m_result.reset();
     m_scriptStarted = false;
-    m_loadSucceeded = false;
-    m_documentSizeChecked = false;
     ++m_read;
     auto page = std::make_unique<ExtractionPage>(&extractionProfile());
     addReadabilityScript(page->scripts());
@@ -107,8 +105,7 @@ void HeadlessBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
     case QWebEngineLoadingInfo::LoadStartedStatus:
         return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
-        m_loadSucceeded = true;
-        startExtractionWhenReady();
+        checkEngineDocumentSize();
         return;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
         deliver(
@@ -132,26 +129,14 @@ QCoro::Task<> HeadlessBrowser::checkDocumentSize(QUrl url, int read)
     request.setRawHeader("User-Agent", extractionProfile().httpUserAgent().toUtf8());
     const HttpResult fetched =
         co_await HttpFetch::get(platform::networkAccessManager(), request, m_maxPageBytes);
-    if (!self || self->m_read != read) {
+    // Only the size counts here: any other outcome (a refusal of a client that is not a browser, say) is
+    // the engine's to meet.
+    if (!self || self->m_read != read || fetched || fetched.error().kind != HttpFailure::Kind::tooLarge) {
         co_return;
     }
-    if (!fetched && fetched.error().kind == HttpFailure::Kind::tooLarge) {
-        self->deliver(pageTooLarge(url, self->m_maxPageBytes));
-        if (self->m_webView) {
-            self->m_webView->triggerAction(QWebEnginePage::Stop);
-        }
-        co_return;
-    }
-    // Any other outcome of this request (a refusal of a client that is not a browser, say) is the
-    // engine's to meet.
-    self->m_documentSizeChecked = true;
-    self->startExtractionWhenReady();
-}
-
-void HeadlessBrowser::startExtractionWhenReady()
-{
-    if (m_loadSucceeded && m_documentSizeChecked) {
-        checkEngineDocumentSize();
+    self->deliver(pageTooLarge(url, self->m_maxPageBytes));
+    if (self->m_webView) {
+        self->m_webView->triggerAction(QWebEnginePage::Stop);
     }
 }
 

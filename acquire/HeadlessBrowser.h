@@ -30,9 +30,10 @@ using WebContentResult = Result<WebViewResult, WebContentError>;
 //
 // The engine loads the page document itself, where no byte count can reach it, so the document's size
 // is guarded twice: the program's own request for the same address runs beside the engine's load,
-// counts the bytes as they arrive and stops the read once they pass the limit; and before the
-// readability script runs, the engine's own count of the document it decoded is checked against the
-// same limit, so a server that answers the engine differently is caught too.
+// counts the bytes as they arrive and stops the read once they pass the limit, long before the engine
+// has parsed that much; and once the engine has loaded the page, its own count of the document it
+// decoded is checked against the same limit before the readability script runs, so a server that
+// answers the engine differently is caught too.
 class HeadlessBrowser : public QObject
 {
     Q_OBJECT
@@ -57,7 +58,6 @@ signals:
 private:
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     QCoro::Task<> checkDocumentSize(QUrl url, int read);
-    void startExtractionWhenReady();
     void checkEngineDocumentSize();
     void evaluateExtractionScript();
     void onScriptAnswer(const QVariant &answer);
@@ -68,8 +68,6 @@ private:
     std::function<void(WebContentResult)> m_loadCompletionHandler;
     std::optional<WebContentResult> m_result;
     bool m_scriptStarted = false;
-    bool m_loadSucceeded = false;
-    bool m_documentSizeChecked = false;
     int m_read = 0; // tells a size check of an earlier read from the current one
     QTimer m_timeout;
     std::chrono::milliseconds m_loadTimeout = loadTimeout;
