@@ -96,6 +96,7 @@ Item {
         onClosed: backend.showErrorAlert = false
         Label {
             text: backend.errorMessage
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             width: Math.min(implicitWidth, 420)
         }
