@@ -28,6 +28,8 @@ class Settings : public QObject
     Q_PROPERTY(QString openAIModel READ openAIModel WRITE setOpenAIModel NOTIFY openAIModelChanged)
     Q_PROPERTY(QString openAIBaseURL READ openAIBaseURL WRITE setOpenAIBaseURL NOTIFY openAIBaseURLChanged)
     Q_PROPERTY(QString syncFolder READ syncFolder WRITE setSyncFolder NOTIFY syncFolderChanged)
+    Q_PROPERTY(int maxArticleCharacters READ maxArticleCharacters WRITE setMaxArticleCharacters NOTIFY
+                   maxArticleCharactersChanged)
 
 public:
     static constexpr double defaultFontSize = 16.0;
@@ -36,6 +38,8 @@ public:
     static inline const QString defaultOpenAIModel = QStringLiteral("gpt-4o");
     static inline const QString defaultOpenAIBaseURL = QStringLiteral("https://api.openai.com");
     static inline const QString defaultForegroundHex = QStringLiteral("#374151");
+    // About 15,000 words: more than any article a person reads in one sitting.
+    static constexpr int defaultMaxArticleCharacters = 100'000;
 
     // The shared instance, reading the user's preferences file when first used.
     static Settings &instance();
@@ -64,6 +68,10 @@ public:
     Result<QUrl> openAIBaseAddress() const { return m_openAIBaseAddress; }
     QString syncFolder() const { return m_syncFolder; }
     void setSyncFolder(const QString &folder);
+    // How much of an article's text, in UTF-16 code units, goes to the summarizer; the stored text
+    // stays whole. Only a positive whole number counts, else the default.
+    int maxArticleCharacters() const { return m_maxArticleCharacters; }
+    void setMaxArticleCharacters(int characters);
 
     // Rebuilds font from fontFamily and fontSize and announces a change of the whole object.
     Q_INVOKABLE void updateFont();
@@ -79,6 +87,7 @@ signals:
     void openAIModelChanged();
     void openAIBaseURLChanged();
     void syncFolderChanged();
+    void maxArticleCharactersChanged();
 
 private:
     void store(const QString &key, const QVariant &value);
@@ -93,6 +102,7 @@ private:
     QString m_openAIBaseURL = defaultOpenAIBaseURL;
     Result<QUrl> m_openAIBaseAddress = QUrl(defaultOpenAIBaseURL);
     QString m_syncFolder;
+    int m_maxArticleCharacters = defaultMaxArticleCharacters;
 };
 
 } // namespace brevora
