@@ -24,14 +24,12 @@ const QString ArticleCache::identifier = appIdString();
 
 namespace {
 
-const QString saveUpdateStatement = QStringLiteral(
-    "UPDATE \"articles\" SET \"host\" = ?, \"title\" = ?, \"article\" = ?, \"summary\" = ?, \"category\" = "
-    "?, "
-    "\"subcategory\" = ?, \"tags\" = ?, \"isFavorite\" = ? WHERE (\"url\" = ?) AND (\"isDeleted\" = 0)");
 const QString updateStatement =
     QStringLiteral("UPDATE \"articles\" SET \"host\" = ?, \"title\" = ?, \"article\" = ?, \"summary\" = ?, "
                    "\"category\" = ?, "
                    "\"subcategory\" = ?, \"tags\" = ?, \"isFavorite\" = ? WHERE (\"url\" = ?)");
+const QString favoriteStatement =
+    QStringLiteral("UPDATE \"articles\" SET \"isFavorite\" = ? WHERE (\"url\" = ?) AND (\"isDeleted\" = 0)");
 const QString dropDeletedStatement =
     QStringLiteral("DELETE FROM \"articles\" WHERE (\"url\" = ?) AND (\"isDeleted\" = 1)");
 const QString insertStatement = QStringLiteral(
@@ -48,6 +46,70 @@ const QString keysStatement =
 QString modifiedDateText(const QDateTime &time)
 {
     return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+constexpr ArticleField savedFields[] = {
+    ArticleField::title,       ArticleField::article, ArticleField::summary,   ArticleField::category,
+    ArticleField::subcategory, ArticleField::tags,    ArticleField::isFavorite};
+
+QLatin1String columnOf(ArticleField field)
+{
+    switch (field) {
+    case ArticleField::title:
+        return QLatin1String("title");
+    case ArticleField::article:
+        return QLatin1String("article");
+    case ArticleField::summary:
+        return QLatin1String("summary");
+    case ArticleField::category:
+        return QLatin1String("category");
+    case ArticleField::subcategory:
+        return QLatin1String("subcategory");
+    case ArticleField::tags:
+        return QLatin1String("tags");
+    case ArticleField::isFavorite:
+        return QLatin1String("isFavorite");
+    }
+    Q_UNREACHABLE();
+}
+
+void bindField(SqliteStatement &statement, int index, ArticleField field, const Article &article)
+{
+    switch (field) {
+    case ArticleField::title:
+        statement.bind(index, article.title);
+        return;
+    case ArticleField::article:
+        statement.bind(index, article.article);
+        return;
+    case ArticleField::summary:
+        statement.bind(index, article.summary);
+        return;
+    case ArticleField::category:
+        statement.bind(index, article.category);
+        return;
+    case ArticleField::subcategory:
+        statement.bind(index, article.subcategory);
+        return;
+    case ArticleField::tags:
+        statement.bind(index, joinTags(article.tags));
+        return;
+    case ArticleField::isFavorite:
+        statement.bind(index, qint64(article.isFavorite ? 1 : 0));
+        return;
+    }
+}
+
+// The live row's update of a save: the host parsed from the address, and the fields named.
+QString saveUpdateStatement(ArticleFields fields)
+{
+    QString sql = QStringLiteral("UPDATE \"articles\" SET \"host\" = ?");
+    for (const ArticleField field : savedFields) {
+        if (fields.testFlag(field)) {
+            sql += QStringLiteral(", \"") + columnOf(field) + QStringLiteral("\" = ?");
+        }
+    }
+    return sql + QStringLiteral(" WHERE (\"url\" = ?) AND (\"isDeleted\" = 0)");
 }
 
 void bindRecord(SqliteStatement &statement, const QString &host, const Article &article)
@@ -275,7 +337,7 @@ void ArticleCache::moveDatabaseToCloud()
     }
 }
 
-void ArticleCache::saveArticle(const QString &key, const Article &article)
+void ArticleCache::saveArticle(const QString &key, const Article &article, ArticleFields fields)
 {
     const QUrl parsed(article.url, QUrl::StrictMode);
     if (!parsed.isValid() || parsed.host().isEmpty()) {
@@ -285,7 +347,7 @@ void ArticleCache::saveArticle(const QString &key, const Article &article)
     std::lock_guard lock(m_mutex);
     if (m_db) {
         Status<> saved =
-            writeRefusal() ? Status<>(Error{*writeRefusal()}) : saveRow(key, article, parsed.host());
+            writeRefusal() ? Status<>(Error{*writeRefusal()}) : saveRow(key, article, parsed.host(), fields);
         if (!saved) {
             printFailure("Failed to insert/update SQLite database: ", saved.error().description);
             return;
@@ -294,16 +356,23 @@ void ArticleCache::saveArticle(const QString &key, const Article &article)
     refreshAfterWrite({key, article.url});
 }
 
-Status<> ArticleCache::saveRow(const QString &key, const Article &article, const QString &parsedHost)
+Status<> ArticleCache::saveRow(const QString &key, const Article &article, const QString &parsedHost,
+                               ArticleFields fields)
 {
     SqliteConnection &db = *m_db;
     if (Status<> begun = db.execute(QStringLiteral("BEGIN IMMEDIATE")); !begun) {
         return begun;
     }
     const auto steps = [&]() -> Status<> {
-        Status<> updated = runWith(db, saveUpdateStatement, [&](SqliteStatement &statement) {
-            bindRecord(statement, parsedHost, article);
-            statement.bind(9, key);
+        Status<> updated = runWith(db, saveUpdateStatement(fields), [&](SqliteStatement &statement) {
+            int index = 1;
+            statement.bind(index++, parsedHost);
+            for (const ArticleField field : savedFields) {
+                if (fields.testFlag(field)) {
+                    bindField(statement, index++, field, article);
+                }
+            }
+            statement.bind(index, key);
         });
         if (!updated || db.changes() > 0) {
             return updated;
@@ -390,6 +459,25 @@ Status<> ArticleCache::updateRow(const QString &url, const Article &article)
         bindRecord(statement, article.host, article);
         statement.bind(9, url);
     });
+}
+
+bool ArticleCache::setFavorite(const QString &url, bool isFavorite)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_db) {
+        return false;
+    }
+    Status<> updated = writeRefusal() ? Status<>(Error{*writeRefusal()})
+                                      : runWith(*m_db, favoriteStatement, [&](SqliteStatement &statement) {
+                                            statement.bind(1, qint64(isFavorite ? 1 : 0)).bind(2, url);
+                                        });
+    if (!updated) {
+        printFailure("Failed to update SQLite database: ", updated.error().description);
+        return false;
+    }
+    const bool marked = m_db->changes() > 0;
+    refreshAfterWrite({url});
+    return marked;
 }
 
 void ArticleCache::deleteArticle(const QString &url)

@@ -115,7 +115,7 @@ void ReaderService::fillMissingTitle(Article &stored, const QString &title, cons
         return;
     }
     stored.title = title;
-    cacheManager.cache.saveArticle(address, stored);
+    cacheManager.cache.saveArticle(address, stored, ArticleField::title);
 }
 
 QCoro::Task<Status<>> ReaderService::showStoredArticle(Article stored, QString address,
@@ -138,12 +138,13 @@ QCoro::Task<Status<>> ReaderService::showStoredArticle(Article stored, QString a
 QCoro::Task<Status<>> ReaderService::runFreshPipeline(QString title, QString text, QString address,
                                                       TextBinding result) const
 {
-    // A stored address loses its summary, category, tags and favourite mark until the stages refill it.
+    // A stored address loses its summary, category and tags until the stages refill it; its favourite mark
+    // stays.
     Article record;
     record.url = address;
     record.title = std::move(title);
     record.article = std::move(text);
-    co_await saveArticleInBackground(cacheManager.cache, address, record);
+    co_await saveArticleInBackground(cacheManager.cache, address, record, readArticleFields);
 
     const Status<> summarized = co_await reader.readAndSummarize(record, address, result);
     if (!summarized) {
@@ -166,7 +167,7 @@ QCoro::Task<Status<>> ReaderService::emphasizeAndStore(Article &record, QString 
         co_return emphasized;
     }
     record.summary = result.get();
-    co_await saveArticleInBackground(cacheManager.cache, address, record);
+    co_await saveArticleInBackground(cacheManager.cache, address, record, ArticleField::summary);
     co_return Done{};
 }
 
@@ -180,7 +181,7 @@ QCoro::Task<> ReaderService::categorizeArticle(Article &record) const
     }
     // The subcategory is not kept: the record's stays as it was.
     record.category = answer.category;
-    co_await saveArticleInBackground(cacheManager.cache, record.url, record);
+    co_await saveArticleInBackground(cacheManager.cache, record.url, record, ArticleField::category);
 }
 
 QCoro::Task<> ReaderService::tagArticle(Article &record) const
@@ -190,7 +191,7 @@ QCoro::Task<> ReaderService::tagArticle(Article &record) const
     const QString key = co_await APIKeyStore::instance().currentKey();
     record.tags = co_await TagGenerator().generateTags(text, tagModel, key, tagTemperature);
     printLine(tagsLine(record.tags));
-    co_await saveArticleInBackground(cacheManager.cache, record.url, record);
+    co_await saveArticleInBackground(cacheManager.cache, record.url, record, ArticleField::tags);
 }
 
 QString ReaderService::tagsLine(const QStringList &tags)

@@ -66,7 +66,7 @@ TEST_F(AddLinkFlowTest, LinkIsAddedUnderItsFinalAddress)
     EXPECT_EQ(appData.selectedArticleUrl(), finalUrl);
 }
 
-TEST_F(AddLinkFlowTest, AddingAStoredAddressAgainResetsItToThePlaceholder)
+TEST_F(AddLinkFlowTest, AddingAStoredAddressAgainResetsItToThePlaceholderButKeepsTheMark)
 {
     server.route(QStringLiteral("/page"), test::HttpResponse::html("<p>text</p>"));
     const QString url = server.url(QStringLiteral("/page")).toString();
@@ -84,7 +84,7 @@ TEST_F(AddLinkFlowTest, AddingAStoredAddressAgainResetsItToThePlaceholder)
     EXPECT_TRUE(reset->title.isEmpty());
     EXPECT_TRUE(reset->summary.isEmpty());
     EXPECT_TRUE(reset->tags.isEmpty());
-    EXPECT_FALSE(reset->isFavorite);
+    EXPECT_TRUE(reset->isFavorite) << "the favourite mark is the user's";
 }
 
 TEST_F(AddLinkFlowTest, UpperCaseSchemeIsAccepted)
