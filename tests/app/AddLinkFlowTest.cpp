@@ -76,8 +76,12 @@ TEST_F(AddLinkFlowTest, AddingAStoredAddressAgainResetsItToThePlaceholderButKeep
     stored.tags = QStringList{QStringLiteral("a"), QStringLiteral("b")};
     stored.isFavorite = true;
     store.saveArticle(url, stored);
+    appData.setSelection(Panel::article(stored));
+    const QVariantList shownBefore = appData.detailViews();
 
     runWithClipboard(url);
+    EXPECT_NE(appData.detailViews(), shownBefore)
+        << "the shown article gets a new detail view, which reads it";
     EXPECT_EQ(storedUrls(), QStringList{url});
     const auto reset = store.findArticle(url);
     ASSERT_TRUE(reset.has_value());
