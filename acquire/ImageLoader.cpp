@@ -1,9 +1,9 @@
 #include "acquire/ImageLoader.h"
 
 #include "acquire/SiteIconFinder.h"
+#include "platform/ConsoleSink.h"
 
 #include <QPointer>
-#include <QTextStream>
 
 namespace brevora {
 
@@ -15,7 +15,8 @@ QCoro::Task<> ImageLoader::loadImage(QUrl siteUrl)
 {
     const std::optional<QString> cacheFile = m_cache.fileForHost(siteUrl.host());
     if (!cacheFile) {
-        QTextStream(stdout) << "No icon for " << siteUrl.toString() << ": the address has no usable host\n";
+        ConsoleSink::log(QStringLiteral("No icon for ") + siteUrl.toString() +
+                         QStringLiteral(": the address has no usable host"));
         co_return;
     }
     if (auto cached = m_cache.read(*cacheFile)) {
@@ -35,7 +36,7 @@ QCoro::Task<> ImageLoader::fetchIcon(QUrl siteUrl, QString cacheFile)
     }
     if (!found.ok()) {
         if (!found.error().untrustedCertificate) {
-            QTextStream(stdout) << found.error().description << '\n';
+            ConsoleSink::log(found.error().description);
         }
         co_return;
     }

@@ -51,9 +51,19 @@ std::optional<QString> LinkService::linkFromPasteboard() const
     return acceptedLink(text);
 }
 
+QString LinkService::withoutUserInfo(const QString &address)
+{
+    QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.userInfo().isEmpty()) {
+        return address;
+    }
+    url.setUserInfo(QString());
+    return url.toString(QUrl::FullyEncoded);
+}
+
 QCoro::Task<std::optional<QString>> LinkService::getFinalURL(QString link) const
 {
-    const QUrl url(link, QUrl::StrictMode);
+    const QUrl url(withoutUserInfo(link), QUrl::StrictMode);
     if (!url.isValid() || url.isRelative()) {
         co_return std::nullopt;
     }
@@ -67,7 +77,7 @@ QCoro::Task<std::optional<QString>> LinkService::getFinalURL(QString link) const
     if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
         co_return std::nullopt;
     }
-    co_return reply->url().toString(QUrl::FullyEncoded);
+    co_return withoutUserInfo(reply->url().toString(QUrl::FullyEncoded));
 }
 
 } // namespace brevora

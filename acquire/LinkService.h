@@ -22,8 +22,13 @@ public:
     std::optional<QString> linkFromPasteboard() const;
 
     // The address the link resolves to after all redirects, found with a HEAD request; none when
-    // the link is no URL or no response came. An error status still gives its address.
+    // the link is no URL or no response came. An error status still gives its address. Neither the
+    // request nor the answer carries a user name or password.
     QCoro::Task<std::optional<QString>> getFinalURL(QString link) const;
+
+    // The address without the user name and password it may hold ("https://user:pass@host/" gives
+    // "https://host/"); any other text as it is.
+    static QString withoutUserInfo(const QString &address);
 
     // The rule linkFromPasteboard applies to the clipboard text.
     static std::optional<QString> acceptedLink(const QString &text);

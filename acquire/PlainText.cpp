@@ -1,10 +1,9 @@
 #include "acquire/PlainText.h"
 
 #include "acquire/GumboDocument.h"
+#include "platform/ConsoleSink.h"
 
 #include <QByteArray>
-
-#include <cstdio>
 
 namespace brevora {
 
@@ -13,8 +12,8 @@ std::optional<QString> htmlToPlainText(const QString &html)
     const QByteArray utf8 = html.toUtf8();
     const auto document = GumboDocument::parse(std::string_view(utf8.constData(), std::size_t(utf8.size())));
     if (!document) {
-        std::fputs("Error converting HTML to plain text: the HTML parser built no document\n", stdout);
-        std::fflush(stdout);
+        ConsoleSink::log(
+            QStringLiteral("Error converting HTML to plain text: the HTML parser built no document"));
         return std::nullopt;
     }
     const std::string text = GumboDocument::normalisedText(document->root());

@@ -1,9 +1,9 @@
 #include "acquire/ReadabilityScript.h"
 
+#include "platform/ConsoleSink.h"
 #include "platform/ResourceFolder.h"
 
 #include <QFile>
-#include <QTextStream>
 #include <QWebEngineScriptCollection>
 
 namespace brevora {
@@ -37,12 +37,12 @@ std::optional<QWebEngineScript> readabilityUserScript()
 {
     const QString path = platform::resourcePath(QStringLiteral("Readability.js"));
     if (path.isEmpty()) {
-        QTextStream(stdout) << "Can't find Readability.js\n";
+        ConsoleSink::log(QStringLiteral("Can't find Readability.js"));
         return std::nullopt;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        QTextStream(stdout) << "Failed to load Readability.js: " << file.errorString() << '\n';
+        ConsoleSink::log(QStringLiteral("Failed to load Readability.js: ") + file.errorString());
         return std::nullopt;
     }
     QWebEngineScript script;

@@ -16,6 +16,7 @@ Dialog {
     Label {
         width: parent.width
         text: AppData.alertInfo.message
+        textFormat: Text.PlainText
         wrapMode: Text.WordWrap
     }
 

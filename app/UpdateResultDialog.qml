@@ -20,6 +20,7 @@ Dialog {
         Label {
             Layout.fillWidth: true
             text: dialog.message
+            textFormat: Text.PlainText
             wrapMode: Text.WordWrap
         }
         Button {

@@ -53,6 +53,7 @@ Rectangle {
         Label {
             Layout.fillWidth: true
             text: label.name
+            textFormat: Text.PlainText
             elide: Text.ElideRight
         }
         Label {

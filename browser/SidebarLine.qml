@@ -31,6 +31,7 @@ Item {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 4
         text: line.name
+        textFormat: Text.PlainText
         font.bold: true
         font.pixelSize: 14
     }

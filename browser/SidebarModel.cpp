@@ -4,10 +4,10 @@
 #include "browser/ArticleDrop.h"
 #include "library/ArticleCache.h"
 #include "library/DatabaseLog.h"
+#include "platform/ConsoleSink.h"
 
 #include <QSet>
 #include <QtConcurrent>
-#include <QTextStream>
 
 namespace brevora {
 
@@ -335,8 +335,8 @@ void SidebarModel::startSummaryRead(std::vector<ArticleEntryRef> stale)
     m_summaryRead.setFuture(QtConcurrent::run([path]() -> std::optional<Summaries> {
         Result<Summaries> read = ArticleSearchIndex::readFoldedSummaries(path);
         if (!read) {
-            QTextStream(stdout) << "Could not read the summaries for the search: " << read.error().description
-                                << '\n';
+            ConsoleSink::log(QStringLiteral("Could not read the summaries for the search: ") +
+                             read.error().description);
             return std::nullopt;
         }
         return std::move(read).value();

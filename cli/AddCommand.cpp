@@ -55,9 +55,10 @@ QCoro::Task<bool> addLink(const QString &argument)
     const Result<Article, LinkAdditionFailure> added =
         co_await addLinkToLibrary(LinkService::acceptedLink(argument), store);
     if (!added) {
-        printError(argument + (added.error() == LinkAdditionFailure::noLink
-                                   ? QStringLiteral(": no link: only http and https addresses can be added")
-                                   : QStringLiteral(": unreachable: no final address could be found")));
+        printError(LinkService::withoutUserInfo(argument) +
+                   (added.error() == LinkAdditionFailure::noLink
+                        ? QStringLiteral(": no link: only http and https addresses can be added")
+                        : QStringLiteral(": unreachable: no final address could be found")));
         co_return false;
     }
     const QString address = added.value().url;
@@ -89,6 +90,11 @@ QCoro::Task<bool> addLink(const QString &argument)
 
 QCoro::Task<int> addLinks(QStringList links)
 {
+    // Nothing is fetched or sent for a library that could not keep the result.
+    if (const Status<> writable = ArticleCache::shared().checkWritable(); !writable) {
+        printError(writable.error().description);
+        co_return 1;
+    }
     if ((co_await APIKeyStore::instance().currentKey()).isEmpty()) {
         printError(QStringLiteral("no key: no API key is stored; store one with \"") + programName +
                    QStringLiteral(" set-key\""));

@@ -1,26 +1,27 @@
 #include "cli/CliOutput.h"
 
-#include <cstdio>
+#include "platform/ConsoleSink.h"
 
 namespace brevora::cli {
 
 void printOut(const QString &text)
 {
-    std::fputs(text.toUtf8().constData(), stdout);
-    std::fflush(stdout);
+    ConsoleSink::write(ConsoleSink::Channel::result, text);
 }
 
 void printLine(const QString &line)
 {
-    printOut(line + QLatin1Char('\n'));
+    ConsoleSink::writeLine(ConsoleSink::Channel::result, line);
+}
+
+void printJson(const QByteArray &json)
+{
+    ConsoleSink::writeJson(ConsoleSink::Channel::result, json);
 }
 
 void printError(const QString &message)
 {
-    std::fflush(stdout);
-    std::fputs((programName + QStringLiteral(": ") + message + QLatin1Char('\n')).toUtf8().constData(),
-               stderr);
-    std::fflush(stderr);
+    ConsoleSink::writeLine(ConsoleSink::Channel::error, programName + QStringLiteral(": ") + message);
 }
 
 } // namespace brevora::cli

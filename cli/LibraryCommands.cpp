@@ -12,17 +12,39 @@ namespace brevora::cli {
 
 namespace {
 
-QList<Article> liveArticles()
+Result<QList<Article>> liveArticles()
 {
     ArticleCache &store = ArticleCache::shared();
+    const Result<QStringList> keys = store.readArticleKeys();
+    if (!keys) {
+        return keys.error();
+    }
     QList<Article> articles;
-    const QStringList keys = store.articleKeys();
-    for (const QString &key : keys) {
-        if (std::optional<Article> article = store.findArticle(key)) {
-            articles.append(std::move(*article));
+    for (const QString &key : keys.value()) {
+        Result<std::optional<Article>> article = store.readArticle(key);
+        if (!article) {
+            return article.error();
+        }
+        if (article.value()) {
+            articles.append(std::move(*article.value()));
         }
     }
     return articles;
+}
+
+// The article at the address as given, or as the library keeps it: percent-encoded and without a user name
+// or password, the way it was added.
+Result<std::optional<Article>> storedArticle(const QString &address)
+{
+    ArticleCache &store = ArticleCache::shared();
+    Result<std::optional<Article>> article = store.readArticle(address);
+    if (!article || article.value()) {
+        return article;
+    }
+    if (const std::optional<QString> encoded = LinkService::acceptedLink(address)) {
+        return store.readArticle(LinkService::withoutUserInfo(*encoded));
+    }
+    return article;
 }
 
 // A field on one line: tabs and line breaks inside it would break the columns.
@@ -37,7 +59,12 @@ QString cell(QString text)
 
 int listArticles(bool asJson)
 {
-    const QList<Article> articles = liveArticles();
+    const Result<QList<Article>> read = liveArticles();
+    if (!read) {
+        printError(read.error().description);
+        return 1;
+    }
+    const QList<Article> &articles = read.value();
     if (asJson) {
         QJsonArray array;
         for (const Article &article : articles) {
@@ -48,7 +75,7 @@ int listArticles(bool asJson)
                                      {QStringLiteral("tags"), QJsonArray::fromStringList(article.tags)},
                                      {QStringLiteral("isFavorite"), article.isFavorite}});
         }
-        printOut(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
+        printJson(QJsonDocument(array).toJson(QJsonDocument::Indented));
         return 0;
     }
     for (const Article &article : articles) {
@@ -62,20 +89,20 @@ int listArticles(bool asJson)
 
 int showArticle(const QString &address)
 {
-    ArticleCache &store = ArticleCache::shared();
-    std::optional<Article> article = store.findArticle(address);
-    if (!article) {
-        // The address as the library keeps it: percent-encoded, the way it was added.
-        if (const std::optional<QString> encoded = LinkService::acceptedLink(address)) {
-            article = store.findArticle(*encoded);
-        }
+    const Result<std::optional<Article>> read = storedArticle(address);
+    if (!read) {
+        printError(read.error().description);
+        return 1;
     }
+    const std::optional<Article> &article = read.value();
     if (!article) {
-        printError(address + QStringLiteral(": no article is stored at this address"));
+        printError(LinkService::withoutUserInfo(address) +
+                   QStringLiteral(": no article is stored at this address"));
         return 1;
     }
     if (article->summary.isEmpty()) {
-        printError(address + QStringLiteral(": the article has no summary yet"));
+        printError(LinkService::withoutUserInfo(address) +
+                   QStringLiteral(": the article has no summary yet"));
         return 1;
     }
     printOut(article->summary.endsWith(QLatin1Char('\n')) ? article->summary

@@ -2,6 +2,7 @@
 
 #include "cli/CliOutput.h"
 #include "llm/ChatServiceClient.h"
+#include "platform/ConsoleSink.h"
 #include "settings/APIKeyManager.h"
 
 #include <cstdio>
@@ -27,15 +28,14 @@ public:
         hidden.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         m_active = tcsetattr(STDIN_FILENO, TCSAFLUSH, &hidden) == 0;
         if (m_active) {
-            std::fputs("API key: ", stderr);
-            std::fflush(stderr);
+            ConsoleSink::write(ConsoleSink::Channel::error, QStringLiteral("API key: "));
         }
     }
     ~HiddenInput()
     {
         if (m_active) {
             tcsetattr(STDIN_FILENO, TCSAFLUSH, &m_saved);
-            std::fputs("\n", stderr);
+            ConsoleSink::write(ConsoleSink::Channel::error, QStringLiteral("\n"));
         }
     }
     HiddenInput(const HiddenInput &) = delete;

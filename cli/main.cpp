@@ -3,6 +3,7 @@
 #include "cli/LibraryCommands.h"
 #include "cli/SetKeyCommand.h"
 #include "platform/AppInfo.h"
+#include "platform/ConsoleSink.h"
 #include "platform/WebEngineProcess.h"
 
 #include <QCoro/QCoroTask>
@@ -39,7 +40,8 @@ const QString addHelp = QStringLiteral(
     "it. The summary is printed as it arrives, then the title, category and tags.\n"
     "\n"
     "Exit status 0 when every URL was read and summarized, 1 otherwise; each failure is named on\n"
-    "standard error (no link, unreachable, no article, no key, the service's error).\n");
+    "standard error (a library that cannot be written, no link, unreachable, no article, no key, the\n"
+    "service's error). A user name and password in a URL are dropped before it is stored or sent.\n");
 
 const QString listHelp = QStringLiteral(
     "Usage: brevora-cli list [--json]\n"
@@ -68,7 +70,7 @@ bool isHelp(const QString &argument)
 int usageError(const QString &message, const QString &help)
 {
     printError(message);
-    std::fputs(help.toUtf8().constData(), stderr);
+    ConsoleSink::write(ConsoleSink::Channel::error, help);
     return 2;
 }
 
@@ -132,6 +134,9 @@ std::optional<Command> command(const QString &name)
 
 int main(int argc, char **argv)
 {
+    // Standard output holds only what the command answers; the library's and the pipeline's lines go
+    // with the failures.
+    ConsoleSink::routeLog(ConsoleSink::Stream::standardError);
     QStringList arguments;
     for (int i = 1; i < argc; ++i) {
         arguments.append(QString::fromLocal8Bit(argv[i]));

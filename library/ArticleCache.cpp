@@ -2,9 +2,9 @@
 
 #include "library/ArticleSchema.h"
 #include "library/DatabaseLog.h"
-#include "library/StoreOutput.h"
 #include "platform/AppInfo.h"
 #include "platform/CacheFolder.h"
+#include "platform/ConsoleSink.h"
 #include "platform/DocumentsFolder.h"
 #include "platform/SyncContainer.h"
 
@@ -14,8 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
-
-#include <cstdio>
 
 namespace brevora {
 
@@ -36,13 +34,8 @@ const QString insertStatement = QStringLiteral(
     "INSERT INTO \"articles\" (\"url\", \"host\", \"title\", \"article\", \"summary\", \"category\", "
     "\"subcategory\", \"modifiedDate\", \"tags\", \"isFavorite\", \"isDeleted\") "
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)");
-const QString findStatement = QStringLiteral(
-    "SELECT \"url\", \"host\", \"title\", \"article\", \"summary\", \"category\", \"subcategory\", \"tags\", "
-    "\"isFavorite\" FROM \"articles\" WHERE (\"url\" = ?) AND (\"isDeleted\" = 0) LIMIT 1");
 const QString deleteStatement =
     QStringLiteral("UPDATE \"articles\" SET \"isDeleted\" = 1 WHERE (\"url\" = ?)");
-const QString keysStatement =
-    QStringLiteral("SELECT \"url\" FROM \"articles\" WHERE (\"isDeleted\" = 0) ORDER BY rowid");
 QString modifiedDateText(const QDateTime &time)
 {
     return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
@@ -209,31 +202,31 @@ std::optional<QString> ArticleCache::cloudPath() const
     return QDir(*container).filePath(QStringLiteral("Documents/") + databaseFileName);
 }
 
-std::shared_ptr<SqliteConnection> ArticleCache::openLibrary(const QString &path, const char *failureMessage)
+Result<std::shared_ptr<SqliteConnection>> ArticleCache::openLibrary(const QString &path,
+                                                                    const char *failureMessage)
 {
+    const auto fail = [failureMessage](const QString &why) {
+        qCCritical(lcDatabase).noquote() << QString::fromUtf8(failureMessage).arg(why);
+        return Error{why};
+    };
     Result<std::shared_ptr<SqliteConnection>> opened = SqliteConnection::open(path);
     if (!opened) {
-        qCCritical(lcDatabase).noquote()
-            << QString::fromUtf8(failureMessage)
-                   .arg(path + QStringLiteral(": ") + opened.error().description);
-        return nullptr;
+        return fail(path + QStringLiteral(": ") + opened.error().description);
     }
     // A file that is not a database, or whose header is damaged, is left exactly as it is.
     if (Status<> usable = ArticleSchema::probe(*opened.value()); !usable) {
-        qCCritical(lcDatabase).noquote()
-            << QString::fromUtf8(failureMessage)
-                   .arg(path + QStringLiteral(" cannot be read as a library and is left untouched: ") +
-                        usable.error().description);
-        return nullptr;
+        return fail(path + QStringLiteral(" cannot be read as a library and is left untouched: ") +
+                    usable.error().description);
     }
-    return opened.value();
+    return opened;
 }
 
-void ArticleCache::adopt(std::shared_ptr<SqliteConnection> db)
+void ArticleCache::adopt(std::shared_ptr<SqliteConnection> db, QString unavailableReason)
 {
     m_db = std::move(db);
     ++m_generation;
     m_newerVersionRefusal.reset();
+    m_unavailableReason = std::move(unavailableReason);
     if (!m_db) {
         return;
     }
@@ -258,13 +251,19 @@ void ArticleCache::openDatabase()
     const std::optional<QString> cloud = cloudPath();
     QString path = cloud ? *cloud : localPath();
     if (path.isEmpty()) {
-        qCCritical(lcDatabase).noquote() << QStringLiteral("no documents folder to keep the library in");
-        adopt(nullptr);
+        const QString why = QStringLiteral("no documents folder to keep the library in");
+        qCCritical(lcDatabase).noquote() << why;
+        adopt(nullptr, why);
         return;
     }
     // A container starts out empty; without its folder the library could never be opened there.
     QDir().mkpath(QFileInfo(path).path());
-    adopt(openLibrary(path, "%1"));
+    Result<std::shared_ptr<SqliteConnection>> opened = openLibrary(path, "%1");
+    if (opened) {
+        adopt(std::move(opened).value());
+    } else {
+        adopt(nullptr, opened.error().description);
+    }
     if (!m_db || m_newerVersionRefusal) {
         return;
     }
@@ -331,9 +330,10 @@ void ArticleCache::moveDatabaseToCloud()
         fail(QStringLiteral("cannot copy %1 to %2: %3").arg(local, *cloud, source.errorString()));
         return;
     }
-    std::shared_ptr<SqliteConnection> copy = openLibrary(*cloud, "Failed to migrate database to iCloud: %1");
+    Result<std::shared_ptr<SqliteConnection>> copy =
+        openLibrary(*cloud, "Failed to migrate database to iCloud: %1");
     if (copy) {
-        adopt(std::move(copy));
+        adopt(std::move(copy).value());
     }
 }
 
@@ -341,7 +341,7 @@ void ArticleCache::saveArticle(const QString &key, const Article &article, Artic
 {
     const QUrl parsed(article.url, QUrl::StrictMode);
     if (!parsed.isValid() || parsed.host().isEmpty()) {
-        printLine(QStringLiteral("Invalid URL provided: ") + article.url);
+        ConsoleSink::log(QStringLiteral("Invalid URL provided: ") + article.url);
         return;
     }
     std::lock_guard lock(m_mutex);
@@ -349,7 +349,8 @@ void ArticleCache::saveArticle(const QString &key, const Article &article, Artic
         Status<> saved =
             writeRefusal() ? Status<>(Error{*writeRefusal()}) : saveRow(key, article, parsed.host(), fields);
         if (!saved) {
-            printFailure("Failed to insert/update SQLite database: ", saved.error().description);
+            ConsoleSink::log(QStringLiteral("Failed to insert/update SQLite database: ") +
+                             saved.error().description);
             return;
         }
     }
@@ -412,32 +413,13 @@ std::optional<Article> ArticleCache::findArticle(const QString &url)
     if (!m_db) {
         return std::nullopt;
     }
-    Result<SqliteStatement> statement = m_db->prepare(findStatement);
-    if (!statement) {
-        printFailure("Failed to retrieve from SQLite database: ", statement.error().description);
-        return std::nullopt;
-    }
-    SqliteStatement &row = statement.value();
-    row.bind(1, url);
-    Result<bool> found = row.step();
+    Result<std::optional<Article>> found = liveRow(url);
     if (!found) {
-        printFailure("Failed to retrieve from SQLite database: ", found.error().description);
+        ConsoleSink::log(QStringLiteral("Failed to retrieve from SQLite database: ") +
+                         found.error().description);
         return std::nullopt;
     }
-    if (!found.value()) {
-        return std::nullopt;
-    }
-    Article article;
-    article.url = row.text(0);
-    article.host = row.text(1);
-    article.title = row.text(2);
-    article.article = row.text(3);
-    article.summary = row.text(4);
-    article.category = row.text(5);
-    article.subcategory = row.text(6);
-    article.tags = splitTags(row.text(7));
-    article.isFavorite = row.integer(8) != 0;
-    return article;
+    return std::move(found).value();
 }
 
 void ArticleCache::updateArticle(const QString &url, const Article &article)
@@ -446,7 +428,8 @@ void ArticleCache::updateArticle(const QString &url, const Article &article)
     if (m_db) {
         Status<> updated = writeRefusal() ? Status<>(Error{*writeRefusal()}) : updateRow(url, article);
         if (!updated) {
-            printFailure("Failed to update SQLite database: ", updated.error().description);
+            ConsoleSink::log(QStringLiteral("Failed to update SQLite database: ") +
+                             updated.error().description);
             return;
         }
     }
@@ -472,7 +455,7 @@ bool ArticleCache::setFavorite(const QString &url, bool isFavorite)
                                             statement.bind(1, qint64(isFavorite ? 1 : 0)).bind(2, url);
                                         });
     if (!updated) {
-        printFailure("Failed to update SQLite database: ", updated.error().description);
+        ConsoleSink::log(QStringLiteral("Failed to update SQLite database: ") + updated.error().description);
         return false;
     }
     const bool marked = m_db->changes() > 0;
@@ -489,7 +472,8 @@ void ArticleCache::deleteArticle(const QString &url)
                                                 statement.bind(1, url);
                                             });
         if (!deleted) {
-            printFailure("Failed to delete from SQLite database: ", deleted.error().description);
+            ConsoleSink::log(QStringLiteral("Failed to delete from SQLite database: ") +
+                             deleted.error().description);
         }
     }
     refreshAfterWrite({url});
@@ -501,23 +485,13 @@ QStringList ArticleCache::articleKeys()
     if (!m_db) {
         return {};
     }
-    Result<SqliteStatement> statement = m_db->prepare(keysStatement);
-    if (!statement) {
-        printFailure("Failed to retrieve keys from SQLite database: ", statement.error().description);
+    Result<QStringList> keys = liveKeys();
+    if (!keys) {
+        ConsoleSink::log(QStringLiteral("Failed to retrieve keys from SQLite database: ") +
+                         keys.error().description);
         return {};
     }
-    QStringList keys;
-    for (;;) {
-        Result<bool> row = statement.value().step();
-        if (!row) {
-            printFailure("Failed to retrieve keys from SQLite database: ", row.error().description);
-            return {};
-        }
-        if (!row.value()) {
-            return keys;
-        }
-        keys.append(statement.value().text(0));
-    }
+    return std::move(keys).value();
 }
 
 QString ArticleCache::databasePath() const

@@ -23,8 +23,9 @@ class SyncContainer;
 
 // The article store: the table "articles" in db.sqlite3 (in the sync container when there is one, else in the
 // documents folder), and the three grouped views of its live articles. Every operation is synchronous and may
-// be called from any thread; failures are reported as one line on standard output and never reach the caller.
-// The grouped views are published on the main thread.
+// be called from any thread; failures are reported as one log line of the console sink and never reach the
+// caller, except from the reads and the check that answer their errors. The grouped views are published on
+// the main thread.
 class ArticleCache : public QObject
 {
     Q_OBJECT
@@ -72,6 +73,15 @@ public:
     // The live addresses in insertion order.
     QStringList articleKeys();
 
+    // The forms of articleKeys and findArticle for a caller that must tell an empty library from one that
+    // cannot be read (not a database, damaged, locked): the error says which file and why.
+    Result<QStringList> readArticleKeys();
+    Result<std::optional<Article>> readArticle(const QString &url);
+    // Whether a save would be written now, found out with a row that is inserted and rolled back: the
+    // error says why not (no usable file, a newer version's file, a read-only, locked or damaged file, a
+    // full disk). The file is left as it was.
+    Status<> checkWritable();
+
     void refreshSites();
     void refreshCategories();
     void refreshTags();
@@ -112,15 +122,19 @@ private:
 
     QString localPath() const;
     std::optional<QString> cloudPath() const;
-    // Opens and checks a file; none (and logged) when it cannot serve as the library.
-    std::shared_ptr<SqliteConnection> openLibrary(const QString &path, const char *failureMessage);
-    void adopt(std::shared_ptr<SqliteConnection> db);
+    // Opens and checks a file; the reason (also logged) when it cannot serve as the library.
+    Result<std::shared_ptr<SqliteConnection>> openLibrary(const QString &path, const char *failureMessage);
+    void adopt(std::shared_ptr<SqliteConnection> db, QString unavailableReason = {});
     std::optional<QString> writeRefusal() const;
+    Error unavailable() const;
 
     Status<> saveRow(const QString &key, const Article &article, const QString &parsedHost,
                      ArticleFields fields);
     Status<> updateRow(const QString &url, const Article &article);
     Result<ArticleEntryRef> readEntry(const QString &url);
+    // Reads of the open connection, with the lock held.
+    Result<QStringList> liveKeys();
+    Result<std::optional<Article>> liveRow(const QString &url);
     ArticleEntryRef entryFrom(const SqliteStatement &row);
     Result<qint64> dataVersion();
 
@@ -143,6 +157,8 @@ private:
     platform::SyncContainer *m_container;
     std::shared_ptr<SqliteConnection> m_db;
     std::optional<QString> m_newerVersionRefusal;
+    // Why there is no connection.
+    QString m_unavailableReason;
 
     // Counts the connections adopted, so the groupings know which one they were read from.
     quint64 m_generation = 0;

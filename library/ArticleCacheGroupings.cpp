@@ -3,7 +3,7 @@
 
 #include "library/DatabaseLog.h"
 #include "library/ListingFile.h"
-#include "library/StoreOutput.h"
+#include "platform/ConsoleSink.h"
 
 #include <QCoreApplication>
 
@@ -81,7 +81,8 @@ void ArticleCache::refreshAfterWrite(const QStringList &addresses)
             }
             Result<ArticleEntryRef> entry = readEntry(address);
             if (!entry) {
-                printFailure("Failed to retrieve from SQLite database: ", entry.error().description);
+                ConsoleSink::log(QStringLiteral("Failed to retrieve from SQLite database: ") +
+                                 entry.error().description);
                 reloadIndex();
                 break;
             }
@@ -179,7 +180,7 @@ bool ArticleCache::readListing(const LibraryStamp &stamp)
     m_indexDataVersion = version.value();
     for (const ArticleEntryRef &entry : *entries) {
         if (entry->site.isEmpty()) {
-            printLine(QStringLiteral("Invalid URL provided: ") + entry->url);
+            ConsoleSink::log(QStringLiteral("Invalid URL provided: ") + entry->url);
         }
     }
     m_index.appendAll(*entries);
@@ -228,8 +229,8 @@ void ArticleCache::readAllEntries()
     Result<SqliteStatement> statement = m_db->prepare(entriesStatement);
     if (!version || !statement) {
         m_indexGeneration = 0;
-        printFailure("Failed to retrieve keys from SQLite database: ",
-                     version ? statement.error().description : version.error().description);
+        ConsoleSink::log(QStringLiteral("Failed to retrieve keys from SQLite database: ") +
+                         (version ? statement.error().description : version.error().description));
         return;
     }
     m_indexDataVersion = version.value();
@@ -239,7 +240,8 @@ void ArticleCache::readAllEntries()
         if (!row) {
             m_index.clear();
             m_indexGeneration = 0;
-            printFailure("Failed to retrieve keys from SQLite database: ", row.error().description);
+            ConsoleSink::log(QStringLiteral("Failed to retrieve keys from SQLite database: ") +
+                             row.error().description);
             return;
         }
         if (!row.value()) {
@@ -247,7 +249,7 @@ void ArticleCache::readAllEntries()
         }
         ArticleEntryRef entry = entryFrom(statement.value());
         if (entry->site.isEmpty()) {
-            printLine(QStringLiteral("Invalid URL provided: ") + entry->url);
+            ConsoleSink::log(QStringLiteral("Invalid URL provided: ") + entry->url);
         }
         entries.push_back(std::move(entry));
     }

@@ -3,6 +3,7 @@
 #include "acquire/LinkService.h"
 #include "library/ArticleCache.h"
 #include "pipeline/BackgroundWork.h"
+#include "platform/ConsoleSink.h"
 
 namespace brevora {
 
@@ -12,7 +13,12 @@ QCoro::Task<Result<Article, LinkAdditionFailure>> addLinkToLibrary(std::optional
     if (!link) {
         co_return LinkAdditionFailure::noLink;
     }
-    const std::optional<QString> finalAddress = co_await LinkService::shared().getFinalURL(*link);
+    // A user name and password stay with the user: not in the library, not in a request, not with the model.
+    const QString requested = LinkService::withoutUserInfo(*link);
+    if (requested != *link) {
+        ConsoleSink::log(QStringLiteral("The user name and password in the link were dropped: ") + requested);
+    }
+    const std::optional<QString> finalAddress = co_await LinkService::shared().getFinalURL(requested);
     if (!finalAddress) {
         co_return LinkAdditionFailure::unreachable;
     }

@@ -1,21 +1,11 @@
 #include "pipeline/ProgressViewManager.h"
 
+#include "platform/ConsoleSink.h"
+
 #include <QCoreApplication>
 #include <QThread>
 
-#include <cstdio>
-
 namespace brevora {
-
-namespace {
-
-void printLine(const char *line)
-{
-    std::fputs(line, stdout);
-    std::fflush(stdout);
-}
-
-} // namespace
 
 ProgressViewManager &ProgressViewManager::shared()
 {
@@ -41,7 +31,7 @@ void ProgressViewManager::setLoadingCount(int count)
 
 void ProgressViewManager::raiseBusy()
 {
-    printLine("loading: ++++\n");
+    ConsoleSink::log(QStringLiteral("loading: ++++"));
     QMetaObject::invokeMethod(
         qApp, [this] { setLoadingCount(m_loadingCount + 1); }, Qt::QueuedConnection);
 }
@@ -51,7 +41,7 @@ void ProgressViewManager::lowerBusy()
     QMetaObject::invokeMethod(
         qApp, [this] { setLoadingCount(m_loadingCount >= 1 ? m_loadingCount - 1 : 0); },
         Qt::QueuedConnection);
-    printLine("loading: ----\n");
+    ConsoleSink::log(QStringLiteral("loading: ----"));
 }
 
 } // namespace brevora

@@ -9,20 +9,14 @@
 #include "llm/TextCategorizer.h"
 #include "pipeline/BackgroundWork.h"
 #include "pipeline/ReaderLog.h"
+#include "platform/ConsoleSink.h"
 #include "settings/APIKeyManager.h"
 
-#include <cstdio>
 #include <memory>
 
 namespace brevora {
 
 namespace {
-
-void printLine(const QString &line)
-{
-    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
-    std::fflush(stdout);
-}
 
 // The browser may be the one whose signal resumed the read, so it goes once that call has returned.
 struct DeleteLater
@@ -64,7 +58,7 @@ QCoro::Task<ReadResult> ReaderService::readVideo(QString address, TextBinding re
     if (!transcript) {
         const QString line =
             QStringLiteral("Error fetching YouTube transcript: ") + toString(transcript.error());
-        printLine(line);
+        ConsoleSink::log(line);
         co_return ReadOutcome{std::nullopt, line};
     }
     const Result<QString, TitleFetchFailure> title = co_await fetchPageTitle(address);
@@ -190,7 +184,7 @@ QCoro::Task<> ReaderService::tagArticle(Article &record) const
         isYouTubeLink(record.url) ? record.title + QLatin1Char('\n') + record.article : record.url;
     const QString key = co_await APIKeyStore::instance().currentKey();
     record.tags = co_await TagGenerator().generateTags(text, tagModel, key, tagTemperature);
-    printLine(tagsLine(record.tags));
+    ConsoleSink::log(tagsLine(record.tags));
     co_await saveArticleInBackground(cacheManager.cache, record.url, record, ArticleField::tags);
 }
 

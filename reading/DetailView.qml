@@ -98,6 +98,7 @@ Item {
         onClosed: backend.showErrorAlert = false
         Label {
             text: backend.errorMessage
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             width: Math.min(implicitWidth, 420)
         }

@@ -1,15 +1,15 @@
 #include "reading/ReaderTextBackend.h"
 
+#include "platform/ConsoleSink.h"
 #include "reading/OpenableLink.h"
 
 #include <QDesktopServices>
-#include <QTextStream>
 
 namespace brevora {
 
 ReaderTextBackend::ReaderTextBackend(QObject *parent) : QObject(parent)
 {
-    QTextStream(stdout) << "ReaderView:init" << Qt::endl;
+    ConsoleSink::log(QStringLiteral("ReaderView:init"));
 }
 
 ReaderTextBackend::~ReaderTextBackend() = default;

@@ -1,13 +1,12 @@
 #include "settings/APIKeyManager.h"
 
 #include "platform/AppInfo.h"
+#include "platform/ConsoleSink.h"
 
 #include <QCoro/QCoroSignal>
 #include <QList>
 #include <qt6keychain/keychain.h>
 #include <QTextBoundaryFinder>
-
-#include <cstdio>
 
 namespace brevora {
 
@@ -72,8 +71,7 @@ QCoro::Task<bool> APIKeyManager::saveAPIKey(QString newKey)
     job.start();
     co_await qCoro(&job, &QKeychain::Job::finished);
     const bool success = job.error() == QKeychain::NoError;
-    std::fputs(success ? "success = true\n" : "success = false\n", stdout);
-    std::fflush(stdout);
+    ConsoleSink::log(success ? QStringLiteral("success = true") : QStringLiteral("success = false"));
     emit APIKeyNotifier::instance().apiKeyUpdatedNotification();
     co_return success;
 }

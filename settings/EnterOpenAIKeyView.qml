@@ -40,6 +40,7 @@ ColumnLayout {
         }
         Label {
             text: editor.errorMessage
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             width: Math.min(implicitWidth, 360)
         }

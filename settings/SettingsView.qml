@@ -171,6 +171,7 @@ ScrollView {
                         objectName: "syncFolderLabel"
                         Layout.fillWidth: true
                         elide: Text.ElideMiddle
+                        textFormat: Text.PlainText
                         text: form.syncFolderText
                     }
                     Button {

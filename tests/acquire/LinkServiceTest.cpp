@@ -86,6 +86,23 @@ TEST(LinkService, FinalAddressFollowsRedirectsAndKeepsErrorStatuses)
     }
 }
 
+TEST(LinkService, FinalAddressNeverCarriesAUserNameOrPassword)
+{
+    LocalHttpServer server;
+    server.route(QStringLiteral("/article"), HttpResponse::html("<p>article</p>"));
+    const QString plain = server.url(QStringLiteral("/article")).toString();
+    QUrl withCredentials = server.url(QStringLiteral("/article"));
+    withCredentials.setUserInfo(QStringLiteral("reader:s3cret"));
+
+    EXPECT_EQ(resolve(withCredentials.toString()), plain);
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests().first().header("authorization"), QByteArray());
+
+    server.route(QStringLiteral("/sign-in"), HttpResponse::redirect(withCredentials.toEncoded()));
+    EXPECT_EQ(resolve(server.url(QStringLiteral("/sign-in")).toString()), plain);
+    EXPECT_EQ(LinkService::withoutUserInfo(QStringLiteral("not a link")), QStringLiteral("not a link"));
+}
+
 TEST(LinkService, NoResponseGivesNone)
 {
     EXPECT_FALSE(resolve(QStringLiteral("not a link at all")).has_value());

@@ -66,6 +66,24 @@ TEST_F(AddLinkFlowTest, LinkIsAddedUnderItsFinalAddress)
     EXPECT_EQ(appData.selectedArticleUrl(), finalUrl);
 }
 
+TEST_F(AddLinkFlowTest, UserNameAndPasswordAreDroppedFromTheLinkWithALogLine)
+{
+    server.route(QStringLiteral("/article"), test::HttpResponse::html("<p>text</p>"));
+    const QString plain = server.url(QStringLiteral("/article")).toString();
+    QUrl withCredentials = server.url(QStringLiteral("/article"));
+    withCredentials.setUserInfo(QStringLiteral("reader:s3cret"));
+    testing::internal::CaptureStdout();
+    runWithClipboard(withCredentials.toString());
+    const QString printed = QString::fromStdString(testing::internal::GetCapturedStdout());
+    EXPECT_EQ(storedUrls(), QStringList{plain});
+    EXPECT_EQ(appData.selectedArticleUrl(), plain);
+    EXPECT_EQ(printed, QStringLiteral("The user name and password in the link were dropped: ") + plain +
+                           QLatin1Char('\n'));
+    for (const test::HttpRequest &request : server.requests()) {
+        EXPECT_EQ(request.header("authorization"), QByteArray());
+    }
+}
+
 TEST_F(AddLinkFlowTest, AddingAStoredAddressAgainResetsItToThePlaceholderButKeepsTheMark)
 {
     server.route(QStringLiteral("/page"), test::HttpResponse::html("<p>text</p>"));

@@ -1,3 +1,5 @@
+#include "library/ArticleCache.h"
+#include "library/SqliteConnection.h"
 #include "settings/APIKeyManager.h"
 #include "tests/pipeline/StagedModelService.h"
 #include "tests/support/LocalHttpServer.h"
@@ -7,11 +9,15 @@
 
 #include <QCoro/QCoroProcess>
 #include <QCoro/QCoroTask>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
+
+#include <iostream>
 
 using namespace brevora;
 using namespace brevora::test;
@@ -64,11 +70,17 @@ protected:
         return pages.url(QStringLiteral("/pages/") + name + QStringLiteral("/source.html")).toString();
     }
 
-    static CliRun run(const QStringList &arguments, const QByteArray &input = {})
+    // wrapper: a command line that runs the program (given last, then its arguments) in a changed setting.
+    static CliRun run(const QStringList &arguments, const QByteArray &input = {}, QStringList wrapper = {})
     {
         QProcess process;
         process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-        process.start(QStringLiteral(BREVORA_CLI), arguments);
+        if (wrapper.isEmpty()) {
+            process.start(QStringLiteral(BREVORA_CLI), arguments);
+        } else {
+            const QString program = wrapper.takeFirst();
+            process.start(program, wrapper + QStringList{QStringLiteral(BREVORA_CLI)} + arguments);
+        }
         process.write(input);
         process.closeWriteChannel();
         QCoro::waitFor(qCoro(process).waitForFinished(std::chrono::minutes(3)));
@@ -220,4 +232,273 @@ TEST_F(BrevoraCli, AServiceErrorFailsTheAddWithTheServicesMessage)
     EXPECT_TRUE(result.err.contains(QStringLiteral(": the model service failed: ")))
         << result.err.toStdString();
     EXPECT_TRUE(result.err.contains(QStringLiteral("quota"))) << result.err.toStdString();
+}
+
+namespace {
+
+const QChar esc(0x1b);
+const QChar bel(0x07);
+const QChar csi(0x9b);
+
+const QByteArray owlsPage =
+    "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">"
+    "<meta property=\"og:title\" content=\"Owls&#x1b;]0;owned&#x7; at night\">"
+    "<title>Owls at night</title></head><body><article><h1>Owls at night</h1>"
+    "<p>Owls see well at night because their eyes gather much more light than ours, and the rods of their "
+    "retinas outnumber the cones many times over. This paragraph is long enough to count as an article.</p>"
+    "<p>They also hear their prey: their ears sit at different heights, so a sound reaches one ear a little "
+    "before the other, and the bird can place it in the dark without seeing it at all.</p>"
+    "<p>Most owls hunt from a perch. They wait without a sound, turn their heads far round to listen, and "
+    "glide down on soft-edged feathers that make almost no noise in the air.</p></article></body></html>";
+
+} // namespace
+
+// Page and model text with escape sequences that would retitle, clear or colour the terminal: standard
+// output holds exactly the command's results, without them; the log lines go to standard error; JSON keeps
+// every value as stored.
+TEST_F(BrevoraCli, StandardOutputHoldsOnlyTheResultsWithoutControlCharacters)
+{
+    storeKey(goodKey);
+    pages.route(QStringLiteral("/owls"), HttpResponse::html(owlsPage));
+    const QString link = pages.url(QStringLiteral("/owls")).toString();
+    model.summary = [](const RecordedRequest &) {
+        return Answer::stream({QStringLiteral("Owls see "), esc + QStringLiteral("[2Jwell"),
+                               QStringLiteral(" at night.") + csi + QStringLiteral("31m")});
+    };
+    model.emphasis = [](const RecordedRequest &) {
+        return Answer::stream({QStringLiteral("**Owls** see") + esc + QStringLiteral("]0;owned") + bel +
+                               QStringLiteral(" well.")});
+    };
+    model.category = [](const RecordedRequest &) {
+        return Answer::completion(QStringLiteral(R"({"category":"Sci\u001b[2Jence","subcategory":""})"));
+    };
+    model.tags = [](const RecordedRequest &) {
+        return Answer::completion(QStringLiteral(R"(["night\u009bowls", "birds\u001b]0;x\u0007"])"));
+    };
+
+    const CliRun added = run({QStringLiteral("add"), link});
+    EXPECT_EQ(added.exitCode, 0) << added.err.toStdString();
+    EXPECT_EQ(added.out, QStringLiteral("Owls see [2Jwell at night.31m\n"
+                                        "Title: Owls]0;owned at night\n"
+                                        "Category: Sci[2Jence\n"
+                                        "Tags: nightowls, birds]0;x\n"));
+    EXPECT_TRUE(added.err.contains(QStringLiteral("tags = [\"nightowls\", \"birds]0;x\"]\n")))
+        << added.err.toStdString();
+
+    const CliRun listed = run({QStringLiteral("list")});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    EXPECT_EQ(listed.out,
+              link +
+                  QStringLiteral("\t127.0.0.1\tOwls]0;owned at night\tSci[2Jence\tnightowls, birds]0;x\t\n"));
+
+    const CliRun shown = run({QStringLiteral("show"), link});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    EXPECT_EQ(shown.out, QStringLiteral("**Owls** see]0;owned well.\n"));
+
+    for (const CliRun &result : {added, listed, shown}) {
+        for (const QChar character : result.out + result.err) {
+            const int code = character.unicode();
+            EXPECT_TRUE(code >= 0x20 || code == '\n' || code == '\t') << code;
+            EXPECT_FALSE(code >= 0x7f && code <= 0x9f) << code;
+        }
+    }
+
+    const CliRun json = run({QStringLiteral("list"), QStringLiteral("--json")});
+    EXPECT_EQ(json.exitCode, 0);
+    EXPECT_FALSE(json.out.contains(csi) || json.out.contains(esc) || json.out.contains(bel))
+        << json.out.toStdString();
+    const QJsonObject article = QJsonDocument::fromJson(json.out.toUtf8()).array().at(0).toObject();
+    EXPECT_EQ(article.value(QLatin1String("title")).toString(),
+              QStringLiteral("Owls") + esc + QStringLiteral("]0;owned") + bel + QStringLiteral(" at night"));
+    EXPECT_EQ(article.value(QLatin1String("category")).toString(),
+              QStringLiteral("Sci") + esc + QStringLiteral("[2Jence"));
+    EXPECT_EQ(article.value(QLatin1String("tags")).toArray(),
+              (QJsonArray{QStringLiteral("night") + csi + QStringLiteral("owls"),
+                          QStringLiteral("birds") + esc + QStringLiteral("]0;x") + bel}));
+}
+
+TEST_F(BrevoraCli, AUserNameAndPasswordInALinkAreDroppedBeforeItIsStoredOrSent)
+{
+    storeKey(goodKey);
+    const QString heise = page(QStringLiteral("heise"));
+    QUrl withCredentials(heise);
+    withCredentials.setUserName(QStringLiteral("reader"));
+    withCredentials.setPassword(QStringLiteral("s3cret-pw"));
+
+    const CliRun added = run({QStringLiteral("add"), withCredentials.toString()});
+    EXPECT_EQ(added.exitCode, 0) << added.err.toStdString();
+    EXPECT_EQ(
+        added.err.count(QStringLiteral("The user name and password in the link were dropped: ") + heise), 1)
+        << added.err.toStdString();
+    const CliRun listed = run({QStringLiteral("list"), QStringLiteral("--json")});
+    EXPECT_EQ(
+        QJsonDocument::fromJson(listed.out.toUtf8()).array().at(0).toObject().value(QLatin1String("url")),
+        heise);
+
+    const CliRun shown = run({QStringLiteral("show"), withCredentials.toString()});
+    EXPECT_EQ(shown.out, StagedModelService::emphasized + QLatin1Char('\n')) << shown.err.toStdString();
+    const CliRun missing =
+        run({QStringLiteral("show"), withCredentials.toString() + QStringLiteral("-gone")});
+    EXPECT_EQ(missing.exitCode, 1);
+    for (const CliRun &result : {added, listed, shown, missing}) {
+        EXPECT_FALSE((result.out + result.err).contains(QStringLiteral("s3cret-pw")));
+    }
+    ASSERT_FALSE(pages.requests().isEmpty());
+    for (const HttpRequest &request : pages.requests()) {
+        EXPECT_EQ(request.header("authorization"), QByteArray()) << request.method.constData();
+    }
+    ASSERT_FALSE(model.service.requests().isEmpty());
+    for (const RecordedRequest &request : model.service.requests()) {
+        EXPECT_FALSE(request.rawBody.contains("s3cret-pw")) << request.rawBody.constData();
+    }
+    EXPECT_TRUE(model.requestOf(Stage::tags).rawBody.contains(heise.toUtf8()));
+}
+
+namespace {
+
+// A library as the program leaves it, with one summarized article, and the statements that change it.
+void writeLibrary(const QString &folder, const QStringList &statements = {})
+{
+    QDir().mkpath(folder);
+    {
+        ArticleCache store(folder, nullptr);
+        Article article = Article::placeholder(QStringLiteral("https://example.org/kept"));
+        article.title = QStringLiteral("Kept");
+        article.article = QStringLiteral("Page text that fills a few pages of the file. ").repeated(400);
+        article.summary = QStringLiteral("Kept summary.");
+        store.saveArticle(article.url, article);
+    }
+    const auto db = SqliteConnection::open(folder + QStringLiteral("/db.sqlite3"));
+    ASSERT_TRUE(db);
+    for (const QString &statement : statements) {
+        ASSERT_TRUE(db.value()->execute(statement)) << statement.toStdString();
+    }
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every page after the first (the file header and the schema) overwritten: the file opens, its table
+// cannot be read.
+void damagePagesAfterTheFirst(const QString &file)
+{
+    QFile library(file);
+    ASSERT_TRUE(library.open(QIODevice::ReadWrite));
+    const qint64 size = library.size();
+    ASSERT_GT(size, 3 * 4096);
+    library.seek(4096);
+    library.write(QByteArray(size - 4096, '\xa5'));
+}
+
+// A shell line that runs the program and its arguments ("$@") with the library's folder (LIBRARY) changed in
+// a mount namespace of its own: the file system is the test's alone, and the real one is never touched.
+QStringList inOwnMounts(const QString &folder, const QString &setUp)
+{
+    return {QStringLiteral("unshare"),
+            QStringLiteral("-m"),
+            QStringLiteral("sh"),
+            QStringLiteral("-c"),
+            QStringLiteral("set -e; LIBRARY=\"$0\"; ") + setUp + QStringLiteral("; exec \"$@\""),
+            folder};
+}
+
+bool ownMountsWork()
+{
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("true")});
+    return probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit &&
+           probe.exitCode() == 0;
+}
+
+} // namespace
+
+// A library that cannot be read (not a database, damaged, locked) fails list and show with the reason; one
+// that cannot be written fails add before any page is fetched or anything is sent to the model.
+TEST_F(BrevoraCli, AnUnusableLibraryFailsWithItsReasonBeforeAnythingIsSent)
+{
+    storeKey(goodKey);
+    const QString folder = xdg.appDataDir();
+    const QString file = folder + QStringLiteral("/db.sqlite3");
+    const auto notADatabase = [&] {
+        QDir().mkpath(folder);
+        QFile notes(file);
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write(QByteArray("These are my notes, not a database.\n").repeated(200));
+    };
+    const auto damaged = [&] {
+        writeLibrary(folder);
+        damagePagesAfterTheFirst(file);
+    };
+    const auto intact = [&] { writeLibrary(folder); };
+    const auto newer = [&] { writeLibrary(folder, {QStringLiteral("PRAGMA user_version = 2")}); };
+    const QStringList readOnlyFileSystem = inOwnMounts(
+        folder,
+        QStringLiteral("mount --bind \"$LIBRARY\" \"$LIBRARY\"; mount -o remount,bind,ro \"$LIBRARY\""));
+    const QStringList fullDisk = inOwnMounts(
+        folder, QStringLiteral("copy=$(mktemp -d); cp -a \"$LIBRARY/.\" \"$copy\"; "
+                               "mount -t tmpfs -o size=512k tmpfs \"$LIBRARY\"; "
+                               "cp -a \"$copy/.\" \"$LIBRARY\"; rm -rf \"$copy\"; "
+                               "dd if=/dev/zero of=\"$LIBRARY/filler\" bs=4k 2>/dev/null || true"));
+    const struct
+    {
+        const char *name;
+        std::function<void()> prepare;
+        bool locked; // another program holds the file's exclusive lock
+        QStringList wrapper;
+        bool readable;
+        QString reason;
+    } cases[] = {
+        {"not a database", notADatabase, false, {}, false, QStringLiteral("file is not a database")},
+        {"damaged", damaged, false, {}, false, QStringLiteral("malformed")},
+        {"locked by another program", intact, true, {}, false, QStringLiteral("database is locked")},
+        {"written by a newer version", newer, false, {}, true, QStringLiteral("newer version")},
+        {"on a read-only file system", intact, false, readOnlyFileSystem, true,
+         QStringLiteral("readonly database")},
+        {"on a full disk", intact, false, fullDisk, true, QStringLiteral("disk is full")},
+    };
+    const bool canMount = ownMountsWork();
+    for (const auto &[name, prepare, locked, wrapper, readable, reason] : cases) {
+        SCOPED_TRACE(name);
+        if (!wrapper.isEmpty() && !canMount) {
+            std::cout << "skipped (no mount namespace for this user): " << name << '\n';
+            continue;
+        }
+        QDir(folder).removeRecursively();
+        prepare();
+        const QByteArray before = fileBytes(file);
+        // Taken after the file was read: closing any descriptor of a file drops the process's locks on it.
+        std::shared_ptr<SqliteConnection> lockHolder;
+        if (locked) {
+            lockHolder = SqliteConnection::open(file).value();
+            ASSERT_TRUE(lockHolder->execute(QStringLiteral("BEGIN EXCLUSIVE")));
+        }
+
+        const CliRun added = run({QStringLiteral("add"), page(QStringLiteral("heise"))}, {}, wrapper);
+        EXPECT_EQ(added.exitCode, 1);
+        EXPECT_TRUE(added.err.contains(reason)) << added.err.toStdString();
+        EXPECT_EQ(added.out, QString());
+        EXPECT_TRUE(pages.requests().isEmpty());
+        EXPECT_TRUE(model.service.requests().isEmpty());
+
+        const CliRun listed = run({QStringLiteral("list")}, {}, wrapper);
+        const CliRun shown =
+            run({QStringLiteral("show"), QStringLiteral("https://example.org/kept")}, {}, wrapper);
+        if (readable) {
+            EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+            EXPECT_TRUE(listed.out.startsWith(QStringLiteral("https://example.org/kept\t")))
+                << listed.out.toStdString();
+            EXPECT_EQ(shown.out, QStringLiteral("Kept summary.\n")) << shown.err.toStdString();
+        } else {
+            for (const CliRun &result : {listed, shown}) {
+                EXPECT_EQ(result.exitCode, 1);
+                EXPECT_EQ(result.out, QString());
+                EXPECT_TRUE(result.err.contains(reason)) << result.err.toStdString();
+            }
+        }
+        lockHolder.reset();
+        EXPECT_EQ(fileBytes(file), before) << "the library is left as it was";
+    }
 }

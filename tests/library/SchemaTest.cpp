@@ -80,6 +80,9 @@ TEST_F(LibraryTest, VersionOneFileIsLeftUnchanged)
         auto store = openStore();
         store->refreshGroupings();
         EXPECT_EQ(store->articleKeys().size(), 1);
+        // The write check's row is rolled back: nothing of it reaches the file.
+        EXPECT_TRUE(store->checkWritable());
+        EXPECT_EQ(store->readArticleKeys().valueOr({}), QStringList{QStringLiteral("https://a.example/")});
     }
     EXPECT_EQ(fileBytes(databaseFile()), before);
 }
@@ -108,6 +111,9 @@ TEST_F(LibraryTest, NewerFileIsReadButNeverWritten)
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Failed to update SQLite database: ")));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Failed to delete from SQLite database: ")));
     EXPECT_TRUE(lines[0].contains(QStringLiteral("newer version")));
+    const Status<> writable = store->checkWritable();
+    ASSERT_FALSE(writable);
+    EXPECT_TRUE(writable.error().description.contains(QStringLiteral("newer version")));
     EXPECT_EQ(fileBytes(databaseFile()), before);
     // Reading still works: the groupings show the stored article.
     store->refreshGroupings();
@@ -129,6 +135,13 @@ TEST_F(LibraryTest, FileThatIsNotADatabaseIsLeftUntouched)
                        sampleArticle(QStringLiteral("https://a.example/")));
     EXPECT_FALSE(store->findArticle(QStringLiteral("https://a.example/")));
     EXPECT_TRUE(store->articleKeys().isEmpty());
+    // The forms that answer their errors tell this from an empty library.
+    const Result<QStringList> keys = store->readArticleKeys();
+    ASSERT_FALSE(keys);
+    EXPECT_TRUE(keys.error().description.contains(QStringLiteral("file is not a database")))
+        << keys.error().description.toStdString();
+    EXPECT_FALSE(store->readArticle(QStringLiteral("https://a.example/")));
+    EXPECT_FALSE(store->checkWritable());
     deliver();
     EXPECT_EQ(store->articlesByCategory().size(), 10u);
     EXPECT_TRUE(store->articlesBySite().empty());
@@ -176,6 +189,11 @@ TEST_F(ReadOnlyLibrary, ReadOnlyFileIsReadAndWritesFail)
     const QString output = runProbe(documents());
     EXPECT_TRUE(output.contains(QStringLiteral("keys: https://a.example/\n"))) << output.toStdString();
     EXPECT_TRUE(
+        output.contains(QStringLiteral("writable: the library %1 cannot be written: attempt to write a "
+                                       "readonly database")
+                            .arg(databaseFile())))
+        << output.toStdString();
+    EXPECT_TRUE(
         output.contains(QStringLiteral("Failed to insert/update SQLite database: attempt to write a readonly "
                                        "database")))
         << output.toStdString();
@@ -192,6 +210,10 @@ TEST_F(ReadOnlyLibrary, ReadOnlyFolderIsReadAndWritesFail)
     const QString output = runProbe(documents());
     QFile::setPermissions(documents(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_TRUE(output.contains(QStringLiteral("keys: https://a.example/\n"))) << output.toStdString();
+    // The file itself may be written; the journal beside it may not, and the check sees that.
+    EXPECT_TRUE(
+        output.contains(QStringLiteral("writable: the library %1 cannot be written: ").arg(databaseFile())))
+        << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("Failed to insert/update SQLite database: ")))
         << output.toStdString();
     EXPECT_EQ(fileBytes(databaseFile()), before);

@@ -1,6 +1,6 @@
-// A child process of the store tests. "probe <documents>": opens the library there, lists its addresses and
-// tries one save. "write <documents> <first>": saves articles first, first+1, ... and prints each address
-// once its save has returned.
+// A child process of the store tests. "probe <documents>": opens the library there, lists its addresses,
+// checks whether it can be written and tries one save. "write <documents> <first>": saves articles first,
+// first+1, ... and prints each address once its save has returned.
 #include "library/ArticleCache.h"
 
 #include <QCoreApplication>
@@ -19,6 +19,8 @@ int main(int argc, char **argv)
     ArticleCache store(arguments.at(2), nullptr);
     if (arguments.at(1) == u"probe") {
         std::printf("keys: %s\n", store.articleKeys().join(u' ').toUtf8().constData());
+        const Status<> writable = store.checkWritable();
+        std::printf("writable: %s\n", writable ? "yes" : writable.error().description.toUtf8().constData());
         std::fflush(stdout);
         store.saveArticle(QStringLiteral("https://probe.example/"),
                           Article::placeholder(QStringLiteral("https://probe.example/")));
