@@ -1,5 +1,6 @@
 #include "library/ArticleCache.h"
 
+#include "library/ArticleRowUpdate.h"
 #include "library/ArticleSchema.h"
 #include "library/DatabaseLog.h"
 #include "platform/AppInfo.h"
@@ -39,70 +40,6 @@ const QString deleteStatement =
 QString modifiedDateText(const QDateTime &time)
 {
     return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-}
-
-constexpr ArticleField savedFields[] = {
-    ArticleField::title,       ArticleField::article, ArticleField::summary,   ArticleField::category,
-    ArticleField::subcategory, ArticleField::tags,    ArticleField::isFavorite};
-
-QLatin1String columnOf(ArticleField field)
-{
-    switch (field) {
-    case ArticleField::title:
-        return QLatin1String("title");
-    case ArticleField::article:
-        return QLatin1String("article");
-    case ArticleField::summary:
-        return QLatin1String("summary");
-    case ArticleField::category:
-        return QLatin1String("category");
-    case ArticleField::subcategory:
-        return QLatin1String("subcategory");
-    case ArticleField::tags:
-        return QLatin1String("tags");
-    case ArticleField::isFavorite:
-        return QLatin1String("isFavorite");
-    }
-    Q_UNREACHABLE();
-}
-
-void bindField(SqliteStatement &statement, int index, ArticleField field, const Article &article)
-{
-    switch (field) {
-    case ArticleField::title:
-        statement.bind(index, article.title);
-        return;
-    case ArticleField::article:
-        statement.bind(index, article.article);
-        return;
-    case ArticleField::summary:
-        statement.bind(index, article.summary);
-        return;
-    case ArticleField::category:
-        statement.bind(index, article.category);
-        return;
-    case ArticleField::subcategory:
-        statement.bind(index, article.subcategory);
-        return;
-    case ArticleField::tags:
-        statement.bind(index, joinTags(article.tags));
-        return;
-    case ArticleField::isFavorite:
-        statement.bind(index, qint64(article.isFavorite ? 1 : 0));
-        return;
-    }
-}
-
-// The live row's update of a save: the host parsed from the address, and the fields named.
-QString saveUpdateStatement(ArticleFields fields)
-{
-    QString sql = QStringLiteral("UPDATE \"articles\" SET \"host\" = ?");
-    for (const ArticleField field : savedFields) {
-        if (fields.testFlag(field)) {
-            sql += QStringLiteral(", \"") + columnOf(field) + QStringLiteral("\" = ?");
-        }
-    }
-    return sql + QStringLiteral(" WHERE (\"url\" = ?) AND (\"isDeleted\" = 0)");
 }
 
 void bindRecord(SqliteStatement &statement, const QString &host, const Article &article)
@@ -365,15 +302,8 @@ Status<> ArticleCache::saveRow(const QString &key, const Article &article, const
         return begun;
     }
     const auto steps = [&]() -> Status<> {
-        Status<> updated = runWith(db, saveUpdateStatement(fields), [&](SqliteStatement &statement) {
-            int index = 1;
-            statement.bind(index++, parsedHost);
-            for (const ArticleField field : savedFields) {
-                if (fields.testFlag(field)) {
-                    bindField(statement, index++, field, article);
-                }
-            }
-            statement.bind(index, key);
+        Status<> updated = runWith(db, ArticleRowUpdate::statement(fields), [&](SqliteStatement &statement) {
+            ArticleRowUpdate::bind(statement, parsedHost, article, fields, key);
         });
         if (!updated || db.changes() > 0) {
             return updated;
