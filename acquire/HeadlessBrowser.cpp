@@ -3,12 +3,16 @@
 #include "acquire/ExtractionPage.h"
 #include "acquire/ExtractionProfile.h"
 #include "acquire/ReadabilityScript.h"
+#include "acquire/ReadableText.h"
+#include "platform/HttpFetch.h"
+#include "platform/NetworkAccess.h"
 
 #include <QCoro/QCoroSignal>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineProfile>
 #include <QWebEngineScriptCollection>
 
 namespace brevora {
@@ -30,6 +34,18 @@ bool isReadableAddress(const QUrl &url)
     return url.isValid() && !url.host().isEmpty() &&
            (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
+
+WebContentError pageTooLarge(const QUrl &url, qsizetype limit)
+{
+    return failure(Kind::tooLarge,
+                   QStringLiteral("The page %1 is larger than %2, the limit for one page.")
+                       .arg(url.toDisplayString(QUrl::RemoveUserInfo), HttpFetch::describeSize(limit)));
+}
+
+// The engine's count of the bytes of the page document it decoded (0 when it has none).
+const QString documentSizeScript =
+    QStringLiteral("(() => { const entry = performance.getEntriesByType('navigation')[0];"
+                   " return entry ? entry.decodedBodySize : 0; })()");
 
 } // namespace
 
@@ -58,6 +74,7 @@ QCoro::Task<WebContentResult> HeadlessBrowser::fetchWebContent(QString address)
 
     m_result.reset();
     m_scriptStarted = false;
+    ++m_read;
     auto page = std::make_unique<ExtractionPage>(&extractionProfile());
     addReadabilityScript(page->scripts());
     connect(page.get(), &QWebEnginePage::loadingChanged, this, &HeadlessBrowser::onLoadingChanged);
@@ -74,6 +91,7 @@ QCoro::Task<WebContentResult> HeadlessBrowser::fetchWebContent(QString address)
         emit resultReady();
     };
     m_timeout.start(m_loadTimeout);
+    checkDocumentSize(url, m_read);
 
     if (!m_result) {
         co_await qCoro(this, &HeadlessBrowser::resultReady);
@@ -87,7 +105,7 @@ void HeadlessBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
     case QWebEngineLoadingInfo::LoadStartedStatus:
         return;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
-        evaluateExtractionScript();
+        checkEngineDocumentSize();
         return;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
         deliver(
@@ -99,6 +117,46 @@ void HeadlessBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
                                               .arg(info.errorCode())));
         return;
     }
+}
+
+QCoro::Task<> HeadlessBrowser::checkDocumentSize(QUrl url, int read)
+{
+    const QPointer<HeadlessBrowser> self(this);
+    QNetworkRequest request(url);
+    request.setTransferTimeout(int(m_loadTimeout.count()));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // The same identity as the engine's, so that the server answers both alike.
+    request.setRawHeader("User-Agent", extractionProfile().httpUserAgent().toUtf8());
+    const HttpResult fetched =
+        co_await HttpFetch::get(platform::networkAccessManager(), request, m_maxPageBytes);
+    // Only the size counts here: any other outcome (a refusal of a client that is not a browser, say) is
+    // the engine's to meet.
+    if (!self || self->m_read != read || fetched || fetched.error().kind != HttpFailure::Kind::tooLarge) {
+        co_return;
+    }
+    self->deliver(pageTooLarge(url, self->m_maxPageBytes));
+    if (self->m_webView) {
+        self->m_webView->triggerAction(QWebEnginePage::Stop);
+    }
+}
+
+void HeadlessBrowser::checkEngineDocumentSize()
+{
+    if (m_scriptStarted || m_result || !m_webView) {
+        return;
+    }
+    QPointer<HeadlessBrowser> self(this);
+    const QUrl url = m_webView->url();
+    m_webView->runJavaScript(documentSizeScript, readabilityWorldId, [self, url](const QVariant &size) {
+        if (!self) {
+            return;
+        }
+        if (size.toLongLong() > self->m_maxPageBytes) {
+            self->deliver(pageTooLarge(url, self->m_maxPageBytes));
+            return;
+        }
+        self->evaluateExtractionScript();
+    });
 }
 
 void HeadlessBrowser::evaluateExtractionScript()
@@ -173,6 +231,13 @@ WebContentResult webViewResultFromScriptAnswer(const QString &answer)
         return failure(
             Kind::invalidAnswer,
             QStringLiteral("The extraction script's answer has no string \"title\" and \"content\""));
+    }
+    // Readability also gives the article's text without markup; markup alone would pass for writing.
+    const QJsonValue text = article.value(QLatin1String("textContent"));
+    if (!isReadableText(text.isString() ? text.toString() : content.toString())) {
+        return failure(Kind::noArticle,
+                       QStringLiteral("The page is not a readable article: more than a tenth of its "
+                                      "text is replacement or control characters."));
     }
     const QJsonValue lang = article.value(QLatin1String("lang"));
     return WebViewResult{title.toString(), lang.isString() ? lang.toString() : QStringLiteral("en"),

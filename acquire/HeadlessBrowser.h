@@ -2,6 +2,7 @@
 
 #include "acquire/WebContentError.h"
 #include "acquire/WebViewResult.h"
+#include "platform/DownloadLimits.h"
 #include "platform/Result.h"
 
 #include <QCoro/QCoroTask>
@@ -26,12 +27,20 @@ using WebContentResult = Result<WebViewResult, WebContentError>;
 // extraction profile with the readability script injected, and answers the readable article.
 // One browser serves one read; the caller keeps it alive until the result has arrived, and
 // dropping it releases the page. Main thread only. Several browsers may read at once.
+//
+// The engine loads the page document itself, where no byte count can reach it, so the document's size
+// is guarded twice: the program's own request for the same address runs beside the engine's load,
+// counts the bytes as they arrive and stops the read once they pass the limit, long before the engine
+// has parsed that much; and once the engine has loaded the page, its own count of the document it
+// decoded is checked against the same limit before the readability script runs, so a server that
+// answers the engine differently is caught too.
 class HeadlessBrowser : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr std::chrono::milliseconds loadTimeout{60000};
+    static constexpr qsizetype maxPageBytes = limits::pageBytes;
 
     explicit HeadlessBrowser(QObject *parent = nullptr);
     ~HeadlessBrowser() override;
@@ -39,14 +48,17 @@ public:
     // Always ends, with the first outcome of the load: the article, or what went wrong.
     QCoro::Task<WebContentResult> fetchWebContent(QString address);
 
-    // Shorter limits for tests of the time-out path.
+    // Shorter limits for tests of the time-out and size paths.
     void setLoadTimeout(std::chrono::milliseconds timeout) { m_loadTimeout = timeout; }
+    void setMaxPageBytes(qsizetype bytes) { m_maxPageBytes = bytes; }
 
 signals:
     void resultReady();
 
 private:
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    QCoro::Task<> checkDocumentSize(QUrl url, int read);
+    void checkEngineDocumentSize();
     void evaluateExtractionScript();
     void onScriptAnswer(const QVariant &answer);
     void diagnoseScriptFailure();
@@ -56,12 +68,15 @@ private:
     std::function<void(WebContentResult)> m_loadCompletionHandler;
     std::optional<WebContentResult> m_result;
     bool m_scriptStarted = false;
+    int m_read = 0; // tells a size check of an earlier read from the current one
     QTimer m_timeout;
     std::chrono::milliseconds m_loadTimeout = loadTimeout;
+    qsizetype m_maxPageBytes = maxPageBytes;
 };
 
 // Reads the answer of the off-screen extraction script: a JSON object with string "title" and
-// "content", and "lang" when the script reports one ("en" otherwise).
+// "content", and "lang" when the script reports one ("en" otherwise). An article whose text
+// ("textContent", else "content") is not readable text is no article.
 WebContentResult webViewResultFromScriptAnswer(const QString &answer);
 
 } // namespace brevora

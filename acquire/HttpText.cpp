@@ -2,12 +2,7 @@
 
 #include "platform/NetworkAccess.h"
 
-#include <QCoro/QCoroNetworkReply>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QStringDecoder>
-
-#include <memory>
 
 namespace brevora {
 
@@ -29,20 +24,20 @@ QString decodeBody(const QByteArray &body, const QByteArray &contentType)
     return QString::fromUtf8(body);
 }
 
-QCoro::Task<std::optional<QString>> fetchText(QNetworkRequest request, std::optional<QByteArray> postBody)
+QCoro::Task<Result<QString, HttpFailure>> fetchText(QNetworkRequest request, qsizetype maxBytes,
+                                                    std::optional<QByteArray> postBody)
 {
-    if (!request.url().isValid()) {
-        co_return std::nullopt;
-    }
     QNetworkAccessManager &manager = platform::networkAccessManager();
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        postBody ? manager.post(request, *postBody) : manager.get(request),
-        [](QNetworkReply *r) { r->deleteLater(); });
-    co_await reply.get();
-    if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
-        co_return std::nullopt;
+    HttpResult fetched = HttpFailure{};
+    if (postBody) {
+        fetched = co_await HttpFetch::post(manager, std::move(request), *postBody, maxBytes);
+    } else {
+        fetched = co_await HttpFetch::get(manager, std::move(request), maxBytes);
     }
-    co_return decodeBody(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+    if (!fetched) {
+        co_return fetched.error();
+    }
+    co_return decodeBody(fetched.value().body, fetched.value().header("Content-Type"));
 }
 
 } // namespace brevora

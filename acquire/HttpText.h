@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HttpFetch.h"
+
 #include <QCoro/QCoroTask>
 #include <QNetworkRequest>
 #include <QString>
@@ -10,9 +12,9 @@ namespace brevora {
 
 // Sends a GET (or, with a body, a POST) through the program's access manager and answers the body
 // decoded in the character set the response declares (UTF-8 when it declares none), whatever the
-// status. None when no response came.
-QCoro::Task<std::optional<QString>> fetchText(QNetworkRequest request,
-                                              std::optional<QByteArray> postBody = std::nullopt);
+// status. Fails when no whole answer came or the body is larger than maxBytes.
+QCoro::Task<Result<QString, HttpFailure>> fetchText(QNetworkRequest request, qsizetype maxBytes,
+                                                    std::optional<QByteArray> postBody = std::nullopt);
 
 // The text of a body in the character set its Content-Type declares.
 QString decodeBody(const QByteArray &body, const QByteArray &contentType);

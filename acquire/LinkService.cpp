@@ -1,15 +1,11 @@
 #include "acquire/LinkService.h"
 
+#include "platform/HttpFetch.h"
 #include "platform/NetworkAccess.h"
 
 #include <QClipboard>
-#include <QCoro/QCoroNetworkReply>
 #include <QGuiApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QUrl>
-
-#include <memory>
 
 namespace brevora {
 
@@ -70,14 +66,12 @@ QCoro::Task<std::optional<QString>> LinkService::getFinalURL(QString link) const
     QNetworkRequest request(url);
     request.setTransferTimeout(int(requestTimeout.count()));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        platform::networkAccessManager().head(request), [](QNetworkReply *r) { r->deleteLater(); });
-    co_await reply.get();
+    const HttpResult answered = co_await HttpFetch::head(platform::networkAccessManager(), request);
     // A transport failure leaves no response; any HTTP status, an error status too, is one.
-    if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+    if (!answered) {
         co_return std::nullopt;
     }
-    co_return withoutUserInfo(reply->url().toString(QUrl::FullyEncoded));
+    co_return withoutUserInfo(answered.value().finalUrl.toString(QUrl::FullyEncoded));
 }
 
 } // namespace brevora

@@ -2,6 +2,7 @@
 
 #include "acquire/HttpText.h"
 #include "acquire/YouTubeLink.h"
+#include "platform/DownloadLimits.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -142,11 +143,13 @@ QCoro::Task<PlayerCaptions> fetchPlayerCaptions(QString videoId, QString apiKey)
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setTransferTimeout(60000);
-    const std::optional<QString> answer = co_await fetchText(request, playerRequestBody(videoId));
+    const Result<QString, HttpFailure> answer =
+        co_await fetchText(request, limits::pageBytes, playerRequestBody(videoId));
     if (!answer) {
+        qCWarning(transcriptLog).noquote() << answer.error().description;
         co_return PlayerCaptions{};
     }
-    co_return playerCaptionsFromAnswer(answer->toUtf8());
+    co_return playerCaptionsFromAnswer(answer.value().toUtf8());
 }
 
 } // namespace brevora

@@ -1,14 +1,11 @@
 #include "acquire/SiteIconFinder.h"
 
 #include "acquire/GumboDocument.h"
+#include "platform/DownloadLimits.h"
+#include "platform/HttpFetch.h"
 #include "platform/NetworkAccess.h"
 
-#include <QCoro/QCoroNetworkReply>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QRegularExpression>
-
-#include <memory>
 
 namespace brevora {
 
@@ -16,32 +13,11 @@ namespace {
 
 constexpr int requestTimeoutMs = 30000;
 
-struct Download
-{
-    QByteArray body;
-    QUrl finalUrl;
-    bool answered = false; // an HTTP status came back
-    int status = 0;
-    QNetworkReply::NetworkError error = QNetworkReply::NoError;
-    QString errorString;
-};
-
-QCoro::Task<Download> download(QUrl url)
+QCoro::Task<HttpResult> download(QUrl url, qsizetype maxBytes)
 {
     QNetworkRequest request(url);
     request.setTransferTimeout(requestTimeoutMs);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        platform::networkAccessManager().get(request), [](QNetworkReply *r) { r->deleteLater(); });
-    co_await reply.get();
-    Download result;
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    result.answered = status.isValid();
-    result.status = status.toInt();
-    result.finalUrl = reply->url();
-    result.error = reply->error();
-    result.errorString = reply->errorString();
-    result.body = reply->readAll();
-    co_return result;
+    co_return co_await HttpFetch::get(platform::networkAccessManager(), std::move(request), maxBytes);
 }
 
 bool isWebAddress(const QUrl &url)
@@ -115,29 +91,29 @@ QCoro::Task<Result<QImage, SiteIconFinder::Failure>> SiteIconFinder::findIcon(QU
     if (!isWebAddress(siteUrl)) {
         co_return Failure{QStringLiteral("No icon: \"%1\" is not a web address").arg(siteUrl.toString())};
     }
-    const Download page = co_await download(siteUrl);
-    const bool untrusted = page.error == QNetworkReply::SslHandshakeFailedError;
-    const QUrl pageUrl = page.answered ? page.finalUrl : siteUrl;
+    const HttpResult page = co_await download(siteUrl, limits::pageBytes);
+    const bool untrusted = !page && page.error().networkError == QNetworkReply::SslHandshakeFailedError;
+    const QUrl pageUrl = page ? page.value().finalUrl : siteUrl;
     QList<QUrl> candidates;
-    if (page.answered && page.status >= 200 && page.status < 300) {
-        candidates = declaredIcons(page.body, pageUrl);
+    if (page && page.value().succeeded()) {
+        candidates = declaredIcons(page.value().body, pageUrl);
     }
     const QUrl favicon = pageUrl.resolved(QUrl(QStringLiteral("/favicon.ico")));
     if (!candidates.contains(favicon)) {
         candidates.append(favicon);
     }
 
-    QString lastProblem = page.answered ? QString() : page.errorString;
+    QString lastProblem = page ? QString() : page.error().description;
     for (const QUrl &candidate : std::as_const(candidates)) {
-        const Download icon = co_await download(candidate);
-        if (icon.answered && icon.status == 200) {
+        const HttpResult icon = co_await download(candidate, limits::iconBytes);
+        if (icon && icon.value().status == 200) {
             QImage image;
-            if (image.loadFromData(icon.body) && !image.isNull()) {
+            if (image.loadFromData(icon.value().body) && !image.isNull()) {
                 co_return image;
             }
             lastProblem = QStringLiteral("%1 is not an image").arg(candidate.toString());
-        } else if (!icon.answered) {
-            lastProblem = icon.errorString;
+        } else if (!icon) {
+            lastProblem = icon.error().description;
         }
     }
     QString description = QStringLiteral("No icon found for %1").arg(siteUrl.toString());

@@ -1,26 +1,18 @@
 #include "acquire/TitleFetcher.h"
 
 #include "acquire/GumboDocument.h"
+#include "platform/DownloadLimits.h"
+#include "platform/HttpFetch.h"
 #include "platform/NetworkAccess.h"
 
-#include <QCoro/QCoroNetworkReply>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
-
-#include <memory>
 
 namespace brevora {
 
 namespace {
 
 constexpr int timeoutMs = 60'000;
-
-struct DeleteLater
-{
-    void operator()(QObject *object) const { object->deleteLater(); }
-};
 
 TitleFetchFailure failure(TitleFetcherError error)
 {
@@ -92,24 +84,19 @@ QCoro::Task<Result<QString, TitleFetchFailure>> fetchPageTitle(QString address)
     request.setTransferTimeout(timeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setRawHeader("User-Agent", QByteArray(browserUserAgent));
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(platform::networkAccessManager().get(request));
-    co_await reply.get();
-
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && status.toInt() != 200) {
+    const HttpResult fetched =
+        co_await HttpFetch::get(platform::networkAccessManager(), std::move(request), limits::pageBytes);
+    if (!fetched) {
+        co_return TitleFetchFailure{Error{fetched.error().description}};
+    }
+    const HttpAnswer &answer = fetched.value();
+    if (answer.status != 200) {
         co_return failure(TitleFetcherError::invalidResponse);
     }
-    // Checked after the status: Qt also reports an HTTP error status as a reply error.
-    if (reply->error() != QNetworkReply::NoError) {
-        co_return TitleFetchFailure{Error{reply->errorString()}};
-    }
-    if (!status.isValid()) {
-        co_return failure(TitleFetcherError::invalidResponse);
-    }
-    if (mediaType(reply->rawHeader("Content-Type")) != "text/html") {
+    if (mediaType(answer.header("Content-Type")) != "text/html") {
         co_return failure(TitleFetcherError::invalidData);
     }
-    const QByteArray body = reply->readAll();
+    const QByteArray &body = answer.body;
     if (!isValidUtf8(body)) {
         co_return failure(TitleFetcherError::invalidData);
     }

@@ -38,8 +38,9 @@ struct TitleFetchFailure
     friend bool operator==(const TitleFetchFailure &, const TitleFetchFailure &) = default;
 };
 
-// Downloads a page over HTTP (redirects followed, 60-second time-out) and answers the normalised
-// text of its first title element. Only a 200 answer of type text/html in valid UTF-8 counts.
+// Downloads a page over HTTP (redirects followed, 60-second time-out, at most limits::pageBytes) and
+// answers the normalised text of its first title element. Only a 200 answer of type text/html in valid
+// UTF-8 counts.
 QCoro::Task<Result<QString, TitleFetchFailure>> fetchPageTitle(QString address);
 
 } // namespace brevora

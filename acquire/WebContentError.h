@@ -16,6 +16,7 @@ struct WebContentError
         noArticle,     // the readability script found no readable article
         invalidAnswer, // the script's answer lacks a string title or content
         rendererEnded, // the page's renderer process ended during the read
+        tooLarge,      // the page's document is larger than the limit for one page
     };
 
     Kind kind;

@@ -4,11 +4,11 @@
 #include "acquire/HttpText.h"
 #include "acquire/PlayerCaptions.h"
 #include "acquire/YouTubeLink.h"
+#include "platform/DownloadLimits.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLoggingCategory>
 #include <QUrl>
 
 #include <gumbo.h>
@@ -71,6 +71,17 @@ QString tagName(const GumboElement &element)
     return QString::fromUtf8(original.data, qsizetype(original.length)).toLower();
 }
 
+// The text of a page or caption track; a failure is logged, as callers answer only none.
+QCoro::Task<std::optional<QString>> fetchSiteText(QUrl url, qsizetype maxBytes)
+{
+    Result<QString, HttpFailure> text = co_await fetchText(siteRequest(url), maxBytes);
+    if (!text) {
+        qCWarning(transcriptLog).noquote() << text.error().description;
+        co_return std::nullopt;
+    }
+    co_return std::move(text).value();
+}
+
 QString attribute(const GumboElement &element, const char *name)
 {
     const GumboAttribute *found = gumbo_get_attribute(&element.attributes, name);
@@ -130,7 +141,8 @@ std::optional<QList<TranscriptItem>> transcriptItemsFromDocument(const QString &
 
 QCoro::Task<std::optional<QList<LanguageOption>>> getLangOptionsWithLink(QString videoId)
 {
-    const std::optional<QString> page = co_await fetchText(siteRequest(QUrl(watchPageAddress(videoId))));
+    const std::optional<QString> page =
+        co_await fetchSiteText(QUrl(watchPageAddress(videoId)), limits::pageBytes);
     if (!page) {
         co_return std::nullopt;
     }
@@ -139,7 +151,7 @@ QCoro::Task<std::optional<QList<LanguageOption>>> getLangOptionsWithLink(QString
 
 QCoro::Task<std::optional<QList<TranscriptItem>>> getRawTranscript(QString link)
 {
-    const std::optional<QString> body = co_await fetchText(siteRequest(QUrl(link)));
+    const std::optional<QString> body = co_await fetchSiteText(QUrl(link), limits::captionBytes);
     if (!body) {
         co_return std::nullopt;
     }
@@ -167,7 +179,8 @@ QCoro::Task<Result<QString, YouTubeTranscriptError>> fetchTranscript(QString lin
     }
 
     // The watch page is read once: its caption tracks first, its player key for the fallback.
-    const std::optional<QString> page = co_await fetchText(siteRequest(QUrl(watchPageAddress(*videoId))));
+    const std::optional<QString> page =
+        co_await fetchSiteText(QUrl(watchPageAddress(*videoId)), limits::pageBytes);
     const auto options = page ? languageOptionsFromWatchPage(*page) : std::nullopt;
     YouTubeTranscriptError failure = YouTubeTranscriptError::languageOptionsNotFound;
     if (options && !options->isEmpty()) {

@@ -4,11 +4,14 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
+#include <QLoggingCategory>
 #include <QString>
 
 #include <optional>
 
 namespace brevora {
+
+Q_DECLARE_LOGGING_CATEGORY(transcriptLog)
 
 enum class YouTubeTranscriptError
 {

@@ -2,6 +2,8 @@
 
 #include "llm/ChatStreamDecoder.h"
 
+#include "platform/DownloadLimits.h"
+#include "platform/HttpFetch.h"
 #include "platform/NetworkAccess.h"
 #include "settings/Settings.h"
 
@@ -38,6 +40,12 @@ int httpStatus(const QNetworkReply &reply)
 bool isSuccessStatus(int status)
 {
     return status >= 200 && status < 300;
+}
+
+Error answerTooLarge()
+{
+    return Error{QStringLiteral("The chat service's answer is larger than %1, the limit for one answer.")
+                     .arg(HttpFetch::describeSize(limits::modelAnswerBytes))};
 }
 
 QString serviceErrorMessage(const QByteArray &body)
@@ -145,12 +153,33 @@ QCoro::Task<Status<>> ChatServiceClient::streamChat(ChatRequest request, PieceHa
     networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     networkRequest.setRawHeader("Accept", "text/event-stream");
     ReplyHandle reply(platform::networkAccessManager().post(networkRequest, request.toJson(true)));
+    // A fast service cannot pile up more than this in the reply between two reads.
+    reply->setReadBufferSize(qint64{1024} * 1024);
 
     ChatStreamDecoder decoder(std::move(onPiece));
     QByteArray errorBody;
+    qsizetype received = 0;
+    bool tooLarge = false;
     bool abortedOnPurpose = false;
+    const auto abortLater = [&] {
+        // Aborting later keeps the caller's continuation out of this signal handler.
+        abortedOnPurpose = true;
+        QMetaObject::invokeMethod(reply.get(), &QNetworkReply::abort, Qt::QueuedConnection);
+    };
     auto consume = [&] {
-        const QByteArray bytes = reply->readAll();
+        if (tooLarge || !reply->isOpen()) {
+            return;
+        }
+        QByteArray bytes = reply->readAll();
+        if (received + bytes.size() > limits::modelAnswerBytes) {
+            // What fits in the limit still counts: its text is shown before the answer fails.
+            bytes.truncate(limits::modelAnswerBytes - received);
+            tooLarge = true;
+            if (!reply->isFinished()) {
+                abortLater();
+            }
+        }
+        received += bytes.size();
         if (!isSuccessStatus(httpStatus(*reply))) {
             if (errorBody.size() < maxErrorBodySize) {
                 errorBody += bytes.first(std::min(bytes.size(), maxErrorBodySize - errorBody.size()));
@@ -158,10 +187,8 @@ QCoro::Task<Status<>> ChatServiceClient::streamChat(ChatRequest request, PieceHa
             return;
         }
         decoder.feed(bytes);
-        if ((decoder.isFinished() || decoder.failure()) && !reply->isFinished()) {
-            // Aborting later keeps the caller's continuation out of this signal handler.
-            abortedOnPurpose = true;
-            QMetaObject::invokeMethod(reply.get(), &QNetworkReply::abort, Qt::QueuedConnection);
+        if ((decoder.isFinished() || decoder.failure()) && !reply->isFinished() && !abortedOnPurpose) {
+            abortLater();
         }
     };
     const QMetaObject::Connection connection =
@@ -178,6 +205,15 @@ QCoro::Task<Status<>> ChatServiceClient::streamChat(ChatRequest request, PieceHa
     if (decoder.isFinished()) {
         co_return Done{};
     }
+    if (tooLarge) {
+        co_return answerTooLarge();
+    }
+    // Several compatible services end the stream without "[DONE]"; a whole response whose last choice
+    // has finished is a complete answer all the same.
+    if (!abortedOnPurpose && reply->error() == QNetworkReply::NoError &&
+        isSuccessStatus(httpStatus(*reply)) && decoder.lastChoiceFinished()) {
+        co_return Done{};
+    }
     co_return describeFailure(*reply, errorBody, abortedOnPurpose);
 }
 
@@ -190,8 +226,12 @@ QCoro::Task<Result<ChatCompletion>> ChatServiceClient::completeChat(ChatRequest 
     QNetworkRequest &networkRequest = prepared.value();
     networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     ReplyHandle reply(platform::networkAccessManager().post(networkRequest, request.toJson(false)));
-    co_await reply.get();
-    const QByteArray body = reply->readAll();
+    const Result<QByteArray, HttpFailure> read =
+        co_await HttpFetch::readBody(*reply, limits::modelAnswerBytes);
+    if (!read) {
+        co_return answerTooLarge();
+    }
+    const QByteArray &body = read.value();
     if (reply->error() != QNetworkReply::NoError || !isSuccessStatus(httpStatus(*reply))) {
         co_return describeFailure(*reply, body, false);
     }
@@ -217,8 +257,12 @@ QCoro::Task<Status<>> ChatServiceClient::listModels()
         co_return prepared.error();
     }
     ReplyHandle reply(platform::networkAccessManager().get(prepared.value()));
-    co_await reply.get();
-    const QByteArray body = reply->readAll();
+    const Result<QByteArray, HttpFailure> read =
+        co_await HttpFetch::readBody(*reply, limits::modelAnswerBytes);
+    if (!read) {
+        co_return answerTooLarge();
+    }
+    const QByteArray &body = read.value();
     if (reply->error() != QNetworkReply::NoError || !isSuccessStatus(httpStatus(*reply))) {
         co_return describeFailure(*reply, body, false);
     }

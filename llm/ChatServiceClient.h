@@ -41,7 +41,9 @@ public:
     QUrl endpoint(const QString &path) const;
 
     // Streams the answer, handing each piece to onPiece as soon as its bytes have arrived. Succeeds
-    // only when the service has ended the stream with "[DONE]".
+    // when the service ends the stream with "[DONE]", or completes the response after a last choice
+    // that carries a finish reason; a connection that drops first is a failure. Every answer, streamed
+    // or not, fails once it grows past limits::modelAnswerBytes.
     QCoro::Task<Status<>> streamChat(ChatRequest request, PieceHandler onPiece);
     QCoro::Task<Result<ChatCompletion>> completeChat(ChatRequest request);
     QCoro::Task<Status<>> listModels();

@@ -24,17 +24,26 @@ Error streamError(const QJsonValue &error)
     return Error{QStringLiteral("The chat service reported an error in the middle of its answer.")};
 }
 
-std::optional<ChatStreamPiece> decodePiece(const QByteArray &json, std::optional<Error> &reportedError)
+// What one event's data gives: a piece, an error the service reported, or nothing usable.
+struct DecodedEvent
 {
+    std::optional<ChatStreamPiece> piece;
+    std::optional<Error> reportedError;
+    bool lastChoiceFinished = false; // the piece's last choice carries a finish reason
+};
+
+DecodedEvent decodeEvent(const QByteArray &json)
+{
+    DecodedEvent decoded;
     const QJsonDocument document = QJsonDocument::fromJson(json);
     if (!document.isObject()) {
-        return std::nullopt;
+        return decoded;
     }
     const QJsonObject object = document.object();
     if (const QJsonValue error = object.value(QStringLiteral("error"));
         !error.isUndefined() && !error.isNull()) {
-        reportedError = streamError(error);
-        return std::nullopt;
+        decoded.reportedError = streamError(error);
+        return decoded;
     }
     ChatStreamPiece piece;
     piece.id = object.value(QStringLiteral("id")).toString();
@@ -44,8 +53,11 @@ std::optional<ChatStreamPiece> decodePiece(const QByteArray &json, std::optional
         const QJsonObject delta = choice.toObject().value(QStringLiteral("delta")).toObject();
         piece.choices.append(
             {stringMember(delta, QStringLiteral("role")), stringMember(delta, QStringLiteral("content"))});
+        decoded.lastChoiceFinished =
+            !choice.toObject().value(QStringLiteral("finish_reason")).toString().isEmpty();
     }
-    return piece;
+    decoded.piece = std::move(piece);
+    return decoded;
 }
 
 } // namespace
@@ -76,12 +88,15 @@ void ChatStreamDecoder::onEvent(const ServerSentEvent &event)
         m_finished = true;
         return;
     }
-    std::optional<Error> reported;
-    std::optional<ChatStreamPiece> piece = decodePiece(event.data, reported);
-    if (reported) {
-        m_failure = std::move(reported);
-    } else if (piece) {
-        m_onPiece(*piece);
+    DecodedEvent decoded = decodeEvent(event.data);
+    if (decoded.reportedError) {
+        m_failure = std::move(decoded.reportedError);
+    } else if (decoded.piece) {
+        // A piece without choices (the usage report some services send last) leaves the ending as it was.
+        if (!decoded.piece->choices.isEmpty()) {
+            m_lastChoiceFinished = decoded.lastChoiceFinished;
+        }
+        m_onPiece(*decoded.piece);
     }
 }
 

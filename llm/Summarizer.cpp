@@ -5,9 +5,39 @@
 #include "settings/APIKeyManager.h"
 #include "settings/Settings.h"
 
+#include <QLoggingCategory>
 #include <QTextBoundaryFinder>
 
 namespace brevora {
+
+Q_LOGGING_CATEGORY(summarizerLog, "org.brevora.Brevora.Summarizer", QtInfoMsg)
+
+namespace {
+
+// Sentence rules look a little past a full stop (a lower-case word after it continues the sentence).
+constexpr qsizetype sentenceLookahead = 200;
+
+qsizetype lastSentenceEnd(const QString &text, qsizetype limit)
+{
+    QTextBoundaryFinder sentences(QTextBoundaryFinder::Sentence, text.left(limit + sentenceLookahead));
+    sentences.setPosition(limit);
+    if (sentences.isAtBoundary()) {
+        return limit;
+    }
+    return std::max<qsizetype>(sentences.toPreviousBoundary(), 0);
+}
+
+qsizetype lastSpace(const QString &text, qsizetype limit)
+{
+    for (qsizetype position = limit; position > 0; --position) {
+        if (text.at(position - 1).isSpace()) {
+            return position;
+        }
+    }
+    return 0;
+}
+
+} // namespace
 
 QString Summarizer::makeSummaryPrompt(const QString &languageName)
 {
@@ -39,11 +69,42 @@ QString Summarizer::leadingCharacters(const QString &text, int count)
     return text.left(end);
 }
 
+QString Summarizer::articleForModel(const QString &text, int maxCharacters)
+{
+    if (maxCharacters <= 0 || text.size() <= maxCharacters) {
+        return text;
+    }
+    qsizetype end = lastSentenceEnd(text, maxCharacters);
+    if (end < maxCharacters / 2) {
+        end = lastSpace(text, maxCharacters);
+    }
+    if (end == 0) {
+        end = maxCharacters;
+        // Half a surrogate pair is no character.
+        if (text.at(end - 1).isHighSurrogate()) {
+            --end;
+        }
+    }
+    QString cut = text.left(end);
+    while (!cut.isEmpty() && cut.back().isSpace()) {
+        cut.chop(1);
+    }
+    return cut;
+}
+
 QCoro::Task<Status<>> Summarizer::summarize(QString text, TextBinding output) const
 {
     const QString key = co_await APIKeyStore::instance().currentKey();
     ChatStore store(std::make_unique<ChatServiceClient>(key));
     const QString model = Settings::instance().openAIModel();
+    const int maxCharacters = Settings::instance().maxArticleCharacters();
+    if (text.size() > maxCharacters) {
+        text = articleForModel(text, maxCharacters);
+        qCInfo(summarizerLog,
+               "The article is longer than maxArticleCharacters (%d): its first %lld characters "
+               "are summarized.",
+               maxCharacters, static_cast<long long>(text.size()));
+    }
     const QString language =
         detectLanguageName(leadingCharacters(text, languageSampleLength)).value_or(fallbackLanguage);
     co_await store.summarizeText(std::move(text), makeSummaryPrompt(language), model, std::move(output));

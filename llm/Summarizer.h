@@ -23,6 +23,10 @@ public:
     QCoro::Task<Status<>> summarize(QString text, TextBinding output) const;
 
     static QString makeSummaryPrompt(const QString &languageName);
+    // The part of an article the model is sent: all of it when it has at most maxCharacters UTF-16
+    // code units, else its beginning up to the last sentence or line end within them (the last space
+    // when no sentence ends in the second half, the limit itself when there is no space either).
+    static QString articleForModel(const QString &text, int maxCharacters);
     // The first count grapheme clusters of text (all of it when shorter).
     static QString leadingCharacters(const QString &text, int count);
 };

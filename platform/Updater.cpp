@@ -1,16 +1,12 @@
 #include "platform/Updater.h"
 
 #include "platform/Appcast.h"
+#include "platform/DownloadLimits.h"
+#include "platform/HttpFetch.h"
 #include "platform/NetworkAccess.h"
 #include "platform/VersionComparison.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
-
-#include <QCoro/QCoroNetworkReply>
-
-#include <memory>
 
 namespace brevora::platform {
 
@@ -82,14 +78,18 @@ QCoro::Task<UpdateCheckResult> Updater::runCheck()
 {
     QNetworkRequest request(m_feedUrl);
     request.setTransferTimeout(feedTimeoutMilliseconds);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        networkAccessManager().get(request), [](QNetworkReply *r) { r->deleteLater(); });
-    co_await reply.get();
-    if (reply->error() != QNetworkReply::NoError) {
+    const HttpResult fetched =
+        co_await HttpFetch::get(networkAccessManager(), std::move(request), limits::updateFeedBytes);
+    if (!fetched) {
         co_return failure(
-            QStringLiteral("The update feed could not be loaded: %1").arg(reply->errorString()));
+            QStringLiteral("The update feed could not be loaded: %1").arg(fetched.error().description));
     }
-    const auto items = parseAppcast(reply->readAll());
+    if (!fetched.value().succeeded()) {
+        co_return failure(QStringLiteral("The update feed could not be loaded: the server answered with HTTP "
+                                         "status %1.")
+                              .arg(fetched.value().status));
+    }
+    const auto items = parseAppcast(fetched.value().body);
     if (!items) {
         co_return failure(items.error().description);
     }

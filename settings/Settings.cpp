@@ -18,6 +18,7 @@ const QString lineSpaceKey = QStringLiteral("lineSpace");
 const QString openAIModelKey = QStringLiteral("openAIModel");
 const QString openAIBaseURLKey = QStringLiteral("openAIBaseURL");
 const QString syncFolderKey = QStringLiteral("syncFolder");
+const QString maxArticleCharactersKey = QStringLiteral("maxArticleCharacters");
 
 // INI files keep every value as text, so "a number" means text that reads as one.
 std::optional<double> storedNumber(const QSettings &store, const QString &key)
@@ -29,6 +30,20 @@ std::optional<double> storedNumber(const QSettings &store, const QString &key)
     bool ok = false;
     const double number = value.toString().toDouble(&ok);
     if (value.typeId() == QMetaType::QStringList || !ok) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+std::optional<int> storedPositiveInteger(const QSettings &store, const QString &key)
+{
+    const QVariant value = store.value(key);
+    if (!value.isValid() || value.typeId() == QMetaType::QStringList) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const int number = value.toString().toInt(&ok);
+    if (!ok || number <= 0) {
         return std::nullopt;
     }
     return number;
@@ -86,6 +101,8 @@ Settings::Settings(const QString &filePath, QObject *parent)
     m_openAIModel = storedString(*m_store, openAIModelKey).value_or(defaultOpenAIModel);
     m_openAIBaseURL = storedString(*m_store, openAIBaseURLKey).value_or(defaultOpenAIBaseURL);
     m_syncFolder = storedString(*m_store, syncFolderKey).value_or(QString());
+    m_maxArticleCharacters =
+        storedPositiveInteger(*m_store, maxArticleCharactersKey).value_or(defaultMaxArticleCharacters);
     m_foregroundColor = colorFromHex(defaultForegroundHex).value_or(QColor(Qt::black));
     m_font = fontFor(m_fontFamily, m_fontSize);
 }
@@ -143,6 +160,13 @@ void Settings::setSyncFolder(const QString &folder)
     m_syncFolder = folder;
     store(syncFolderKey, folder);
     emit syncFolderChanged();
+}
+
+void Settings::setMaxArticleCharacters(int characters)
+{
+    m_maxArticleCharacters = characters > 0 ? characters : defaultMaxArticleCharacters;
+    store(maxArticleCharactersKey, m_maxArticleCharacters);
+    emit maxArticleCharactersChanged();
 }
 
 void Settings::updateFont()

@@ -25,6 +25,8 @@ class Settings : public QObject
     Q_PROPERTY(QString openAIModel READ openAIModel WRITE setOpenAIModel NOTIFY openAIModelChanged)
     Q_PROPERTY(QString openAIBaseURL READ openAIBaseURL WRITE setOpenAIBaseURL NOTIFY openAIBaseURLChanged)
     Q_PROPERTY(QString syncFolder READ syncFolder WRITE setSyncFolder NOTIFY syncFolderChanged)
+    Q_PROPERTY(int maxArticleCharacters READ maxArticleCharacters WRITE setMaxArticleCharacters NOTIFY
+                   maxArticleCharactersChanged)
 
 public:
     static constexpr double defaultFontSize = 16.0;
@@ -33,6 +35,8 @@ public:
     static inline const QString defaultOpenAIModel = QStringLiteral("gpt-4o");
     static inline const QString defaultOpenAIBaseURL = QStringLiteral("https://api.openai.com");
     static inline const QString defaultForegroundHex = QStringLiteral("#374151");
+    // About 15,000 words: more than any article a person reads in one sitting.
+    static constexpr int defaultMaxArticleCharacters = 100'000;
 
     // The shared instance, reading the user's preferences file when first used.
     static Settings &instance();
@@ -57,6 +61,10 @@ public:
     void setOpenAIBaseURL(const QString &address);
     QString syncFolder() const { return m_syncFolder; }
     void setSyncFolder(const QString &folder);
+    // How much of an article's text, in UTF-16 code units, goes to the summarizer; the stored text
+    // stays whole. Only a positive whole number counts, else the default.
+    int maxArticleCharacters() const { return m_maxArticleCharacters; }
+    void setMaxArticleCharacters(int characters);
 
     // Rebuilds font from fontFamily and fontSize and announces a change of the whole object.
     Q_INVOKABLE void updateFont();
@@ -72,6 +80,7 @@ signals:
     void openAIModelChanged();
     void openAIBaseURLChanged();
     void syncFolderChanged();
+    void maxArticleCharactersChanged();
 
 private:
     void store(const QString &key, const QVariant &value);
@@ -85,6 +94,7 @@ private:
     QString m_openAIModel = defaultOpenAIModel;
     QString m_openAIBaseURL = defaultOpenAIBaseURL;
     QString m_syncFolder;
+    int m_maxArticleCharacters = defaultMaxArticleCharacters;
 };
 
 } // namespace brevora

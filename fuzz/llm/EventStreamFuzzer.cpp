@@ -18,6 +18,7 @@ struct Outcome
     QList<ServerSentEvent> events;
     QList<ChatStreamPiece> pieces;
     bool finished = false;
+    bool lastChoiceFinished = false;
     bool failed = false;
 
     bool operator==(const Outcome &) const = default;
@@ -34,6 +35,7 @@ Outcome run(QByteArrayView stream, size_t step)
         decoder.feed(part);
     }
     outcome.finished = decoder.isFinished();
+    outcome.lastChoiceFinished = decoder.lastChoiceFinished();
     outcome.failed = decoder.failure().has_value();
     return outcome;
 }

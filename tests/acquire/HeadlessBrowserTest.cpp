@@ -1,14 +1,20 @@
 #include "acquire/HeadlessBrowser.h"
+#include "acquire/ReadableText.h"
 #include "platform/ResourceFolder.h"
 #include "tests/support/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoro/QCoroTask>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <unistd.h>
 
 using namespace brevora;
 using namespace brevora::test;
@@ -226,6 +232,163 @@ TEST(HeadlessBrowser, WithoutReadabilityJsTheScriptFails)
     EXPECT_EQ(printed, "Can't find Readability.js\n");
 }
 
+namespace {
+
+// The resident memory of this program and of every process below it (the engine's), in bytes.
+qint64 programMemory()
+{
+    QHash<qint64, qint64> parents;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        bool isProcess = false;
+        const qint64 pid = entry.toLongLong(&isProcess);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!isProcess || !stat.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        // The fields after the command name, which may hold spaces and parentheses itself.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        parents.insert(pid, fields.value(1).toLongLong());
+    }
+    qint64 bytes = 0;
+    for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+        qint64 ancestor = it.key();
+        while (ancestor > 1 && ancestor != getpid()) {
+            ancestor = parents.value(ancestor, 0);
+        }
+        if (ancestor != getpid()) {
+            continue;
+        }
+        QFile status(QStringLiteral("/proc/%1/status").arg(it.key()));
+        if (!status.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        for (const QByteArray &field : status.readAll().split('\n')) {
+            if (field.startsWith("VmRSS:")) {
+                bytes += field.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+            }
+        }
+    }
+    return bytes;
+}
+
+// The read's outcome and the most memory the program held while it ran, above what it held before.
+std::pair<WebContentResult, qint64> readPageWatchingMemory(const QString &address)
+{
+    const qint64 before = programMemory();
+    qint64 peak = before;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] { peak = std::max(peak, programMemory()); });
+    sampler.start(20);
+    WebContentResult result = readPage(address);
+    sampler.stop();
+    peak = std::max(peak, programMemory());
+    return {std::move(result), peak - before};
+}
+
+const QByteArray largePageStart =
+    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Large</title></head>"
+    "<body><article><h1>A very long article</h1>";
+const QByteArray largePageFiller =
+    "<p>Owls see well at night because their eyes gather much more light than ours, and the rods of their "
+    "retinas outnumber the cones many times over.</p>\n";
+
+} // namespace
+
+// A page past the limit is cut off while it arrives, whether its length is declared or not, and the read
+// fails naming the limit; the program's memory stays far below what reading the whole page would take.
+TEST(HeadlessBrowser, PageLargerThanTheLimitFailsNamingTheLimitWithMemoryBounded)
+{
+    LocalHttpServer server;
+    server.route(QStringLiteral("/warm-up"), HttpResponse::html(articlePage("Warm-up")));
+    constexpr qsizetype pageSize = qsizetype{50'000'000};
+    server.route(QStringLiteral("/declared"),
+                 HttpResponse::generated(largePageStart, largePageFiller, pageSize, "text/html", true));
+    server.route(QStringLiteral("/chunked"),
+                 HttpResponse::generated(largePageStart, largePageFiller, pageSize, "text/html", false));
+    // The engine's processes are running before memory is measured.
+    ASSERT_TRUE(readPage(server.url(QStringLiteral("/warm-up")).toString()).ok());
+
+    for (const char *path : {"/declared", "/chunked"}) {
+        const auto [result, memoryGrowth] =
+            readPageWatchingMemory(server.url(QString::fromLatin1(path)).toString());
+        ASSERT_FALSE(result.ok()) << path;
+        EXPECT_EQ(result.error().kind, Kind::tooLarge) << path;
+        EXPECT_TRUE(result.error().description.contains(QStringLiteral("larger than 10 MB")))
+            << result.error().description.toStdString();
+        EXPECT_LT(memoryGrowth, qint64{400'000'000}) << path;
+        std::printf("%s: memory grew by %lld MB at most\n", path,
+                    static_cast<long long>(memoryGrowth / 1'000'000));
+    }
+}
+
+// A server that answers the program's own request with a small page and the engine with a large one
+// is caught by the engine's own count before the readability script runs.
+TEST(HeadlessBrowser, PageLargerForTheEngineThanForTheProgramStillFails)
+{
+    LocalHttpServer server;
+    server.route(QStringLiteral("/two-faced"), [](const HttpRequest &request) {
+        if (request.header("sec-fetch-mode") == "navigate") {
+            return HttpResponse::generated(largePageStart, largePageFiller, 2'000'000, "text/html", false);
+        }
+        return HttpResponse::html(articlePage("Small"));
+    });
+    HeadlessBrowser browser;
+    browser.setMaxPageBytes(1'000'000);
+    const WebContentResult result = readPage(browser, server.url(QStringLiteral("/two-faced")).toString());
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().kind, Kind::tooLarge) << result.error().description.toStdString();
+    EXPECT_TRUE(result.error().description.contains(QStringLiteral("larger than 1 MB")));
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/two-faced")).size(), 2);
+}
+
+TEST(HeadlessBrowser, RandomBytesServedAsAPageAreNoReadableArticle)
+{
+    QRandomGenerator random(20240611);
+    QByteArray noise(200'000, Qt::Uninitialized);
+    random.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+    LocalHttpServer server;
+    server.route(QStringLiteral("/noise"), HttpResponse::text(noise, "text/html"));
+    server.route(QStringLiteral("/noise-utf8"), HttpResponse::text(noise, "text/html; charset=utf-8"));
+    for (const char *path : {"/noise", "/noise-utf8"}) {
+        const WebContentResult result = readPage(server.url(QString::fromLatin1(path)).toString());
+        ASSERT_FALSE(result.ok()) << path;
+        EXPECT_EQ(result.error().kind, Kind::noArticle)
+            << path << ": " << result.error().description.toStdString();
+        EXPECT_TRUE(result.error().description.contains(QStringLiteral("not a readable article")))
+            << path << ": " << result.error().description.toStdString();
+    }
+}
+
+TEST(ReadableText, ATextWithMoreThanATenthReplacementOrControlCharactersIsNoWriting)
+{
+    const QString replacement(1, QChar::ReplacementCharacter);
+    const QString control = QStringLiteral("\x01\x02\x7f");
+    const struct
+    {
+        const char *name;
+        QString text;
+        bool readable;
+    } cases[] = {
+        {"prose", QStringLiteral("Owls see well at night."), true},
+        {"other scripts", QStringLiteral("東京は晴れです。Привет, мир! 😀😀😀"), true},
+        {"a broken byte in a sentence",
+         QStringLiteral("Un caf") + replacement + QStringLiteral(" au lait, s'il vous pla\u00eet."), true},
+        {"white space does not count",
+         QStringLiteral("abcdefghi") + QString(50, QLatin1Char(' ')) + replacement, true},
+        {"nothing", QString(), true},
+        {"a tenth exactly", QStringLiteral("abcdefghi") + replacement, true},
+        {"more than a tenth", QStringLiteral("abcdefgh") + replacement, false},
+        {"mostly replacement", replacement.repeated(30) + QStringLiteral("abc def ghi"), false},
+        {"control characters", control.repeated(4) + QStringLiteral("abcdefghijklmnopqrstuvwxyz"), false},
+        {"halves of pairs", QString(5, QChar(0xD800)) + QStringLiteral("abcdefghijklmnopqrstuvwxyz"), false},
+    };
+    for (const auto &[name, text, readable] : cases) {
+        EXPECT_EQ(isReadableText(text), readable) << name;
+    }
+}
+
 TEST(ScriptAnswer, NeedsStringTitleAndContent)
 {
     const struct
@@ -253,5 +416,13 @@ TEST(ScriptAnswer, NeedsStringTitleAndContent)
         } else {
             EXPECT_EQ(result.error().kind, Kind::invalidAnswer) << answer;
         }
+    }
+    // Markup around text that is no writing makes no article, even where textContent is missing.
+    for (const char *answer :
+         {R"({"title":"T","content":"<p>\ufffd\ufffd\ufffd\u0001</p>","textContent":"\ufffd\u0001"})",
+          R"({"title":"T","content":"<p>\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd</p>"})"}) {
+        const WebContentResult result = webViewResultFromScriptAnswer(QString::fromUtf8(answer));
+        ASSERT_FALSE(result.ok()) << answer;
+        EXPECT_EQ(result.error().kind, Kind::noArticle) << answer;
     }
 }

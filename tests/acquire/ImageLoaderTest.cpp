@@ -118,6 +118,28 @@ TEST_F(SiteIcons, SiteWithoutIconKeepsThePlaceholderAndTriesAgainNextTime)
     EXPECT_FALSE(loader.image().isNull());
 }
 
+// An icon past its limit is not taken, though it would decode (an image with padding after it): the next
+// candidate is, and with none left the failure names the limit.
+TEST_F(SiteIcons, IconLargerThanItsLimitIsPassedOver)
+{
+    const HttpResponse hugeIcon =
+        HttpResponse::generated(encoded({180, 180}, "PNG"), QByteArray(4096, '\0'), 20'000'000, "image/png");
+    server.route(QStringLiteral("/"),
+                 HttpResponse::html("<link rel=\"apple-touch-icon\" href=\"/huge.png\">"));
+    server.route(QStringLiteral("/huge.png"), hugeIcon);
+    server.route(QStringLiteral("/favicon.ico"), HttpResponse::text(encoded({16, 16}, "PNG"), "image/png"));
+    ImageLoader loader;
+    load(loader);
+    EXPECT_EQ(loader.image().size(), QSize(16, 16));
+
+    server.route(QStringLiteral("/favicon.ico"), hugeIcon);
+    std::optional<Result<QImage, SiteIconFinder::Failure>> found;
+    QCoro::waitFor([&]() -> QCoro::Task<> { found = co_await SiteIconFinder::findIcon(server.url()); }());
+    ASSERT_FALSE(found->ok());
+    EXPECT_TRUE(found->error().description.contains(QStringLiteral("larger than 5 MB")))
+        << found->error().description.toStdString();
+}
+
 TEST(ImageCache, FileNamesFromHostsStayInsideTheFolder)
 {
     TempXdg xdg;

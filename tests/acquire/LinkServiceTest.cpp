@@ -74,7 +74,12 @@ TEST(LinkService, FinalAddressFollowsRedirectsAndKeepsErrorStatuses)
     server.route(QStringLiteral("/second"), HttpResponse::redirect("/article?id=7", 302));
     server.route(QStringLiteral("/article"), HttpResponse::html("<p>article</p>"));
     server.route(QStringLiteral("/broken"), HttpResponse::text("failed", "text/plain", 500));
+    // A HEAD answer states the length of a body it never sends; a large one is no reason to refuse.
+    server.route(QStringLiteral("/large"),
+                 HttpResponse::generated("", "x", qsizetype{3'000'000'000}, "video/mp4"));
 
+    EXPECT_EQ(resolve(server.url(QStringLiteral("/large")).toString()),
+              server.url(QStringLiteral("/large")).toString());
     EXPECT_EQ(resolve(server.url(QStringLiteral("/first")).toString()),
               server.url(QStringLiteral("/article?id=7")).toString());
     EXPECT_EQ(resolve(server.url(QStringLiteral("/missing")).toString()),

@@ -128,3 +128,16 @@ TEST(PageTitle, TransportFailuresCarryTheClientsText)
     EXPECT_FALSE(refused.error().fetcherError().has_value());
     EXPECT_FALSE(refused.error().description().isEmpty());
 }
+
+TEST(PageTitle, PageLargerThanTheLimitFailsNamingIt)
+{
+    LocalHttpServer server;
+    server.route(QStringLiteral("/big"),
+                 HttpResponse::generated("<html><head><title>Big</title></head><body>", "<p>text</p>",
+                                         50'000'000, "text/html; charset=utf-8", false));
+    const auto result = fetch(server.url(QStringLiteral("/big")).toString());
+    ASSERT_FALSE(result.ok());
+    EXPECT_FALSE(result.error().fetcherError().has_value());
+    EXPECT_TRUE(result.error().description().contains(QStringLiteral("larger than 10 MB")))
+        << result.error().description().toStdString();
+}

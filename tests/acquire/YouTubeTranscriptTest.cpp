@@ -261,6 +261,27 @@ TEST_F(VideoSite, TranscriptErrors)
     EXPECT_EQ(server.requests().size(), 1);
 }
 
+// A caption track past its limit is not read whole: the video has no transcript, and the log says why.
+TEST_F(VideoSite, CaptionTrackLargerThanItsLimitGivesNoTranscript)
+{
+    watchPage = HttpResponse::html(watchPageWithTracks({QStringLiteral("English")}));
+    timedText = HttpResponse::generated("<?xml version=\"1.0\"?><transcript>",
+                                        "<text start=\"0\" dur=\"1\">words and words</text>", 30'000'000,
+                                        "text/xml; charset=UTF-8", false);
+    playerAnswer = HttpResponse::json("{}");
+    QStringList warnings;
+    static QStringList *collected = nullptr;
+    collected = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &message) { collected->append(message); });
+    const auto transcript = transcriptOf(QStringLiteral("https://youtu.be/abc"));
+    qInstallMessageHandler(previous);
+    ASSERT_FALSE(transcript.ok());
+    EXPECT_EQ(transcript.error(), YouTubeTranscriptError::transcriptNotFound);
+    EXPECT_TRUE(warnings.join(QLatin1Char('\n')).contains(QStringLiteral("larger than 10 MB")))
+        << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(VideoSite, LangOptionsAndRawTranscriptReadTheSite)
 {
     std::optional<std::optional<QList<LanguageOption>>> options;

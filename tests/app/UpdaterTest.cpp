@@ -150,12 +150,21 @@ TEST_F(UpdaterTest, UnreachableOrBrokenFeedFails)
     server.route(QStringLiteral("/missing.xml"), HttpResponse::text("gone", "text/plain", 404));
     server.route(QStringLiteral("/broken.xml"),
                  HttpResponse::text("<rss><channel><item>", "application/rss+xml"));
-    for (const QString &path : {QStringLiteral("/missing.xml"), QStringLiteral("/broken.xml")}) {
+    server.route(QStringLiteral("/endless.xml"),
+                 HttpResponse::generated("<rss><channel>", "<item><title>x</title></item>", 50'000'000,
+                                         "application/rss+xml", false));
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("/missing.xml"), QStringLiteral("HTTP status 404")},
+        {QStringLiteral("/broken.xml"), QString()},
+        {QStringLiteral("/endless.xml"), QStringLiteral("larger than 2 MB")},
+    };
+    for (const auto &[path, reason] : cases) {
         Updater updater(server.url(path), QStringLiteral("1"));
         updater.start();
         const UpdateCheckResult result = QCoro::waitFor(updater.checkForUpdates());
         EXPECT_EQ(result.outcome, Outcome::Failed) << path.toStdString();
         EXPECT_FALSE(result.description.isEmpty());
+        EXPECT_TRUE(result.description.contains(reason)) << result.description.toStdString();
     }
 }
 

@@ -11,6 +11,7 @@
 
 using namespace brevora;
 using brevora::test::FakeOpenAIService;
+using brevora::test::RecordedRequest;
 using brevora::test::waitForValue;
 using Answer = brevora::test::FakeOpenAIService::Answer;
 
@@ -136,6 +137,81 @@ INSTANTIATE_TEST_SUITE_P(
                            .arg(info.param.dropConnection ? QStringLiteral("_dropped") : QString()))
             .toStdString();
     });
+
+namespace {
+
+QByteArray corpusStreamWithoutDone(const char *file)
+{
+    QFile source(FakeOpenAIService::corpusPath(QString::fromLatin1(file)));
+    EXPECT_TRUE(source.open(QIODevice::ReadOnly));
+    return source.readAll().replace("data: [DONE]\n\n", "");
+}
+
+} // namespace
+
+// Several compatible services end the stream after the finishing chunk without "[DONE]": that is a whole
+// answer. One that ends before a finish reason, or whose connection drops mid-answer, is not, though
+// the text that arrived stays delivered.
+TEST(ChatServiceClient, AStreamThatEndsAfterItsFinishReasonWithoutDoneSucceeds)
+{
+    const struct
+    {
+        const char *file;
+        bool dropConnection;
+        QString content;
+        bool succeeds;
+    } cases[] = {
+        {"stream-basic.sse", false,
+         QStringLiteral("Summary: The article argues that café owners in Zürich face rising rents.\n\n"
+                        "- Key point: 要約 ✅"),
+         true},
+        {"stream-with-usage.sse", false, QStringLiteral("Three bullet points."), true},
+        {"stream-truncated-no-done.sse", true, QStringLiteral("The article"), false},
+        {"stream-truncated-no-done.sse", false, QStringLiteral("The article"), false},
+    };
+    for (const auto &[file, dropConnection, content, succeeds] : cases) {
+        SCOPED_TRACE(std::string(file) + (dropConnection ? ", dropped" : ""));
+        FakeOpenAIService service;
+        service.enqueue(Answer::streamBytes(corpusStreamWithoutDone(file), 40, 0, dropConnection));
+        ChatServiceClient client(testKey, service.baseUrl());
+        const StreamOutcome outcome = stream(client);
+        EXPECT_EQ(outcome.content, content);
+        EXPECT_EQ(outcome.status.ok(), succeeds) << errorText(outcome.status).toStdString();
+    }
+}
+
+// An answer that never ends is cut off once it passes the limit, and the failure names it; what the
+// stream had delivered by then stays delivered.
+TEST(ChatServiceClient, AnAnswerPastItsSizeLimitFailsNamingTheLimit)
+{
+    const QByteArray event =
+        R"(data: {"id":"c","created":1,"choices":[{"index":0,"delta":{"content":"word "},"finish_reason":null}]})"
+        "\n\n";
+    const qsizetype endless = qsizetype{100'000'000};
+    FakeOpenAIService service;
+    service.setHandler([&](const RecordedRequest &request) {
+        if (request.isStreamed()) {
+            return Answer{[&](const auto &) {
+                return brevora::test::HttpResponse::generated("", event, endless, "text/event-stream", false);
+            }};
+        }
+        return Answer{[&](const auto &) {
+            return brevora::test::HttpResponse::generated(R"({"choices":[{"message":{"content":")", "x",
+                                                          endless, "application/json", false);
+        }};
+    });
+    ChatServiceClient client(testKey, service.baseUrl());
+    const QString expected =
+        QStringLiteral("The chat service's answer is larger than 8 MB, the limit for one answer.");
+
+    const StreamOutcome streamed = stream(client);
+    EXPECT_EQ(errorText(streamed.status), expected);
+    EXPECT_TRUE(streamed.content.startsWith(QStringLiteral("word word ")));
+    EXPECT_LE(streamed.content.size() * event.size() / 5, 8'000'000);
+    const Result<ChatCompletion> completed = waitForValue(client.completeChat(sampleRequest()));
+    ASSERT_FALSE(completed.ok());
+    EXPECT_EQ(completed.error().description, expected);
+}
 
 TEST(ChatServiceClient, HandsOnEachPieceAsSoonAsItArrives)
 {
@@ -339,8 +415,7 @@ TEST(ChatServiceClient, ReportsADroppedConnectionAndAnUnreachableServer)
     ChatServiceClient client(testKey, service.baseUrl());
     const StreamOutcome dropped = stream(client);
     EXPECT_EQ(dropped.content, QStringLiteral("partial"));
-    EXPECT_FALSE(dropped.status.ok()) << "DEBUG";
-    fprintf(stderr, "DROP: %s\n", qPrintable(errorText(dropped.status)));
+    EXPECT_FALSE(dropped.status.ok());
 
     ChatServiceClient nobodyHome(testKey, QUrl(QStringLiteral("http://127.0.0.1:1")));
     const QString refused = errorText(stream(nobodyHome).status);

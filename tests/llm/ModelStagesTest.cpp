@@ -136,6 +136,60 @@ TEST_F(ModelStages, SummarizerAsksForTheArticlesLanguage)
     EXPECT_EQ(service.requests().first().messageContent(1), QString());
 }
 
+// A long article goes to the model only up to maxArticleCharacters, ending where a sentence ends.
+TEST_F(ModelStages, SummarizerSendsAnArticleOnlyUpToMaxArticleCharacters)
+{
+    service.setHandler([](const auto &) { return Answer::stream({QStringLiteral("ok")}); });
+    const QString article =
+        QStringLiteral("The rents in the old town rose again this year. ").repeated(100'000);
+    ASSERT_GT(article.size(), 4'000'000);
+    const struct
+    {
+        int setting;
+        int expectedLimit;
+    } cases[] = {{Settings::defaultMaxArticleCharacters, 100'000}, {1'000, 1'000}};
+    for (const auto &[setting, expectedLimit] : cases) {
+        SCOPED_TRACE(setting);
+        service.clearRequests();
+        Settings::instance().setMaxArticleCharacters(setting);
+        ASSERT_TRUE(waitForValue(Summarizer().summarize(article, recordingBinding())).ok());
+        const QString sent = onlyRequest().messageContent(1);
+        EXPECT_LE(sent.size(), expectedLimit);
+        EXPECT_GT(sent.size(), expectedLimit - 60);
+        EXPECT_TRUE(sent.endsWith(QStringLiteral("this year."))) << sent.right(40).toStdString();
+        EXPECT_TRUE(article.startsWith(sent));
+    }
+    Settings::instance().setMaxArticleCharacters(Settings::defaultMaxArticleCharacters);
+}
+
+TEST(Summarizer, ArticleForModelEndsAtASentenceOrLineWithinTheLimit)
+{
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two UTF-16 code units
+    const struct
+    {
+        const char *name;
+        QString text;
+        int limit;
+        QString expected;
+    } cases[] = {
+        {"short enough", QStringLiteral("One. Two."), 9, QStringLiteral("One. Two.")},
+        {"sentence end", QStringLiteral("First one here. Second one here. Third one goes on"), 40,
+         QStringLiteral("First one here. Second one here.")},
+        {"line end", QStringLiteral("a line of text\nanother line of text\nand a third line"), 45,
+         QStringLiteral("a line of text\nanother line of text")},
+        {"other scripts", QStringLiteral("東京は晴れです。大阪は雨です。名古屋は"), 17,
+         QStringLiteral("東京は晴れです。大阪は雨です。")},
+        {"no sentence end late enough", QStringLiteral("Hi. ") + QStringLiteral("word ").repeated(20), 50,
+         QStringLiteral("Hi. ") + QStringLiteral("word ").repeated(9).trimmed()},
+        {"no space either", QString(100, QLatin1Char('x')), 40, QString(40, QLatin1Char('x'))},
+        {"no half character", QString(39, QLatin1Char('x')) + face + QStringLiteral("yyy"), 40,
+         QString(39, QLatin1Char('x'))},
+    };
+    for (const auto &[name, text, limit, expected] : cases) {
+        EXPECT_EQ(Summarizer::articleForModel(text, limit), expected) << name;
+    }
+}
+
 TEST_F(ModelStages, SummarizerFailureKeepsWhatArrived)
 {
     service.enqueue(Answer::brokenStream({QStringLiteral("Half a summ")}, 10));

@@ -114,6 +114,7 @@ struct DecodedStream
 {
     QStringList contents; // per piece, the first choice's content or "-" when absent
     bool finished = false;
+    bool lastChoiceFinished = false;
     QString failure;
 };
 
@@ -130,6 +131,7 @@ DecodedStream decode(const QByteArray &stream,
         maxEventSize);
     decoder.feed(stream);
     result.finished = decoder.isFinished();
+    result.lastChoiceFinished = decoder.lastChoiceFinished();
     result.failure = decoder.failure() ? decoder.failure()->description : QString();
     return result;
 }
@@ -186,6 +188,31 @@ TEST(ChatStreamDecoder, SkipsWhatIsNotAChunkAndStopsAtDoneOrAnError)
     const DecodedStream oversized = decode(piece("a") + "data: " + QByteArray(500, 'x') + "\n\n", 200);
     EXPECT_EQ(oversized.contents, QStringList{QStringLiteral("a")});
     EXPECT_TRUE(oversized.failure.contains(QStringLiteral("larger than")));
+}
+
+// Without "[DONE]" the end of a stream is judged by its last choice: finished when that choice carries a
+// finish reason; a later piece without choices (a usage report) changes nothing.
+TEST(ChatStreamDecoder, TellsWhetherTheLastChoiceCarriesAFinishReason)
+{
+    const QByteArray stop = R"(data: {"id":"c1","choices":[{"index":0,"delta":{},"finish_reason":"stop"}]})"
+                            "\n\n";
+    const QByteArray usage = R"(data: {"id":"c1","choices":[],"usage":{"total_tokens":9}})"
+                             "\n\n";
+    const QByteArray nullReason =
+        R"(data: {"id":"c1","choices":[{"index":0,"delta":{"content":"x"},"finish_reason":null}]})"
+        "\n\n";
+    const std::pair<QByteArray, bool> cases[] = {
+        {piece("a"), false},
+        {piece("a") + stop, true},
+        {piece("a") + stop + usage, true},
+        {piece("a") + stop + piece("b"), false},
+        {nullReason, false},
+        {usage, false},
+    };
+    for (const auto &[stream, finished] : cases) {
+        EXPECT_EQ(decode(stream).lastChoiceFinished, finished) << stream.toStdString();
+        EXPECT_FALSE(decode(stream).finished) << stream.toStdString();
+    }
 }
 
 namespace {

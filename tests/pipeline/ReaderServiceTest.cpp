@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 
 using namespace brevora;
 using namespace brevora::test;
@@ -252,16 +253,32 @@ TEST_F(ReadingPipeline, SeveralReadsAtOnceEachFinishWithTheirOwnRows)
 
 TEST_F(ReadingPipeline, FailingSummaryOrEmphasisReachesTheCallerWithTheRowAsFarAsItGot)
 {
+    const auto refuse = [](const RecordedRequest &) {
+        return Answer::errorFile(QStringLiteral("error-429-rate-limit.json"));
+    };
+    // An answer that would never end: it fails at the answer limit, and what had arrived stays shown. Its
+    // pieces are large, as the fixture keeps every text it shows.
+    const QByteArray largePiece = R"(data: {"id":"x","created":1,"choices":[{"delta":{"content":")" +
+                                  QByteArray("Owls. ").repeated(100'000) + "\"}}]}\n\n";
+    const auto endless = [largePiece](const RecordedRequest &) {
+        return Answer{[largePiece](const RecordedRequest &) {
+            return HttpResponse::generated("", largePiece, 100'000'000, "text/event-stream", false);
+        }};
+    };
     const struct
     {
         Stage failing;
+        StagedModelService::StageAnswer answer;
+        QString error;
         QString expectedSummary;
     } cases[] = {
-        {Stage::summary, QString()},
-        {Stage::emphasis, QStringLiteral("**Owls at night**\n\nRents rose by a fifth.")},
+        {Stage::summary, refuse, QStringLiteral("Rate limit"), QString()},
+        {Stage::emphasis, refuse, QStringLiteral("Rate limit"),
+         QStringLiteral("**Owls at night**\n\nRents rose by a fifth.")},
+        {Stage::summary, endless, QStringLiteral("larger than 8 MB"), QString()},
     };
-    for (const auto &[failing, expectedSummary] : cases) {
-        SCOPED_TRACE(stageName(failing));
+    for (const auto &[failing, answer, error, expectedSummary] : cases) {
+        SCOPED_TRACE(stageName(failing) + (" " + error.toStdString()));
         model.service.clearRequests();
         model.summary = [](const RecordedRequest &) {
             return Answer::stream(StagedModelService::summaryPieces);
@@ -269,15 +286,11 @@ TEST_F(ReadingPipeline, FailingSummaryOrEmphasisReachesTheCallerWithTheRowAsFarA
         model.emphasis = [](const RecordedRequest &) {
             return Answer::stream({StagedModelService::emphasized});
         };
-        const auto refuse = [](const RecordedRequest &) {
-            return Answer::errorFile(QStringLiteral("error-429-rate-limit.json"));
-        };
-        (failing == Stage::summary ? model.summary : model.emphasis) = refuse;
+        (failing == Stage::summary ? model.summary : model.emphasis) = answer;
 
         const ReadResult outcome = read(owls());
         ASSERT_FALSE(outcome.ok());
-        EXPECT_TRUE(outcome.error().description.contains(QStringLiteral("Rate limit")))
-            << outcome.error().description.toStdString();
+        EXPECT_TRUE(outcome.error().description.contains(error)) << outcome.error().description.toStdString();
         const std::optional<Article> row = store().findArticle(owls());
         ASSERT_TRUE(row.has_value());
         EXPECT_EQ(row->title, QStringLiteral("Owls at night"));
@@ -286,7 +299,33 @@ TEST_F(ReadingPipeline, FailingSummaryOrEmphasisReachesTheCallerWithTheRowAsFarA
         EXPECT_EQ(row->summary, expectedSummary);
         EXPECT_TRUE(row->category.isEmpty());
         EXPECT_EQ(model.stagesRequested().size(), failing == Stage::summary ? 1 : 2);
+        if (error.contains(QStringLiteral("8 MB"))) {
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("Owls. Owls. ")));
+        }
     }
+}
+
+// The model is sent the article's beginning up to maxArticleCharacters; the library keeps all of it.
+TEST_F(ReadingPipeline, LongArticleIsSummarizedFromItsBeginningAndStoredWhole)
+{
+    QByteArray page = "<html><head><title>Owls</title></head><body><article><h1>Owls</h1>";
+    for (int i = 0; i < 8'000; ++i) {
+        page += "<p>Owls hunt at night and sleep by day, paragraph " + QByteArray::number(i) + ".</p>";
+    }
+    pages.route(QStringLiteral("/long"), HttpResponse::html(page + "</article></body></html>"));
+    const QString address = pages.url(QStringLiteral("/long")).toString();
+    model.watchedUrl = address;
+
+    const ReadResult outcome = read(address);
+    ASSERT_TRUE(outcome.ok()) << outcome.error().description.toStdString();
+    const QString sent = model.requestOf(Stage::summary).messageContent(1);
+    const QString stored = model.rowAt(Stage::summary)->article;
+    EXPECT_LE(sent.size(), Settings::defaultMaxArticleCharacters);
+    EXPECT_GT(sent.size(), Settings::defaultMaxArticleCharacters - 100);
+    EXPECT_TRUE(sent.endsWith(QLatin1Char('.'))) << sent.right(30).toStdString();
+    EXPECT_GT(stored.size(), 3 * Settings::defaultMaxArticleCharacters);
+    EXPECT_TRUE(stored.startsWith(sent));
+    EXPECT_EQ(store().findArticle(address)->article, stored);
 }
 
 TEST_F(ReadingPipeline, CategoryAndTagAnswersAreStoredAsGivenOrLeftOut)
@@ -359,8 +398,24 @@ TEST_F(ReadingPipeline, PageWithoutArticleEndsWithoutErrorAndStoresNothing)
 {
     pages.route(QStringLiteral("/empty"),
                 HttpResponse::html("<html><head><title>Nothing</title></head><body></body></html>"));
-    const QString missing = pages.url(QStringLiteral("/missing")).toString();
-    for (const QString &address : {pages.url(QStringLiteral("/empty")).toString(), missing}) {
+    QByteArray noise(200'000, Qt::Uninitialized);
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+    pages.route(QStringLiteral("/noise"), HttpResponse::text(noise, "text/html"));
+    pages.route(QStringLiteral("/huge"),
+                HttpResponse::generated("<html><body><article>", "<p>Owls hunt at night.</p>", 50'000'000,
+                                        "text/html", false));
+    const struct
+    {
+        const char *path;
+        QString why;
+    } cases[] = {
+        {"/empty", QStringLiteral("no readable article")},
+        {"/missing", QStringLiteral("Could not load")},
+        {"/noise", QStringLiteral("not a readable article")},
+        {"/huge", QStringLiteral("larger than 10 MB")},
+    };
+    for (const auto &[path, why] : cases) {
+        const QString address = pages.url(QString::fromLatin1(path)).toString();
         SCOPED_TRACE(address.toStdString());
         shown = QStringLiteral("kept");
         writes.clear();
@@ -368,7 +423,8 @@ TEST_F(ReadingPipeline, PageWithoutArticleEndsWithoutErrorAndStoresNothing)
         const ReadResult outcome = read(address);
         ASSERT_TRUE(outcome.ok());
         EXPECT_FALSE(outcome.value().webViewResult.has_value());
-        EXPECT_TRUE(outcome.value().notRead.has_value());
+        ASSERT_TRUE(outcome.value().notRead.has_value());
+        EXPECT_TRUE(outcome.value().notRead->contains(why)) << outcome.value().notRead->toStdString();
         EXPECT_FALSE(store().findArticle(address).has_value());
         EXPECT_EQ(shown, QStringLiteral("kept"));
         EXPECT_TRUE(writes.isEmpty());

@@ -51,6 +51,7 @@ TEST_F(SettingsTest, FirstRunGivesTheDefaultsAndWritesNothing)
     EXPECT_EQ(settings.fontFamily(), QStringLiteral("Helvetica"));
     EXPECT_EQ(settings.lineSpace(), 12.0);
     EXPECT_EQ(settings.openAIModel(), QStringLiteral("gpt-4o"));
+    EXPECT_EQ(settings.maxArticleCharacters(), 100'000);
     EXPECT_EQ(settings.foregroundColor(), QColor(55, 65, 81));
     EXPECT_EQ(settings.font().pointSizeF(), 16.0);
     const QString expectedFamily =
@@ -69,13 +70,16 @@ TEST_F(SettingsTest, WrittenValuesSurviveARestart)
         settings.setFontFamily(installedFamily);
         settings.setLineSpace(3.25);
         settings.setOpenAIModel(QStringLiteral("gpt-4"));
+        settings.setMaxArticleCharacters(250'000);
     }
     EXPECT_TRUE(readFile().contains("fontSize=20.5"));
+    EXPECT_TRUE(readFile().contains("maxArticleCharacters=250000"));
     const Settings restarted(path());
     EXPECT_EQ(restarted.fontSize(), 20.5);
     EXPECT_EQ(restarted.fontFamily(), installedFamily);
     EXPECT_EQ(restarted.lineSpace(), 3.25);
     EXPECT_EQ(restarted.openAIModel(), QStringLiteral("gpt-4"));
+    EXPECT_EQ(restarted.maxArticleCharacters(), 250'000);
     EXPECT_EQ(restarted.font().family(), installedFamily);
     EXPECT_EQ(restarted.font().pointSizeF(), 20.5);
 }
@@ -91,6 +95,21 @@ TEST_F(SettingsTest, StoredValuesOfTheWrongKindAreIgnoredAndKept)
     EXPECT_EQ(settings.fontFamily(), QStringLiteral("Helvetica"));
     EXPECT_EQ(settings.openAIModel(), QStringLiteral("gpt-4o"));
     EXPECT_EQ(readFile(), contents);
+}
+
+TEST_F(SettingsTest, MaxArticleCharactersTakesOnlyAPositiveWholeNumber)
+{
+    const std::pair<const char *, int> cases[] = {
+        {"5000", 5'000},   {"0", 100'000},    {"-20", 100'000},         {"12.5", 100'000},
+        {"many", 100'000}, {"1, 2", 100'000}, {"99999999999", 100'000},
+    };
+    for (const auto &[stored, expected] : cases) {
+        writeFile(QByteArray("[General]\nmaxArticleCharacters=") + stored + '\n');
+        EXPECT_EQ(Settings(path()).maxArticleCharacters(), expected) << stored;
+    }
+    Settings settings(path());
+    settings.setMaxArticleCharacters(-1);
+    EXPECT_EQ(settings.maxArticleCharacters(), 100'000);
 }
 
 TEST_F(SettingsTest, FamilyNotInstalledKeepsItsNameAndShowsTheSystemFont)

@@ -79,6 +79,16 @@ HttpResponse HttpResponse::silent()
     return response;
 }
 
+HttpResponse HttpResponse::generated(const QByteArray &start, const QByteArray &filler, qsizetype totalSize,
+                                     const QByteArray &contentType, bool declareLength)
+{
+    HttpResponse response = text(start, contentType);
+    response.filler = filler;
+    response.generatedSize = totalSize;
+    response.declareLength = declareLength;
+    return response;
+}
+
 QByteArray contentTypeForFile(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -274,10 +284,74 @@ HttpResponse LocalHttpServer::responseFor(const HttpRequest &request) const
     return HttpResponse::text("not found", "text/plain", 404);
 }
 
+namespace {
+
+// Writes a generated body in pieces, each once the socket has sent most of the one before.
+void sendGenerated(QTcpSocket *socket, const HttpResponse &response)
+{
+    constexpr qsizetype pieceSize = qsizetype{256} * 1024;
+    QByteArray piece;
+    while (piece.size() < pieceSize) {
+        piece += response.filler;
+    }
+    struct Progress
+    {
+        qsizetype sent = 0;
+        bool ended = false;
+    };
+    auto progress = std::make_shared<Progress>();
+    const QByteArray start = response.body;
+    const qsizetype total = response.generatedSize;
+    const bool chunked = !response.declareLength;
+    QPointer<QTcpSocket> guarded(socket);
+    auto feed = [guarded, progress, piece, start, total, chunked] {
+        while (guarded && !progress->ended && guarded->state() == QAbstractSocket::ConnectedState &&
+               guarded->bytesToWrite() < 2 * pieceSize) {
+            QByteArray next = progress->sent < start.size() ? start.mid(progress->sent) : piece;
+            next.truncate(std::min(next.size(), total - progress->sent));
+            if (next.isEmpty()) {
+                if (chunked) {
+                    guarded->write("0\r\n\r\n");
+                }
+                progress->ended = true;
+                return;
+            }
+            progress->sent += next.size();
+            if (chunked) {
+                next = QByteArray::number(next.size(), 16) + "\r\n" + next + "\r\n";
+            }
+            if (guarded->write(next) < 0) {
+                progress->ended = true;
+            }
+        }
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, feed);
+    feed();
+}
+
+} // namespace
+
 void LocalHttpServer::answer(QTcpSocket *socket, const HttpRequest &request)
 {
     const HttpResponse response = responseFor(request);
     if (response.neverAnswer) {
+        return;
+    }
+    if (response.generatedSize > 0) {
+        QByteArray head =
+            "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
+        for (const auto &[name, value] : response.headers) {
+            head += name + ": " + value + "\r\n";
+        }
+        if (response.declareLength) {
+            head += "Content-Length: " + QByteArray::number(response.generatedSize) + "\r\n";
+        } else {
+            head += "Transfer-Encoding: chunked\r\n";
+        }
+        socket->write(head + "\r\n");
+        if (request.method != "HEAD") {
+            sendGenerated(socket, response);
+        }
         return;
     }
     const bool chunked = !response.chunks.isEmpty() || response.dropAfterChunks;

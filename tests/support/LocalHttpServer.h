@@ -39,6 +39,12 @@ struct HttpResponse
     bool dropAfterChunks = false; // close the connection without ending the chunked body
     bool neverAnswer = false;     // read the request and keep the connection silent
 
+    // A body made while it is sent: body, then filler repeated until generatedSize bytes in all, written
+    // only as fast as the client takes it, so a body far larger than memory costs the server little.
+    qsizetype generatedSize = 0;
+    QByteArray filler;
+    bool declareLength = true; // Content-Length, else chunked transfer encoding
+
     HttpResponse &header(const QByteArray &name, const QByteArray &value);
 
     static HttpResponse text(const QByteArray &body, const QByteArray &contentType = "text/plain; charset=utf-8",
@@ -49,6 +55,8 @@ struct HttpResponse
     static HttpResponse redirect(const QByteArray &location, int status = 302);
     static HttpResponse streamed(QList<QByteArray> chunks, const QByteArray &contentType, int delayMs = 0);
     static HttpResponse silent();
+    static HttpResponse generated(const QByteArray &start, const QByteArray &filler, qsizetype totalSize,
+                                  const QByteArray &contentType, bool declareLength = true);
 };
 
 using HttpHandler = std::function<HttpResponse(const HttpRequest &)>;
