@@ -109,7 +109,7 @@ void ReaderService::fillMissingTitle(Article &stored, const QString &title, cons
         return;
     }
     stored.title = title;
-    cacheManager.cache.saveArticle(address, stored);
+    cacheManager.cache.saveArticle(address, stored, ArticleField::title);
 }
 
 QCoro::Task<Status<>> ReaderService::showStoredArticle(Article stored, QString address,
@@ -132,12 +132,13 @@ QCoro::Task<Status<>> ReaderService::showStoredArticle(Article stored, QString a
 QCoro::Task<Status<>> ReaderService::runFreshPipeline(QString title, QString text, QString address,
                                                       TextBinding result) const
 {
-    // A stored address loses its summary, category, tags and favourite mark until the stages refill it.
+    // A stored address loses its summary, category and tags until the stages refill it; its favourite mark
+    // stays.
     Article record;
     record.url = address;
     record.title = std::move(title);
     record.article = std::move(text);
-    co_await saveArticleInBackground(cacheManager.cache, address, record);
+    co_await saveArticleInBackground(cacheManager.cache, address, record, readArticleFields);
 
     const Status<> summarized = co_await reader.readAndSummarize(record, address, result);
     if (!summarized) {
@@ -160,7 +161,7 @@ QCoro::Task<Status<>> ReaderService::emphasizeAndStore(Article &record, QString 
         co_return emphasized;
     }
     record.summary = result.get();
-    co_await saveArticleInBackground(cacheManager.cache, address, record);
+    co_await saveArticleInBackground(cacheManager.cache, address, record, ArticleField::summary);
     co_return Done{};
 }
 
@@ -174,7 +175,7 @@ QCoro::Task<> ReaderService::categorizeArticle(Article &record) const
     }
     // The subcategory is not kept: the record's stays as it was.
     record.category = answer.category;
-    co_await saveArticleInBackground(cacheManager.cache, record.url, record);
+    co_await saveArticleInBackground(cacheManager.cache, record.url, record, ArticleField::category);
 }
 
 QCoro::Task<> ReaderService::tagArticle(Article &record) const
@@ -184,7 +185,7 @@ QCoro::Task<> ReaderService::tagArticle(Article &record) const
     const QString key = co_await APIKeyStore::instance().currentKey();
     record.tags = co_await TagGenerator().generateTags(text, tagModel, key, tagTemperature);
     ConsoleSink::log(tagsLine(record.tags));
-    co_await saveArticleInBackground(cacheManager.cache, record.url, record);
+    co_await saveArticleInBackground(cacheManager.cache, record.url, record, ArticleField::tags);
 }
 
 QString ReaderService::tagsLine(const QStringList &tags)
