@@ -36,7 +36,8 @@ void AddLinkFlow::trigger()
 QCoro::Task<> AddLinkFlow::addLinkFromPasteboard()
 {
     QPointer<AddLinkFlow> self(this);
-    // A stored article at the final address is reset to the placeholder; the reader fills it in again.
+    // A stored article at the final address is reset to the placeholder, and a new detail view fills it in
+    // again.
     const Result<Article, LinkAdditionFailure> added =
         co_await addLinkToLibrary(LinkService::shared().linkFromPasteboard(), m_store);
     if (self == nullptr) {
@@ -46,7 +47,7 @@ QCoro::Task<> AddLinkFlow::addLinkFromPasteboard()
         showNoLinkAlert();
         co_return;
     }
-    m_appData.setSelection(Panel::article(added.value()));
+    m_appData.selectAddedArticle(added.value());
 }
 
 void AddLinkFlow::showNoLinkAlert()

@@ -22,16 +22,44 @@ AppData::AppData(QObject *parent) : QObject(parent) {}
 
 void AppData::setSelection(std::optional<Panel> selection)
 {
-    if (m_selection == selection) {
+    select(std::move(selection), false);
+}
+
+void AppData::selectAddedArticle(const Article &article)
+{
+    select(Panel::article(article), true);
+}
+
+void AppData::select(std::optional<Panel> selection, bool newDetailView)
+{
+    const bool changed = m_selection != selection;
+    if (!changed && !newDetailView) {
         return;
     }
     const QString previousUrl = selectedArticleUrl();
     m_selection = std::move(selection);
-    emit selectionChanged();
-    if (selectedArticleUrl() != previousUrl) {
-        qCInfo(appLog).noquote() << QStringLiteral("Selected article: %1").arg(selectedArticleUrl());
+    if (changed) {
+        emit selectionChanged();
+    }
+    const bool urlChanged = selectedArticleUrl() != previousUrl;
+    if (!urlChanged && !newDetailView) {
+        return;
+    }
+    ++m_detailView;
+    qCInfo(appLog).noquote() << QStringLiteral("Selected article: %1").arg(selectedArticleUrl());
+    if (urlChanged) {
         emit selectedArticleUrlChanged();
     }
+    emit detailViewsChanged();
+}
+
+QVariantList AppData::detailViews() const
+{
+    if (!hasArticleSelection()) {
+        return {};
+    }
+    return {
+        QVariantMap{{QStringLiteral("url"), selectedArticleUrl()}, {QStringLiteral("view"), m_detailView}}};
 }
 
 QString AppData::selectedArticleUrl() const
@@ -42,6 +70,10 @@ QString AppData::selectedArticleUrl() const
 
 void AppData::setSelectedFilter(const QString &filter)
 {
+    if (filter != allFilter && filter != starFilter) {
+        qCWarning(appLog).noquote() << QStringLiteral("Unknown favourites filter ignored: %1").arg(filter);
+        return;
+    }
     if (m_selectedFilter != filter) {
         m_selectedFilter = filter;
         emit selectedFilterChanged();

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <QVariantList>
 
 #include <optional>
 
@@ -25,8 +26,14 @@ class AppData : public QObject
     // The address of the selected article, empty without one; the detail view and the highlight of a
     // line follow it, so changes to other fields of the selected article do not replace them.
     Q_PROPERTY(QString selectedArticleUrl READ selectedArticleUrl NOTIFY selectedArticleUrlChanged)
+    // The detail view the detail column holds: none without an article selection, else one entry with the
+    // selected address ("url") and the number of the view made for it ("view"). An entry that differs from
+    // the last one stands for a new view.
+    Q_PROPERTY(QVariantList detailViews READ detailViews NOTIFY detailViewsChanged)
+    // "all" or "star"; anything else is refused, so exactly one segment of the filter is on.
     Q_PROPERTY(
         QString selectedFilter READ selectedFilter WRITE setSelectedFilter NOTIFY selectedFilterChanged)
+    Q_PROPERTY(bool favouritesOnly READ favouritesOnly NOTIFY selectedFilterChanged)
     Q_PROPERTY(bool hideWebView READ hideWebView WRITE setHideWebView NOTIFY hideWebViewChanged)
     Q_PROPERTY(bool hasAlert READ hasAlert NOTIFY alertInfoChanged)
     Q_PROPERTY(brevora::AlertInfo alertInfo READ alertInfoOrEmpty NOTIFY alertInfoChanged)
@@ -43,12 +50,18 @@ public:
 
     const std::optional<Panel> &selection() const { return m_selection; }
     void setSelection(std::optional<Panel> selection);
+    // Selects an article the add-link flow has just stored (again): its detail view is made afresh even when
+    // it was selected already, so it reads the article again.
+    void selectAddedArticle(const Article &article);
     bool hasArticleSelection() const { return !selectedArticleUrl().isEmpty(); }
     QString selectedArticleUrl() const;
     Q_INVOKABLE void clearSelection() { setSelection(std::nullopt); }
+    QVariantList detailViews() const;
 
     QString selectedFilter() const { return m_selectedFilter; }
-    void setSelectedFilter(const QString &filter);
+    // A segment of the favourites filter chosen; the one already chosen stays chosen.
+    Q_INVOKABLE void setSelectedFilter(const QString &filter);
+    bool favouritesOnly() const { return m_selectedFilter == starFilter; }
     bool hideWebView() const { return m_hideWebView; }
     void setHideWebView(bool hide);
 
@@ -62,13 +75,17 @@ public:
 signals:
     void selectionChanged();
     void selectedArticleUrlChanged();
+    void detailViewsChanged();
     void selectedFilterChanged();
     void hideWebViewChanged();
     void alertInfoChanged();
 
 private:
+    void select(std::optional<Panel> selection, bool newDetailView);
+
     // Fields in the order they are given their first values.
     std::optional<Panel> m_selection;
+    int m_detailView = 0;
     QString m_selectedFilter = allFilter;
     std::optional<AlertInfo> m_alertInfo;
     bool m_hideWebView = true;

@@ -72,14 +72,15 @@ SplitView {
                 sourceComponent: welcomeComponent
             }
 
-            // One detail view per selected address: another address discards the old view and its state.
+            // One detail view per selected address: another address, or the same one added again, discards
+            // the old view and its state.
             Repeater {
-                model: AppData.hasArticleSelection ? [AppData.selectedArticleUrl] : []
+                model: AppData.detailViews
                 delegate: DetailView {
-                    required property string modelData
+                    required property var modelData
                     width: parent ? parent.width : 0
                     height: parent ? parent.height : 0
-                    articleUrl: modelData
+                    articleUrl: modelData.url
                     hideWebView: AppData.hideWebView
                     onWebViewToggled: AppData.hideWebView = !AppData.hideWebView
                 }

@@ -18,7 +18,7 @@ bool moveArticleToCategory(ArticleCache &store, const QByteArray &droppedText, c
         return false;
     }
     article->category = category;
-    store.saveArticle(address, *article);
+    store.saveArticle(address, *article, ArticleField::category);
     return true;
 }
 

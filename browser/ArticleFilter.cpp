@@ -24,18 +24,4 @@ bool ArticleFilter::matchesSearch(const ArticleSearchIndex::Texts *texts, const 
            ArticleSearchIndex::contains(texts->summary, foldedQuery);
 }
 
-ArticleList filterGroupArticles(const ArticleList &articles, const ArticleFilter &filter)
-{
-    if (filter.isOff()) {
-        return articles;
-    }
-    ArticleList kept;
-    for (const ArticleEntryRef &entry : articles) {
-        if (filter.keeps(*entry)) {
-            kept.append(entry);
-        }
-    }
-    return kept;
-}
-
 } // namespace brevora

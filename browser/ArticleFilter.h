@@ -8,7 +8,8 @@
 namespace brevora {
 
 // Which articles the sidebar shows: those whose title, or failing that whose summary, contains the search
-// text (both lower-cased, plain substring), and only favourites when the favourites filter is on.
+// text (both lower-cased, plain substring), and only favourites when the favourites filter is on. The
+// sidebar's model asks this for every decision; groups keep the articles it keeps, in their order.
 class ArticleFilter
 {
 public:
@@ -29,8 +30,5 @@ private:
     bool m_favouritesOnly;
     const ArticleSearchIndex &m_index;
 };
-
-// The articles of one group that pass the filter, in their order.
-ArticleList filterGroupArticles(const ArticleList &articles, const ArticleFilter &filter);
 
 } // namespace brevora

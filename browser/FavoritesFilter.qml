@@ -18,23 +18,23 @@ Rectangle {
         anchors.centerIn: parent
         spacing: 2
 
+        // A click never unchecks a segment by itself: the segments show AppData's choice and only ask it to
+        // change.
         Button {
             objectName: "favoritesOnly"
             flat: true
-            checkable: true
-            checked: AppData.selectedFilter === "star"
+            checked: AppData.favouritesOnly
             icon.source: "image://symbol/star"
             implicitWidth: 64
-            onClicked: AppData.selectedFilter = "star"
+            onClicked: AppData.setSelectedFilter("star")
         }
         Button {
             objectName: "allArticles"
             flat: true
-            checkable: true
-            checked: AppData.selectedFilter === "all"
+            checked: !AppData.favouritesOnly
             text: "ALL"
             implicitWidth: 64
-            onClicked: AppData.selectedFilter = "all"
+            onClicked: AppData.setSelectedFilter("all")
         }
     }
 }

@@ -405,20 +405,21 @@ const std::vector<int> &SidebarModel::searchMatches(const QByteArray &foldedQuer
 
 void SidebarModel::refilter()
 {
-    const bool favouritesOnly = m_appData.selectedFilter() == AppData::starFilter;
-    const QByteArray query = ArticleSearchIndex::folded(m_searchText);
-    m_filtered = favouritesOnly || !query.isEmpty();
+    const ArticleFilter filter(m_searchText, m_appData.favouritesOnly(), m_index);
+    m_filtered = !filter.isOff();
     if (m_filtered) {
         m_kept.assign(m_entries.size(), 0);
+        // The articles the search keeps (searchMatches applies the filter's search test, remembering
+        // earlier answers); of those, the favourites test decides.
         const auto keep = [&](int slot) {
-            m_kept[size_t(slot)] = !favouritesOnly || m_entries[size_t(slot)]->isFavorite ? 1 : 0;
+            m_kept[size_t(slot)] = filter.matchesFavourites(*m_entries[size_t(slot)]) ? 1 : 0;
         };
-        if (query.isEmpty()) {
+        if (filter.foldedQuery().isEmpty()) {
             for (int slot = 0; slot < int(m_entries.size()); ++slot) {
                 keep(slot);
             }
         } else {
-            for (const int slot : searchMatches(query)) {
+            for (const int slot : searchMatches(filter.foldedQuery())) {
                 keep(slot);
             }
         }

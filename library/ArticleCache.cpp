@@ -1,5 +1,6 @@
 #include "library/ArticleCache.h"
 
+#include "library/ArticleRowUpdate.h"
 #include "library/ArticleSchema.h"
 #include "library/DatabaseLog.h"
 #include "platform/AppInfo.h"
@@ -22,14 +23,12 @@ const QString ArticleCache::identifier = appIdString();
 
 namespace {
 
-const QString saveUpdateStatement = QStringLiteral(
-    "UPDATE \"articles\" SET \"host\" = ?, \"title\" = ?, \"article\" = ?, \"summary\" = ?, \"category\" = "
-    "?, "
-    "\"subcategory\" = ?, \"tags\" = ?, \"isFavorite\" = ? WHERE (\"url\" = ?) AND (\"isDeleted\" = 0)");
 const QString updateStatement =
     QStringLiteral("UPDATE \"articles\" SET \"host\" = ?, \"title\" = ?, \"article\" = ?, \"summary\" = ?, "
                    "\"category\" = ?, "
                    "\"subcategory\" = ?, \"tags\" = ?, \"isFavorite\" = ? WHERE (\"url\" = ?)");
+const QString favoriteStatement =
+    QStringLiteral("UPDATE \"articles\" SET \"isFavorite\" = ? WHERE (\"url\" = ?) AND (\"isDeleted\" = 0)");
 const QString dropDeletedStatement =
     QStringLiteral("DELETE FROM \"articles\" WHERE (\"url\" = ?) AND (\"isDeleted\" = 1)");
 const QString insertStatement = QStringLiteral(
@@ -275,7 +274,7 @@ void ArticleCache::moveDatabaseToCloud()
     }
 }
 
-void ArticleCache::saveArticle(const QString &key, const Article &article)
+void ArticleCache::saveArticle(const QString &key, const Article &article, ArticleFields fields)
 {
     const QUrl parsed(article.url, QUrl::StrictMode);
     if (!parsed.isValid() || parsed.host().isEmpty()) {
@@ -285,7 +284,7 @@ void ArticleCache::saveArticle(const QString &key, const Article &article)
     std::lock_guard lock(m_mutex);
     if (m_db) {
         Status<> saved =
-            writeRefusal() ? Status<>(Error{*writeRefusal()}) : saveRow(key, article, parsed.host());
+            writeRefusal() ? Status<>(Error{*writeRefusal()}) : saveRow(key, article, parsed.host(), fields);
         if (!saved) {
             ConsoleSink::log(QStringLiteral("Failed to insert/update SQLite database: ") +
                              saved.error().description);
@@ -295,16 +294,16 @@ void ArticleCache::saveArticle(const QString &key, const Article &article)
     refreshAfterWrite({key, article.url});
 }
 
-Status<> ArticleCache::saveRow(const QString &key, const Article &article, const QString &parsedHost)
+Status<> ArticleCache::saveRow(const QString &key, const Article &article, const QString &parsedHost,
+                               ArticleFields fields)
 {
     SqliteConnection &db = *m_db;
     if (Status<> begun = db.execute(QStringLiteral("BEGIN IMMEDIATE")); !begun) {
         return begun;
     }
     const auto steps = [&]() -> Status<> {
-        Status<> updated = runWith(db, saveUpdateStatement, [&](SqliteStatement &statement) {
-            bindRecord(statement, parsedHost, article);
-            statement.bind(9, key);
+        Status<> updated = runWith(db, ArticleRowUpdate::statement(fields), [&](SqliteStatement &statement) {
+            ArticleRowUpdate::bind(statement, parsedHost, article, fields, key);
         });
         if (!updated || db.changes() > 0) {
             return updated;
@@ -373,6 +372,25 @@ Status<> ArticleCache::updateRow(const QString &url, const Article &article)
         bindRecord(statement, article.host, article);
         statement.bind(9, url);
     });
+}
+
+bool ArticleCache::setFavorite(const QString &url, bool isFavorite)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_db) {
+        return false;
+    }
+    Status<> updated = writeRefusal() ? Status<>(Error{*writeRefusal()})
+                                      : runWith(*m_db, favoriteStatement, [&](SqliteStatement &statement) {
+                                            statement.bind(1, qint64(isFavorite ? 1 : 0)).bind(2, url);
+                                        });
+    if (!updated) {
+        ConsoleSink::log(QStringLiteral("Failed to update SQLite database: ") + updated.error().description);
+        return false;
+    }
+    const bool marked = m_db->changes() > 0;
+    refreshAfterWrite({url});
+    return marked;
 }
 
 void ArticleCache::deleteArticle(const QString &url)

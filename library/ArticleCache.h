@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/Article.h"
+#include "library/ArticleFields.h"
 #include "library/DeferredTask.h"
 #include "library/LibraryIndex.h"
 #include "library/LibraryStamp.h"
@@ -58,11 +59,15 @@ public:
     void migrateSchema();
     void moveDatabaseToCloud();
 
-    // Updates the live row at key, or inserts the article when there is none; then refreshes the groupings.
-    void saveArticle(const QString &key, const Article &article);
+    // Updates the given fields of the live row at key, or inserts the whole article when there is none; then
+    // refreshes the groupings.
+    void saveArticle(const QString &key, const Article &article, ArticleFields fields = allArticleFields);
     std::optional<Article> findArticle(const QString &url);
     // Updates the row at url, deleted or not; never inserts. Then refreshes the groupings.
     void updateArticle(const QString &url, const Article &article);
+    // Sets the favourite mark of the live row at url and nothing else; then refreshes the groupings. False
+    // when no live row holds the mark now (none at url, or the write failed).
+    bool setFavorite(const QString &url, bool isFavorite);
     // Marks the row at url deleted; then refreshes the groupings.
     void deleteArticle(const QString &url);
     // The live addresses in insertion order.
@@ -123,7 +128,8 @@ private:
     std::optional<QString> writeRefusal() const;
     Error unavailable() const;
 
-    Status<> saveRow(const QString &key, const Article &article, const QString &parsedHost);
+    Status<> saveRow(const QString &key, const Article &article, const QString &parsedHost,
+                     ArticleFields fields);
     Status<> updateRow(const QString &url, const Article &article);
     Result<ArticleEntryRef> readEntry(const QString &url);
     // Reads of the open connection, with the lock held.

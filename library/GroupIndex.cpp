@@ -1,10 +1,16 @@
 #include "library/GroupIndex.h"
 
+#include <QStringView>
+
 #include <algorithm>
+#include <vector>
 
 namespace brevora {
 
 namespace {
+
+// Up to this many names, looking a name up by walking them is cheaper than hashing them.
+constexpr size_t fewNames = 16;
 
 bool positionBefore(const ArticleEntryRef &entry, qint64 position)
 {
@@ -16,10 +22,44 @@ bool positionAfter(qint64 position, const ArticleEntryRef &entry)
     return position < entry->position;
 }
 
-qsizetype indexIn(std::span<const QString> names, const QString &name)
+struct NameOccurrences
 {
-    const auto found = std::find(names.begin(), names.end(), name);
-    return found == names.end() ? -1 : qsizetype(found - names.begin());
+    qsizetype slot; // the first
+    qsizetype count;
+};
+
+// The names of an article once each, in the order of their first places, with how often each occurs.
+std::vector<NameOccurrences> distinctNames(std::span<const QString> names)
+{
+    std::vector<NameOccurrences> distinct;
+    distinct.reserve(names.size());
+    if (names.size() <= fewNames) {
+        for (qsizetype slot = 0; slot < qsizetype(names.size()); ++slot) {
+            const auto same =
+                std::find_if(distinct.begin(), distinct.end(), [&](const NameOccurrences &seen) {
+                    return names[size_t(seen.slot)] == names[size_t(slot)];
+                });
+            if (same == distinct.end()) {
+                distinct.push_back({slot, 1});
+            } else {
+                ++same->count;
+            }
+        }
+        return distinct;
+    }
+    QHash<QStringView, size_t> placeOf;
+    placeOf.reserve(qsizetype(names.size()));
+    for (qsizetype slot = 0; slot < qsizetype(names.size()); ++slot) {
+        const QStringView name = names[size_t(slot)];
+        const auto seen = placeOf.constFind(name);
+        if (seen == placeOf.constEnd()) {
+            placeOf.insert(name, distinct.size());
+            distinct.push_back({slot, 1});
+        } else {
+            ++distinct[*seen].count;
+        }
+    }
+    return distinct;
 }
 
 } // namespace
@@ -33,32 +73,29 @@ GroupIndex::GroupIndex(NamesOf namesOf, QStringList fixedNames)
 void GroupIndex::clear()
 {
     m_groups.clear();
-    m_order = m_fixedNames;
+    m_ranked.clear();
+    m_slotTables.clear();
     for (const QString &name : std::as_const(m_fixedNames)) {
-        m_groups.insert(name, ArticleList{});
+        m_groups.insert(name, Group{});
     }
 }
 
 ArticleGrouping GroupIndex::grouping() const
 {
     ArticleGrouping grouping;
-    grouping.reserve(size_t(m_order.size()));
-    for (const QString &name : m_order) {
-        grouping.insert({name, m_groups.value(name)});
+    grouping.reserve(size_t(m_fixedNames.size()) + m_ranked.size());
+    for (const QString &name : m_fixedNames) {
+        grouping.insert({name, m_groups.value(name).articles});
+    }
+    for (const auto &[rank, name] : m_ranked) {
+        grouping.insert({name, m_groups.value(name).articles});
     }
     return grouping;
 }
 
 void GroupIndex::append(const ArticleEntryRef &entry)
 {
-    for (const QString &name : m_namesOf(*entry)) {
-        auto group = m_groups.find(name);
-        if (group == m_groups.end()) {
-            group = m_groups.insert(name, ArticleList{});
-            m_order.append(name);
-        }
-        group->append(entry);
-    }
+    appendAll({&entry, 1});
 }
 
 void GroupIndex::appendAll(std::span<const ArticleEntryRef> entries)
@@ -68,17 +105,21 @@ void GroupIndex::appendAll(std::span<const ArticleEntryRef> entries)
     QHash<const QChar *, qsizetype> numberByText;
     QHash<QString, qsizetype> numberByName;
     QStringList namesInOrder;
+    std::vector<Rank> firstMet;
     std::vector<qsizetype> counts;
     std::vector<qsizetype> numbers;
     numbers.reserve(entries.size() * 2);
     for (const ArticleEntryRef &entry : entries) {
-        for (const QString &name : m_namesOf(*entry)) {
+        const std::span<const QString> names = m_namesOf(*entry);
+        for (qsizetype slot = 0; slot < qsizetype(names.size()); ++slot) {
+            const QString &name = names[size_t(slot)];
             auto known = numberByText.constFind(name.constData());
             if (known == numberByText.constEnd()) {
                 auto byName = numberByName.constFind(name);
                 if (byName == numberByName.constEnd()) {
                     byName = numberByName.insert(name, namesInOrder.size());
                     namesInOrder.append(name);
+                    firstMet.push_back({entry->position, slot});
                     counts.push_back(0);
                 }
                 known = numberByText.insert(name.constData(), *byName);
@@ -87,17 +128,19 @@ void GroupIndex::appendAll(std::span<const ArticleEntryRef> entries)
             numbers.push_back(*known);
         }
     }
-    for (const QString &name : std::as_const(namesInOrder)) {
+    // A name new to the index is ranked where this pass first met it: every article filed before comes
+    // first.
+    for (qsizetype number = 0; number < namesInOrder.size(); ++number) {
+        const QString &name = namesInOrder.at(number);
         if (!m_groups.contains(name)) {
-            m_groups.insert(name, ArticleList{});
-            m_order.append(name);
+            rankGroup(name, *m_groups.insert(name, Group{}), firstMet[size_t(number)]);
         }
     }
     // No group is added from here on, so the lists stay where they are.
     std::vector<ArticleList *> lists;
     lists.reserve(size_t(namesInOrder.size()));
     for (qsizetype number = 0; number < namesInOrder.size(); ++number) {
-        ArticleList &articles = m_groups[namesInOrder.at(number)];
+        ArticleList &articles = m_groups[namesInOrder.at(number)].articles;
         articles.reserve(articles.size() + counts[size_t(number)]);
         lists.push_back(&articles);
     }
@@ -112,23 +155,18 @@ void GroupIndex::appendAll(std::span<const ArticleEntryRef> entries)
 void GroupIndex::insert(const ArticleEntryRef &entry)
 {
     const std::span<const QString> names = m_namesOf(*entry);
-    for (qsizetype slot = 0; slot < qsizetype(names.size()); ++slot) {
-        const QString &name = names[size_t(slot)];
-        if (indexIn(names, name) != slot) {
-            continue; // a repeated name was filed with its first occurrence
-        }
+    for (const NameOccurrences &occurrences : distinctNames(names)) {
+        const QString &name = names[size_t(occurrences.slot)];
         auto group = m_groups.find(name);
-        const bool isNew = group == m_groups.end();
-        if (isNew) {
-            group = m_groups.insert(name, ArticleList{});
-            m_order.append(name);
+        if (group == m_groups.end()) {
+            group = m_groups.insert(name, Group{});
         }
-        ArticleList &articles = *group;
+        ArticleList &articles = group->articles;
         const auto at = std::upper_bound(articles.cbegin(), articles.cend(), entry->position, positionAfter);
         const auto index = at - articles.cbegin();
-        articles.insert(index, std::count(names.begin(), names.end(), name), entry);
-        if (isNew || index == 0) {
-            place(name);
+        articles.insert(index, occurrences.count, entry);
+        if (index == 0) {
+            rankGroup(name, *group, Rank{entry->position, occurrences.slot});
         }
     }
 }
@@ -136,16 +174,13 @@ void GroupIndex::insert(const ArticleEntryRef &entry)
 void GroupIndex::remove(const ArticleEntryRef &entry)
 {
     const std::span<const QString> names = m_namesOf(*entry);
-    for (qsizetype slot = 0; slot < qsizetype(names.size()); ++slot) {
-        const QString &name = names[size_t(slot)];
-        if (indexIn(names, name) != slot) {
-            continue;
-        }
+    for (const NameOccurrences &occurrences : distinctNames(names)) {
+        const QString &name = names[size_t(occurrences.slot)];
         auto group = m_groups.find(name);
         if (group == m_groups.end()) {
             continue;
         }
-        ArticleList &articles = *group;
+        ArticleList &articles = group->articles;
         const auto first =
             std::lower_bound(articles.cbegin(), articles.cend(), entry->position, positionBefore);
         const auto last = std::upper_bound(first, articles.cend(), entry->position, positionAfter);
@@ -154,42 +189,48 @@ void GroupIndex::remove(const ArticleEntryRef &entry)
             continue;
         }
         articles.remove(index, last - first);
-        if (articles.isEmpty() && !isFixed(name)) {
+        if (index > 0 || isFixed(name)) {
+            continue;
+        }
+        if (articles.isEmpty()) {
+            m_ranked.erase(*group->rank);
             m_groups.erase(group);
-            m_order.removeAt(m_order.indexOf(name));
-        } else if (index == 0) {
-            place(name);
+        } else {
+            const ArticleEntry &next = *articles.constFirst();
+            rankGroup(name, *group, Rank{next.position, slotOf(next, name)});
         }
     }
+    m_slotTables.remove(entry.get());
 }
 
-GroupIndex::Rank GroupIndex::rankOf(const QString &name, const ArticleList &articles) const
-{
-    const ArticleEntry &first = *articles.constFirst();
-    return {first.position, indexIn(m_namesOf(first), name)};
-}
-
-void GroupIndex::place(const QString &name)
+void GroupIndex::rankGroup(const QString &name, Group &group, Rank rank)
 {
     if (isFixed(name)) {
         return;
     }
-    m_order.removeAt(m_order.lastIndexOf(name));
-    const Rank rank = rankOf(name, m_groups.value(name));
-
-    // Names after the fixed ones are ordered by the rank of their first article.
-    qsizetype low = m_fixedNames.size();
-    qsizetype high = m_order.size();
-    while (low < high) {
-        const qsizetype middle = low + (high - low) / 2;
-        const QString &other = m_order.at(middle);
-        if (rankOf(other, m_groups.value(other)) < rank) {
-            low = middle + 1;
-        } else {
-            high = middle;
-        }
+    if (group.rank) {
+        m_ranked.erase(*group.rank);
     }
-    m_order.insert(low, name);
+    group.rank = rank;
+    m_ranked.emplace(rank, name);
+}
+
+qsizetype GroupIndex::slotOf(const ArticleEntry &entry, const QString &name)
+{
+    const std::span<const QString> names = m_namesOf(entry);
+    if (names.size() <= fewNames) {
+        return std::find(names.begin(), names.end(), name) - names.begin();
+    }
+    auto table = m_slotTables.find(&entry);
+    if (table == m_slotTables.end()) {
+        QHash<QString, qsizetype> firstSlots;
+        firstSlots.reserve(qsizetype(names.size()));
+        for (qsizetype slot = qsizetype(names.size()) - 1; slot >= 0; --slot) {
+            firstSlots.insert(names[size_t(slot)], slot);
+        }
+        table = m_slotTables.insert(&entry, std::move(firstSlots));
+    }
+    return table->value(name);
 }
 
 } // namespace brevora

@@ -6,13 +6,15 @@
 #include <QStringList>
 
 #include <compare>
+#include <map>
+#include <optional>
 #include <span>
 
 namespace brevora {
 
 // Articles filed under names (a site, a category, tags), kept exactly as one pass over all live articles in
-// insertion order would file them, while adding or removing one article costs about the size of the groups it
-// touches instead of the size of the library.
+// insertion order would file them. Filing or unfiling one article with k names costs O(k log n) for n names,
+// besides copying the lists of the groups it touches that a published grouping still shares.
 class GroupIndex
 {
 public:
@@ -36,23 +38,35 @@ public:
     ArticleGrouping grouping() const;
 
 private:
+    // Where a name is first met in a pass over the articles: its first article's position, then the
+    // name's first place among that article's names.
     struct Rank
     {
         qint64 position;
         qsizetype slot;
         auto operator<=>(const Rank &) const = default;
     };
+    struct Group
+    {
+        ArticleList articles;
+        // Of the first article; none for a fixed name, which keeps its place.
+        std::optional<Rank> rank;
+    };
 
-    Rank rankOf(const QString &name, const ArticleList &articles) const;
-    // Moves a name whose first article changed to the place its rank gives it.
-    void place(const QString &name);
+    // A group has a new first article: the name moves to the rank it gives.
+    void rankGroup(const QString &name, Group &group, Rank rank);
+    // The first place of name among the names of an article filed here.
+    qsizetype slotOf(const ArticleEntry &entry, const QString &name);
     bool isFixed(const QString &name) const { return m_fixedNames.contains(name); }
 
     NamesOf m_namesOf;
     QStringList m_fixedNames;
-    QHash<QString, ArticleList> m_groups;
-    // The names in grouping order: the fixed ones, then by the rank of their first article.
-    QStringList m_order;
+    QHash<QString, Group> m_groups;
+    // The names after the fixed ones, in grouping order.
+    std::map<Rank, QString> m_ranked;
+    // The first place of each name in articles with many names, made when a group comes to start with such
+    // an article; kept while the article is filed.
+    QHash<const ArticleEntry *, QHash<QString, qsizetype>> m_slotTables;
 };
 
 } // namespace brevora

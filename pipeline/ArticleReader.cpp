@@ -16,7 +16,7 @@ QCoro::Task<Status<>> ArticleReader::readAndSummarize(Article &article, QString 
         co_return summarized;
     }
     article.summary = headedSummary(article.title, result.get());
-    co_await saveArticleInBackground(cacheManager.cache, address, article);
+    co_await saveArticleInBackground(cacheManager.cache, address, article, ArticleField::summary);
     co_return Done{};
 }
 

@@ -26,7 +26,8 @@ public:
     ArticleCacheManager cacheManager;
 
     // Fails with the summarizer's error, leaving the record and the store as they were. On success the
-    // record's summary is the headed summary, and the store holds the record under the address.
+    // record's summary is the headed summary, and the store holds it under the address (the record whole
+    // when the address has no live row).
     // The record must outlive the call.
     QCoro::Task<Status<>> readAndSummarize(Article &article, QString address, TextBinding result) const;
 

@@ -9,12 +9,13 @@
 namespace brevora {
 
 // The jobs read the arguments in this frame, which waits for them to end.
-QCoro::Task<> saveArticleInBackground(ArticleCache &store, QString key, Article article)
+QCoro::Task<> saveArticleInBackground(ArticleCache &store, QString key, Article article, ArticleFields fields)
 {
     ArticleCache *const target = &store;
     const QString *const savedKey = &key;
     const Article *const saved = &article;
-    co_await QtConcurrent::run([target, savedKey, saved] { target->saveArticle(*savedKey, *saved); });
+    co_await QtConcurrent::run(
+        [target, savedKey, saved, fields] { target->saveArticle(*savedKey, *saved, fields); });
 }
 
 QCoro::Task<std::optional<Article>> findArticleInBackground(ArticleCache &store, QString url)

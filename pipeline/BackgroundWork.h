@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/Article.h"
+#include "library/ArticleFields.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -14,7 +15,9 @@ class ArticleCache;
 // Steps of a reading run that need no main thread, run on the thread pool and awaited, so a store write
 // (and the regrouping after it) or a long page's text walk never holds up the main thread while a summary
 // streams in. A run awaits each call before its next step, so its own writes land in order.
-QCoro::Task<> saveArticleInBackground(ArticleCache &store, QString key, Article article);
+// Writes the fields a step produced (ArticleCache::saveArticle).
+QCoro::Task<> saveArticleInBackground(ArticleCache &store, QString key, Article article,
+                                      ArticleFields fields);
 QCoro::Task<std::optional<Article>> findArticleInBackground(ArticleCache &store, QString url);
 
 // The plain text of a page's HTML, worked out on the thread pool; none as htmlToPlainText gives it.

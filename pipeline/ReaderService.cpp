@@ -110,7 +110,7 @@ void ReaderService::fillMissingTitle(Article &stored, const QString &title, cons
         return;
     }
     stored.title = title;
-    cacheManager.cache.saveArticle(address, stored);
+    cacheManager.cache.saveArticle(address, stored, ArticleField::title);
 }
 
 QCoro::Task<Status<ReadError>> ReaderService::showStoredArticle(Article stored, QString address,
@@ -133,12 +133,13 @@ QCoro::Task<Status<ReadError>> ReaderService::showStoredArticle(Article stored, 
 QCoro::Task<ReadResult> ReaderService::runFreshPipeline(QString title, QString text, QString address,
                                                         TextBinding result) const
 {
-    // A stored address loses its summary, category, tags and favourite mark until the stages refill it.
+    // A stored address loses its summary, category and tags until the stages refill it; its favourite mark
+    // stays.
     Article record;
     record.url = address;
     record.title = std::move(title);
     record.article = std::move(text);
-    co_await saveArticleInBackground(cacheManager.cache, address, record);
+    co_await saveArticleInBackground(cacheManager.cache, address, record, readArticleFields);
 
     const Status<> summarized = co_await reader.readAndSummarize(record, address, result);
     if (!summarized) {
@@ -167,7 +168,7 @@ QCoro::Task<Status<ReadError>> ReaderService::emphasizeAndStore(Article &record,
         co_return ReadError{ReadStep::highlighting, emphasized.error().description};
     }
     record.summary = result.get();
-    co_await saveArticleInBackground(cacheManager.cache, address, record);
+    co_await saveArticleInBackground(cacheManager.cache, address, record, ArticleField::summary);
     co_return Done{};
 }
 
@@ -184,7 +185,7 @@ QCoro::Task<std::optional<ReadError>> ReaderService::categorizeArticle(Article &
     }
     // The subcategory is not kept: the record's stays as it was.
     record.category = answer.value().category;
-    co_await saveArticleInBackground(cacheManager.cache, record.url, record);
+    co_await saveArticleInBackground(cacheManager.cache, record.url, record, ArticleField::category);
     co_return std::nullopt;
 }
 
@@ -196,7 +197,7 @@ QCoro::Task<std::optional<ReadError>> ReaderService::tagArticle(Article &record)
     const Result<QStringList> tags = co_await TagGenerator().requestTags(text, tagModel, key, tagTemperature);
     record.tags = tags.valueOr({});
     ConsoleSink::log(tagsLine(record.tags));
-    co_await saveArticleInBackground(cacheManager.cache, record.url, record);
+    co_await saveArticleInBackground(cacheManager.cache, record.url, record, ArticleField::tags);
     if (!tags) {
         co_return ReadError{ReadStep::tags, tags.error().description};
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "acquire/WebViewResult.h"
 #include "library/ArticleCache.h"
 #include "llm/TextBinding.h"
 #include "pipeline/ReaderService.h"
@@ -34,7 +33,6 @@ public:
     void setResult(const QString &text);
     bool forceReload() const { return m_forceReload; }
     void setForceReload(bool force);
-    const std::optional<WebViewResult> &webViewResult() const { return m_webViewResult; }
     ReaderService &readerService() { return m_readerService; }
     QString errorMessage() const { return m_errorMessage; }
     void setErrorMessage(const QString &message);
@@ -58,7 +56,6 @@ private:
     QString m_searchText;
     QString m_result;
     bool m_forceReload = false;
-    std::optional<WebViewResult> m_webViewResult;
     ArticleCacheManager m_cacheManager;
     ReaderService m_readerService;
     QString m_errorMessage;

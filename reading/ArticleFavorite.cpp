@@ -10,9 +10,11 @@ std::optional<bool> ArticleFavorite::toggle(ArticleCache &cache, const QString &
     if (!stored) {
         return std::nullopt;
     }
-    stored->isFavorite = !stored->isFavorite;
-    cache.updateArticle(url, *stored);
-    return stored->isFavorite;
+    const bool favorite = !stored->isFavorite;
+    if (!cache.setFavorite(url, favorite)) {
+        return std::nullopt;
+    }
+    return favorite;
 }
 
 } // namespace brevora

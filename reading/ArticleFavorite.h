@@ -9,12 +9,13 @@ namespace brevora {
 class ArticleCache;
 
 // The star of the detail view's toolbar. Only the stored article's favourite mark changes: the
-// view's own copy of the article may be the placeholder from when it was selected, and saving it
-// whole would erase the title, summary, category and tags written since.
+// view's own copy of the article may be the placeholder from when it was selected, and a read may
+// be writing the row at the same time.
 class ArticleFavorite
 {
 public:
-    // Flips the stored mark of the article at url; the new mark, or none when no such article is stored.
+    // Flips the stored mark of the article at url; the new mark, or none when no such article is stored
+    // or the mark could not be written.
     static std::optional<bool> toggle(ArticleCache &cache, const QString &url);
 };
 

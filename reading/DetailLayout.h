@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <limits>
+
 namespace brevora {
 
 // The rules of the detail column's layout and toolbar: when the web page fits beside the summary,
@@ -25,6 +27,21 @@ struct DetailLayout
     {
         return webColumnCollapsed(hideWebView, showWebView) ? 0 : webViewMinimum;
     }
+    static double webColumnMaximumWidth(bool hideWebView, bool showWebView)
+    {
+        return webColumnCollapsed(hideWebView, showWebView) ? 0 : std::numeric_limits<double>::infinity();
+    }
+    // With the web column open, the two columns share the detail area evenly.
+    static double webColumnPreferredWidth(bool hideWebView, bool showWebView, double availableWidth)
+    {
+        return webColumnCollapsed(hideWebView, showWebView) ? 0 : availableWidth / 2;
+    }
+    static double readerPreferredWidth(bool hideWebView, bool showWebView, double availableWidth)
+    {
+        return availableWidth - webColumnPreferredWidth(hideWebView, showWebView, availableWidth);
+    }
+    // A page hidden from the toolbar is not loaded at all; one that is only too narrow to show stays loaded.
+    static bool loadsWebPage(bool hideWebView) { return !hideWebView; }
 
     static QString favoriteSymbol(bool isFavorite)
     {

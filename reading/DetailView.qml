@@ -20,6 +20,7 @@ Item {
         id: backend
         articleUrl: root.articleUrl
         availableWidth: root.width
+        hideWebView: root.hideWebView
     }
 
     ColumnLayout {
@@ -44,6 +45,9 @@ Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.minimumWidth: backend.readerMinimumWidth
+                // A preferred width of its own, not the text's: the text's width follows the column's,
+                // and a layout asking it would go round in circles.
+                Layout.preferredWidth: backend.readerPreferredWidth
                 active: backend.showReaderView
                 sourceComponent: ReaderView {
                     content: backend.result
@@ -59,16 +63,14 @@ Item {
             Loader {
                 id: webColumn
                 objectName: "webColumn"
-                readonly property bool collapsed: root.hideWebView || !backend.showWebView
                 Layout.fillHeight: true
-                Layout.fillWidth: !collapsed
-                Layout.minimumWidth: collapsed ? 0 : 320
-                Layout.maximumWidth: collapsed ? 0 : Number.POSITIVE_INFINITY
-                Layout.preferredWidth: collapsed ? 0 : row.width / 2
+                Layout.fillWidth: !backend.webColumnCollapsed
+                Layout.minimumWidth: backend.webColumnMinimumWidth
+                Layout.maximumWidth: backend.webColumnMaximumWidth
+                Layout.preferredWidth: backend.webColumnPreferredWidth
                 clip: true
-                // A new page view each time the page is shown again from the toolbar; a hidden page
-                // is not loaded at all.
-                active: !root.hideWebView
+                // A new page view each time the page is shown again from the toolbar.
+                active: backend.loadsWebPage
                 sourceComponent: WebView {
                     pageUrl: backend.pageUrl
                 }

@@ -57,11 +57,50 @@ void DetailViewBackend::setAvailableWidth(double width)
         m_showWebView = show;
         emit showWebViewChanged();
     }
+    emit webColumnChanged();
 }
 
 double DetailViewBackend::readerMinimumWidth() const
 {
     return DetailLayout::readerMinimumWidth(m_showWebView);
+}
+
+double DetailViewBackend::readerPreferredWidth() const
+{
+    return DetailLayout::readerPreferredWidth(m_hideWebView, m_showWebView, m_availableWidth);
+}
+
+void DetailViewBackend::setHideWebView(bool hide)
+{
+    if (hide != m_hideWebView) {
+        m_hideWebView = hide;
+        emit webColumnChanged();
+    }
+}
+
+bool DetailViewBackend::loadsWebPage() const
+{
+    return DetailLayout::loadsWebPage(m_hideWebView);
+}
+
+bool DetailViewBackend::webColumnCollapsed() const
+{
+    return DetailLayout::webColumnCollapsed(m_hideWebView, m_showWebView);
+}
+
+double DetailViewBackend::webColumnMinimumWidth() const
+{
+    return DetailLayout::webColumnMinimumWidth(m_hideWebView, m_showWebView);
+}
+
+double DetailViewBackend::webColumnMaximumWidth() const
+{
+    return DetailLayout::webColumnMaximumWidth(m_hideWebView, m_showWebView);
+}
+
+double DetailViewBackend::webColumnPreferredWidth() const
+{
+    return DetailLayout::webColumnPreferredWidth(m_hideWebView, m_showWebView, m_availableWidth);
 }
 
 QString DetailViewBackend::favoriteSymbol() const

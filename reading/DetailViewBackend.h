@@ -28,6 +28,15 @@ class DetailViewBackend : public QObject
     Q_PROPERTY(bool showWebView READ showWebView NOTIFY showWebViewChanged)
     Q_PROPERTY(bool showReaderView READ showReaderView NOTIFY showReaderViewChanged)
     Q_PROPERTY(double readerMinimumWidth READ readerMinimumWidth NOTIFY showWebViewChanged)
+    Q_PROPERTY(double readerPreferredWidth READ readerPreferredWidth NOTIFY webColumnChanged)
+    // The application-wide flag of the toolbar's web-page item, and what it and the width make of the
+    // web column.
+    Q_PROPERTY(bool hideWebView READ hideWebView WRITE setHideWebView NOTIFY webColumnChanged)
+    Q_PROPERTY(bool loadsWebPage READ loadsWebPage NOTIFY webColumnChanged)
+    Q_PROPERTY(bool webColumnCollapsed READ webColumnCollapsed NOTIFY webColumnChanged)
+    Q_PROPERTY(double webColumnMinimumWidth READ webColumnMinimumWidth NOTIFY webColumnChanged)
+    Q_PROPERTY(double webColumnMaximumWidth READ webColumnMaximumWidth NOTIFY webColumnChanged)
+    Q_PROPERTY(double webColumnPreferredWidth READ webColumnPreferredWidth NOTIFY webColumnChanged)
     Q_PROPERTY(QString result READ result WRITE setResult NOTIFY resultChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(bool forceReload READ forceReload NOTIFY forceReloadChanged)
@@ -55,6 +64,14 @@ public:
     bool showWebView() const { return m_showWebView; }
     bool showReaderView() const { return m_showReaderView; }
     double readerMinimumWidth() const;
+    double readerPreferredWidth() const;
+    bool hideWebView() const { return m_hideWebView; }
+    void setHideWebView(bool hide);
+    bool loadsWebPage() const;
+    bool webColumnCollapsed() const;
+    double webColumnMinimumWidth() const;
+    double webColumnMaximumWidth() const;
+    double webColumnPreferredWidth() const;
 
     QString result() const { return m_viewModel.result(); }
     void setResult(const QString &result) { m_viewModel.setResult(result); }
@@ -91,6 +108,7 @@ signals:
     void availableWidthChanged();
     void showWebViewChanged();
     void showReaderViewChanged();
+    void webColumnChanged();
     void resultChanged();
     void searchTextChanged();
     void forceReloadChanged();
@@ -112,6 +130,7 @@ private:
     bool m_widthMeasured = false;
     bool m_showWebView = true;
     bool m_showReaderView = true;
+    bool m_hideWebView = false;
 };
 
 } // namespace brevora

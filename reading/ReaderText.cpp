@@ -13,20 +13,30 @@ namespace brevora {
 
 namespace {
 
-void highlightFirstMatch(QTextDocument &document, const QTextBlock &block, int contentStart,
-                         const QString &searchText)
+// Marks the search text where the line shows it, after the Markdown has been read: every match bold, the
+// first one on a yellow background too. Only formats change; the text stays as written.
+void markMatches(QTextCursor &cursor, const QTextBlock &block, int contentStart, const QString &searchText)
 {
-    const qsizetype match =
-        block.text().indexOf(searchText, contentStart - block.position(), Qt::CaseInsensitive);
-    if (match < 0) {
-        return;
+    static const QTextCharFormat strong = [] {
+        QTextCharFormat format;
+        format.setFontWeight(QFont::Bold);
+        return format;
+    }();
+    static const QTextCharFormat firstMatch = [] {
+        QTextCharFormat format = strong;
+        format.setBackground(ReaderText::searchHighlight);
+        return format;
+    }();
+    const QString text = block.text();
+    const qsizetype length = searchText.size();
+    bool first = true;
+    for (qsizetype match = text.indexOf(searchText, contentStart - block.position(), Qt::CaseInsensitive);
+         match >= 0; match = text.indexOf(searchText, match + length, Qt::CaseInsensitive)) {
+        cursor.setPosition(block.position() + int(match));
+        cursor.setPosition(block.position() + int(match + length), QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(first ? firstMatch : strong);
+        first = false;
     }
-    QTextCursor range(&document);
-    range.setPosition(block.position() + int(match));
-    range.setPosition(block.position() + int(match + searchText.size()), QTextCursor::KeepAnchor);
-    QTextCharFormat background;
-    background.setBackground(ReaderText::searchHighlight);
-    range.mergeCharFormat(background);
 }
 
 qsizetype commonPrefixLength(QStringView a, QStringView b)
@@ -41,16 +51,6 @@ ReaderText::ReaderText(QTextDocument &document) : m_document(document)
 {
     m_document.setUndoRedoEnabled(false); // a re-render per streamed piece must not pile up undo steps
     m_document.setIndentWidth(20);        // quotes and nested list items
-}
-
-QString ReaderText::markSearchMatches(QStringView line, const QString &searchText)
-{
-    QString marked = line.toString();
-    if (!searchText.isEmpty()) {
-        marked.replace(searchText, QLatin1String("**") + searchText + QLatin1String("**"),
-                       Qt::CaseInsensitive);
-    }
-    return marked;
 }
 
 qsizetype ReaderText::firstChangedLine(QStringView content, const QString &searchText, qreal lineSpace) const
@@ -98,22 +98,21 @@ void ReaderText::render(QStringView content, const QString &searchText, qreal li
 
     cursor.beginEditBlock();
     MarkdownLineWriter writer(cursor);
+    QTextCursor marker(&m_document);
     qsizetype lineIndex = firstLine;
     for (const QStringView line : content.mid(firstLineStart).tokenize(u'\n')) {
         const int lineStart = cursor.position();
         if (lineIndex++ > 0) {
             cursor.insertBlock(lineFormat, QTextCharFormat());
         }
-        const bool marking = !searchText.isEmpty() && line.contains(searchText, Qt::CaseInsensitive);
-        const bool written = marking ? writer.write(markSearchMatches(line, searchText)) : writer.write(line);
-        if (!written) {
+        if (!writer.write(line)) {
             cursor.setPosition(lineStart, QTextCursor::KeepAnchor);
             cursor.removeSelectedText();
             m_oneBlockPerLine = false;
             continue;
         }
         if (!searchText.isEmpty()) {
-            highlightFirstMatch(m_document, cursor.block(), writer.contentStart(), searchText);
+            markMatches(marker, cursor.block(), writer.contentStart(), searchText);
         }
     }
     cursor.endEditBlock();

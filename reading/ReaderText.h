@@ -9,7 +9,8 @@ class QTextDocument;
 namespace brevora {
 
 // The reader's styled text in a document: a Markdown summary shown line by line, with the search
-// text in bold wherever it occurs and the first occurrence in each line on a yellow background.
+// text in bold wherever the shown text holds it and the first occurrence in each line on a yellow
+// background.
 //
 // Each line is parsed on its own, so inline markup works within a line while constructs spanning
 // lines do not join up; empty lines stay; a line the parser rejects is left out with its line break.
@@ -26,10 +27,6 @@ public:
 
     // Shows content; lineSpace is the extra space between lines, in pixels.
     void render(QStringView content, const QString &searchText, qreal lineSpace);
-
-    // The line with every case-insensitive occurrence of searchText replaced by the search text as
-    // typed, in strong markers.
-    static QString markSearchMatches(QStringView line, const QString &searchText);
 
 private:
     // Index of the first line of content that differs from the last render; 0 when everything

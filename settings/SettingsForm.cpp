@@ -4,9 +4,16 @@
 #include "settings/ServiceAddress.h"
 
 #include <QFontDatabase>
+#include <QLoggingCategory>
 #include <QPointer>
 
 namespace brevora {
+
+namespace {
+
+Q_LOGGING_CATEGORY(settingsLog, "org.brevora.Brevora.settings")
+
+} // namespace
 
 SettingsForm::SettingsForm(QObject *parent) : SettingsForm(Settings::instance(), parent) {}
 
@@ -16,6 +23,7 @@ SettingsForm::SettingsForm(Settings &settings, QObject *parent) : QObject(parent
     connect(&m_settings, &Settings::lineSpaceChanged, this, &SettingsForm::lineSpaceTextChanged);
     connect(&m_settings, &Settings::syncFolderChanged, this, &SettingsForm::syncFolderTextChanged);
     connect(&m_settings, &Settings::openAIBaseURLChanged, this, &SettingsForm::baseURLProblemChanged);
+    connect(&m_settings, &Settings::openAIModelChanged, this, &SettingsForm::modelIndexChanged);
 }
 
 QStringList SettingsForm::fontFamilies() const
@@ -26,6 +34,11 @@ QStringList SettingsForm::fontFamilies() const
 QStringList SettingsForm::modelChoices() const
 {
     return {QStringLiteral("gpt-4"), QStringLiteral("gpt-4o")};
+}
+
+int SettingsForm::modelIndex() const
+{
+    return int(modelChoices().indexOf(m_settings.openAIModel()));
 }
 
 QString SettingsForm::fontSizeText() const
@@ -47,6 +60,9 @@ void SettingsForm::setShowAPIKeyAlert(bool show)
 {
     if (m_showAPIKeyAlert != show) {
         m_showAPIKeyAlert = show;
+        if (show) {
+            qCInfo(settingsLog) << "Alert: API Key Required";
+        }
         emit showAPIKeyAlertChanged();
     }
 }
@@ -73,6 +89,12 @@ bool SettingsForm::setModel(const QString &model)
     }
     m_settings.setOpenAIModel(id);
     return true;
+}
+
+QString SettingsForm::finishModelEdit(const QString &typed)
+{
+    setModel(typed);
+    return m_settings.openAIModel();
 }
 
 bool SettingsForm::setBaseURL(const QString &address)

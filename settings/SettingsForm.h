@@ -20,6 +20,7 @@ class SettingsForm : public QObject
     Q_PROPERTY(brevora::Settings *settings READ settings CONSTANT)
     Q_PROPERTY(QStringList fontFamilies READ fontFamilies CONSTANT)
     Q_PROPERTY(QStringList modelChoices READ modelChoices CONSTANT)
+    Q_PROPERTY(int modelIndex READ modelIndex NOTIFY modelIndexChanged)
     Q_PROPERTY(QString fontSizeText READ fontSizeText NOTIFY fontSizeTextChanged)
     Q_PROPERTY(QString lineSpaceText READ lineSpaceText NOTIFY lineSpaceTextChanged)
     Q_PROPERTY(QString syncFolderText READ syncFolderText NOTIFY syncFolderTextChanged)
@@ -41,6 +42,8 @@ public:
     Settings *settings() const { return &m_settings; }
     QStringList fontFamilies() const;
     QStringList modelChoices() const;
+    // The row of modelChoices holding the stored model, compared exactly; -1 for a model typed in.
+    int modelIndex() const;
     QString fontSizeText() const;
     QString lineSpaceText() const;
     QString syncFolderText() const;
@@ -54,6 +57,9 @@ public:
     Q_INVOKABLE void formShown();
     // Stores a model id typed or picked; refuses a blank one.
     Q_INVOKABLE bool setModel(const QString &model);
+    // The model field's edit is done (Enter, or the field lost the focus): stores the typed id unless it is
+    // blank, and answers the text the field shows from now on, the stored id.
+    Q_INVOKABLE QString finishModelEdit(const QString &typed);
     // Stores the address of an OpenAI-compatible service; refuses anything but an http or https
     // address with a host.
     Q_INVOKABLE bool setBaseURL(const QString &address);
@@ -65,6 +71,7 @@ signals:
     void lineSpaceTextChanged();
     void syncFolderTextChanged();
     void baseURLProblemChanged();
+    void modelIndexChanged();
     void showAPIKeyAlertChanged();
 
 private:

@@ -138,11 +138,13 @@ ScrollView {
                     Layout.fillWidth: true
                     editable: true
                     model: form.modelChoices
+                    currentIndex: form.modelIndex
                     Component.onCompleted: editText = form.settings.openAIModel
-                    onActivated: form.setModel(currentText)
-                    onAccepted: {
-                        if (!form.setModel(editText))
-                            editText = form.settings.openAIModel;
+                    onActivated: editText = form.finishModelEdit(currentText)
+                    onAccepted: editText = form.finishModelEdit(editText)
+                    onActiveFocusChanged: {
+                        if (!activeFocus)
+                            editText = form.finishModelEdit(editText);
                     }
                 }
 

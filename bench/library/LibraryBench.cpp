@@ -1,8 +1,9 @@
 // The store on libraries of 1,000, 10,000 and 100,000 articles of realistic size (8 KB page text, 1.5 KB
 // summary, 500 hosts, 300 tags): one saveArticle with its three grouping refreshes against the naive rebuild
-// (every live address looked up on its own, three times) in the same run; start-up (open and first
-// groupings), first with no listing in the caches folder (the first start, which reads the table) and then
-// with the listing the store keeps there; and the heap the groupings hold.
+// (every live address looked up on its own, three times) in the same run; one save of an article that a
+// model answer gave 20,000 tags; start-up (open and first groupings), first with no listing in the caches
+// folder (the first start, which reads the table) and then with the listing the store keeps there; and the
+// heap the groupings hold.
 #include "BenchLibrary.h"
 #include "NaiveGroupings.h"
 
@@ -46,6 +47,33 @@ void BM_SaveArticle(benchmark::State &state)
         store.saveArticle(url, *article);
         QCoreApplication::processEvents(); // the delivery to the main thread
     }
+}
+
+// One save of an article whose model answer held state.range(1) distinct tags, into the library of
+// state.range(0) articles where the article had its few ordinary tags; the article gets them back between
+// saves and after the run.
+void BM_SaveArticleWithManyTags(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    ArticleCache store(bench::benchLibrary(QStringLiteral("library"), count), nullptr);
+    store.refreshGroupings();
+    QCoreApplication::processEvents();
+    const QString url = bench::benchArticleUrl(count / 2);
+    const Article ordinary = *store.findArticle(url);
+    Article tagged = ordinary;
+    for (int tag = 0; tag < state.range(1); ++tag) {
+        tagged.tags.append(QStringLiteral("answer tag %1").arg(tag));
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.saveArticle(url, ordinary);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        store.saveArticle(url, tagged);
+        QCoreApplication::processEvents();
+    }
+    state.counters["tags"] = double(store.currentGroupings().byTag->size());
+    store.saveArticle(url, ordinary);
 }
 
 void BM_NaiveRebuild(benchmark::State &state)
@@ -141,6 +169,12 @@ BENCHMARK(BM_SaveArticle)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveArticleWithManyTags)
+    ->Args({10000, 20000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_NaiveRebuild)

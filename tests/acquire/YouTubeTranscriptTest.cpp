@@ -299,10 +299,11 @@ TEST_F(VideoSite, LangOptionsAndRawTranscriptReadTheSite)
     ASSERT_TRUE(items->has_value());
     EXPECT_EQ((*items)->size(), 1);
 
-    server.route(QStringLiteral("/watch"), HttpResponse::silent());
-    resetNetworkAccess(); // unmapped, the site cannot be reached from here
-    mapOutsideHostsTo({}, server.url());
+    // The site refuses the connection.
+    mapOutsideHostsTo({QStringLiteral("www.youtube.com")}, QUrl(QStringLiteral("http://127.0.0.1:1")));
+    server.clearRequests();
     QCoro::waitFor(
         [&]() -> QCoro::Task<> { options = co_await getLangOptionsWithLink(QStringLiteral("abc")); }());
     EXPECT_FALSE(options->has_value());
+    EXPECT_TRUE(server.requests().isEmpty());
 }

@@ -84,7 +84,7 @@ TEST_F(AddLinkFlowTest, UserNameAndPasswordAreDroppedFromTheLinkWithALogLine)
     }
 }
 
-TEST_F(AddLinkFlowTest, AddingAStoredAddressAgainResetsItToThePlaceholder)
+TEST_F(AddLinkFlowTest, AddingAStoredAddressAgainResetsItToThePlaceholderButKeepsTheMark)
 {
     server.route(QStringLiteral("/page"), test::HttpResponse::html("<p>text</p>"));
     const QString url = server.url(QStringLiteral("/page")).toString();
@@ -94,15 +94,19 @@ TEST_F(AddLinkFlowTest, AddingAStoredAddressAgainResetsItToThePlaceholder)
     stored.tags = QStringList{QStringLiteral("a"), QStringLiteral("b")};
     stored.isFavorite = true;
     store.saveArticle(url, stored);
+    appData.setSelection(Panel::article(stored));
+    const QVariantList shownBefore = appData.detailViews();
 
     runWithClipboard(url);
+    EXPECT_NE(appData.detailViews(), shownBefore)
+        << "the shown article gets a new detail view, which reads it";
     EXPECT_EQ(storedUrls(), QStringList{url});
     const auto reset = store.findArticle(url);
     ASSERT_TRUE(reset.has_value());
     EXPECT_TRUE(reset->title.isEmpty());
     EXPECT_TRUE(reset->summary.isEmpty());
     EXPECT_TRUE(reset->tags.isEmpty());
-    EXPECT_FALSE(reset->isFavorite);
+    EXPECT_TRUE(reset->isFavorite) << "the favourite mark is the user's";
 }
 
 TEST_F(AddLinkFlowTest, UpperCaseSchemeIsAccepted)

@@ -66,6 +66,70 @@ TEST(AppData, StartsWithTheInitialValues)
     EXPECT_FALSE(data.hasAlert());
 }
 
+// The favourites filter is a two-segment control: whatever is asked, exactly one segment is on.
+TEST(AppData, ExactlyOneFavouritesSegmentIsAlwaysOn)
+{
+    AppData data(nullptr);
+    QSignalSpy changes(&data, &AppData::selectedFilterChanged);
+    const struct
+    {
+        const char *chosen;
+        const char *selected;
+        bool favouritesOnly;
+        int changes;
+    } steps[] = {
+        {"all", "all", false, 0},  // the segment already on, clicked again
+        {"star", "star", true, 1}, //
+        {"star", "star", true, 1}, //
+        {"", "star", true, 1},     // nothing else is a segment
+        {"ALL", "star", true, 1},  //
+        {"all", "all", false, 2},  //
+    };
+    for (const auto &step : steps) {
+        data.setSelectedFilter(QString::fromUtf8(step.chosen));
+        EXPECT_EQ(data.selectedFilter(), QString::fromUtf8(step.selected)) << step.chosen;
+        EXPECT_EQ(data.favouritesOnly(), step.favouritesOnly) << step.chosen;
+        EXPECT_EQ(changes.size(), step.changes) << step.chosen;
+    }
+}
+
+// The detail column holds one view per selection of an address; adding the shown link again makes a new
+// view (which reads the article again), selecting it again from the list keeps the view it has.
+TEST(AppData, AReAddedArticleGetsANewDetailViewASecondSelectionDoesNot)
+{
+    AppData data(nullptr);
+    QSignalSpy views(&data, &AppData::detailViewsChanged);
+    EXPECT_TRUE(data.detailViews().isEmpty());
+    const QString a = QStringLiteral("https://example.com/a");
+    Article stored = Article::placeholder(a);
+    stored.title = QStringLiteral("Stored");
+
+    data.setSelection(Panel::article(stored));
+    ASSERT_EQ(data.detailViews().size(), 1);
+    const QVariantMap first = data.detailViews().first().toMap();
+    EXPECT_EQ(first.value(QStringLiteral("url")).toString(), a);
+
+    Article retitled = stored;
+    retitled.title = QStringLiteral("Retitled");
+    data.setSelection(Panel::article(retitled)); // the same address picked from the list again
+    EXPECT_EQ(data.detailViews().first().toMap(), first);
+
+    data.selectAddedArticle(Article::placeholder(a));
+    const QVariantMap readAgain = data.detailViews().first().toMap();
+    EXPECT_NE(readAgain, first);
+    EXPECT_EQ(readAgain.value(QStringLiteral("url")).toString(), a);
+    data.selectAddedArticle(Article::placeholder(a)); // the same placeholder added once more
+    EXPECT_NE(data.detailViews().first().toMap(), readAgain);
+    EXPECT_EQ(data.selectedArticleUrl(), a);
+
+    data.setSelection(Panel::article(Article::placeholder(QStringLiteral("https://example.com/b"))));
+    EXPECT_EQ(data.detailViews().first().toMap().value(QStringLiteral("url")).toString(),
+              QStringLiteral("https://example.com/b"));
+    data.clearSelection();
+    EXPECT_TRUE(data.detailViews().isEmpty());
+    EXPECT_EQ(views.size(), 5);
+}
+
 TEST(AppData, AlertIsShownUntilDismissed)
 {
     AppData data(nullptr);

@@ -17,7 +17,7 @@ ArticleEntryRef entry(qint64 position, const QString &title, bool favourite = fa
     return made;
 }
 
-TEST(FilterGroupArticles, TitleThenSummaryLowerCasedWithFavouritesAndOrderKept)
+TEST(ArticleFilterTest, TitleThenSummaryLowerCasedWithFavourites)
 {
     const ArticleList articles{
         entry(1, QStringLiteral("Rust in Space")), entry(2, QStringLiteral("Gardening"), true),
@@ -46,9 +46,12 @@ TEST(FilterGroupArticles, TitleThenSummaryLowerCasedWithFavouritesAndOrderKept)
     };
     for (const Case &c : cases) {
         const ArticleFilter filter(QString::fromUtf8(c.search), c.favouritesOnly, index);
+        EXPECT_EQ(filter.isOff(), c.search[0] == '\0' && !c.favouritesOnly);
         QStringList titles;
-        for (const ArticleEntryRef &kept : filterGroupArticles(articles, filter)) {
-            titles.append(kept->title);
+        for (const ArticleEntryRef &article : articles) {
+            if (filter.keeps(*article)) {
+                titles.append(article->title);
+            }
         }
         QStringList expected;
         for (const char *title : c.titles) {
@@ -59,8 +62,7 @@ TEST(FilterGroupArticles, TitleThenSummaryLowerCasedWithFavouritesAndOrderKept)
 
     // Once the article is written again (a new entry), its old summary is no longer searched.
     auto rewritten = std::make_shared<ArticleEntry>(*articles[1]);
-    EXPECT_EQ(filterGroupArticles({rewritten}, ArticleFilter(QStringLiteral("plants"), false, index)).size(),
-              0);
+    EXPECT_FALSE(ArticleFilter(QStringLiteral("plants"), false, index).keeps(*rewritten));
 }
 
 TEST(SiteIconAddress, SchemeAndHostOfTheFirstArticleElseHttpsAndTheHost)

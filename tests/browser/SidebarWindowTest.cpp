@@ -2,6 +2,7 @@
 #include "tests/support/window/AppUnderTest.h"
 
 #include <QDir>
+#include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -76,6 +77,33 @@ bool clickAt(const QString &window, int x, int y, int button = 1)
                     QString::number(y), QStringLiteral("click"), QString::number(button)});
 }
 
+// The favourites filter's two segments at the foot of the sidebar, from a screenshot of this layout: which
+// of them shows as on (a checked segment is drawn darker than the sidebar around it). The pointer is moved
+// away first, so that hovering does not count.
+struct Segments
+{
+    bool favouritesOnly;
+    bool all;
+    bool operator==(const Segments &) const = default;
+    friend void PrintTo(const Segments &segments, std::ostream *out)
+    {
+        *out << "star " << (segments.favouritesOnly ? "on" : "off") << ", ALL "
+             << (segments.all ? "on" : "off");
+    }
+};
+
+Segments filterSegments(const QString &window, const QString &screenshot)
+{
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("700"),
+             QStringLiteral("500")});
+    QTest::qWait(400);
+    AppUnderTest::screenshot(screenshot, window);
+    const QImage shot(QStringLiteral(BREVORA_BINARY_DIR "/artifacts/") + screenshot);
+    const int around = shot.pixelColor(30, 700).lightness();
+    const auto on = [&](int x) { return shot.pixelColor(x, 769).lightness() < around - 20; };
+    return {on(72), on(138)};
+}
+
 TEST(SidebarWindow, ShowsTheLibrarySelectsDeletesAndReFilesByDragging)
 {
     AppUnderTest app;
@@ -139,6 +167,20 @@ TEST(SidebarWindow, ShowsTheLibrarySelectsDeletesAndReFilesByDragging)
         << app.output().toStdString();
     EXPECT_TRUE(app.waitForOutput(QRegularExpression(QStringLiteral("Selected article: \\n"))))
         << app.output().toStdString();
+
+    // The favourites filter: exactly one segment is on, however often either is clicked.
+    constexpr int filterY = 777;
+    constexpr int starX = 97;
+    constexpr int allX = 163;
+    EXPECT_EQ(filterSegments(*main, QStringLiteral("filter-all.png")), (Segments{false, true}));
+    ASSERT_TRUE(clickAt(*main, allX, filterY));
+    EXPECT_EQ(filterSegments(*main, QStringLiteral("filter-all-again.png")), (Segments{false, true}));
+    ASSERT_TRUE(clickAt(*main, starX, filterY));
+    EXPECT_EQ(filterSegments(*main, QStringLiteral("filter-star.png")), (Segments{true, false}));
+    ASSERT_TRUE(clickAt(*main, starX, filterY));
+    EXPECT_EQ(filterSegments(*main, QStringLiteral("filter-star-again.png")), (Segments{true, false}));
+    ASSERT_TRUE(clickAt(*main, allX, filterY));
+    EXPECT_EQ(filterSegments(*main, QStringLiteral("filter-all-last.png")), (Segments{false, true}));
 
     ASSERT_TRUE(AppUnderTest::closeWindow(*main));
     EXPECT_EQ(app.waitForExit(), 0) << app.output().toStdString();

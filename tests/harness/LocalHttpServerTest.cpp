@@ -1,5 +1,5 @@
-#include "platform/NetworkAccess.h"
 #include "tests/support/LocalHttpServer.h"
+#include "platform/NetworkAccess.h"
 #include "tests/support/RewritingAccessManager.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +22,17 @@ QCoro::Task<QByteArray> get(QUrl url)
 }
 
 } // namespace
+
+// Tests never leave the machine: from the start of every test process, a request for an outside host is
+// refused here, whether or not the test maps any host.
+TEST(TestProcess, RefusesOutsideHostsFromTheStart)
+{
+    QNetworkRequest request(QUrl(QStringLiteral("https://www.youtube.com/watch?v=abc")));
+    std::unique_ptr<QNetworkReply> reply(brevora::platform::networkAccessManager().get(request));
+    QCoro::waitFor(qCoro(reply.get()).waitForFinished());
+    EXPECT_EQ(reply->error(), QNetworkReply::ConnectionRefusedError);
+    EXPECT_EQ(reply->url().host(), QStringLiteral("127.0.0.1"));
+}
 
 TEST(LocalHttpServer, AnswersRoutesAndRecordsRequests)
 {

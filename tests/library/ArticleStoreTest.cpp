@@ -91,6 +91,55 @@ TEST_F(LibraryTest, SaveInsertsOnceThenUpdatesTheLiveRow)
     EXPECT_EQ(storedDate(databaseFile(), address), inserted);
 }
 
+// Writers name the fields they produced; the rest of the row, the favourite mark above all, is left as
+// another writer left it. Without a live row the whole record is inserted.
+TEST_F(LibraryTest, ASaveWritesOnlyTheFieldsItNamesAndTheMarkHasAWriteOfItsOwn)
+{
+    auto store = openStore();
+    Article full = sampleArticle(address, QStringLiteral("Technology"), {QStringLiteral("AI")});
+    full.isFavorite = true;
+    store->saveArticle(address, full);
+    const QString stored = QStringLiteral("www.example.com|Title of %1|Text of %1|**Summary** of %1|"
+                                          "Technology|AI|AI|0|1")
+                               .arg(address);
+
+    Article other = sampleArticle(address, QStringLiteral("Sports"), {QStringLiteral("x")});
+    other.title = QStringLiteral("Other title");
+    other.summary = QStringLiteral("Other summary");
+    store->saveArticle(address, other, ArticleField::summary);
+    EXPECT_EQ(storedRow(databaseFile(), address),
+              QString(stored).replace(QStringLiteral("**Summary** of ") + address,
+                                      QStringLiteral("Other summary")));
+    store->saveArticle(address, other, ArticleField::category | ArticleField::tags);
+    EXPECT_EQ(store->findArticle(address)->category, QStringLiteral("Sports"));
+    EXPECT_EQ(store->findArticle(address)->tags, QStringList{QStringLiteral("x")});
+    EXPECT_EQ(store->findArticle(address)->title, full.title);
+
+    // A placeholder saved with what a read produces empties the row and keeps the mark.
+    store->saveArticle(address, Article::placeholder(address), readArticleFields);
+    EXPECT_EQ(storedRow(databaseFile(), address), QStringLiteral("www.example.com|||||||0|1"));
+    EXPECT_TRUE(store->currentGroupings().byTag->empty());
+
+    // The mark alone: the groupings see it, the other columns stay; no live row, no mark.
+    store->saveArticle(address, full, readArticleFields);
+    EXPECT_TRUE(store->setFavorite(address, false));
+    EXPECT_EQ(storedRow(databaseFile(), address),
+              QString(stored).replace(QStringLiteral("|0|1"), QStringLiteral("|0|0")));
+    EXPECT_FALSE(store->currentGroupings().byCategory->at(QStringLiteral("Technology")).first()->isFavorite);
+    EXPECT_FALSE(store->setFavorite(QStringLiteral("https://example.com/never-stored"), true));
+    store->deleteArticle(address);
+    EXPECT_FALSE(store->setFavorite(address, true));
+    EXPECT_EQ(rows(databaseFile(), QStringLiteral("SELECT isFavorite FROM articles")),
+              QList<QStringList>{{QStringLiteral("0")}});
+
+    // Whatever fields are named, an address without a live row gets the whole record.
+    const QString fresh = QStringLiteral("https://www.example.com/fresh");
+    Article inserted = sampleArticle(fresh, QStringLiteral("Science"));
+    inserted.isFavorite = true;
+    store->saveArticle(fresh, inserted, ArticleField::summary);
+    EXPECT_EQ(store->findArticle(fresh), inserted);
+}
+
 TEST_F(LibraryTest, StoredTagsWithEmptyPiecesReadBackWithout)
 {
     auto store = openStore();

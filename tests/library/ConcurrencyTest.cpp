@@ -14,6 +14,48 @@ QString addressOf(int writer, int number)
     return QStringLiteral("https://site%1.example/%2").arg(writer).arg(number);
 }
 
+// A row read while others write holds one whole record a writer saved: the placeholder or the sample article,
+// never a mix of the two. The host is not compared: an insert keeps the record's own (empty) host, an update
+// sets the parsed one.
+bool isAWrittenRecord(const Article &found)
+{
+    const auto sameBesidesHost = [&found](Article written) {
+        written.host = found.host;
+        return found == written;
+    };
+    const QString category = found.url.startsWith(QStringLiteral("https://site3."))
+                                 ? QStringLiteral("Health")
+                                 : QStringLiteral("Science");
+    const QStringList tags =
+        category == QStringLiteral("Science") ? QStringList{QStringLiteral("shared")} : QStringList{};
+    return sameBesidesHost(Article::placeholder(found.url)) ||
+           sameBesidesHost(sampleArticle(found.url, category, tags));
+}
+
+// One published state of the groupings: every article sits in the groups its own fields name, and the
+// Science articles, the ones tagged "shared", are the same entries in the same order in both groupings.
+bool isConsistent(const Groupings &groupings)
+{
+    for (const auto &[name, articles] : *groupings.byCategory) {
+        for (const ArticleEntryRef &entry : articles) {
+            if (entry->category != name) {
+                return false;
+            }
+        }
+    }
+    for (const auto &[host, articles] : *groupings.bySite) {
+        for (const ArticleEntryRef &entry : articles) {
+            if (entry->site != host) {
+                return false;
+            }
+        }
+    }
+    const auto shared = groupings.byTag->find(QStringLiteral("shared"));
+    const ArticleList tagged = shared == groupings.byTag->end() ? ArticleList{} : shared->second;
+    return groupings.byCategory->size() >= 10 &&
+           groupings.byCategory->at(QStringLiteral("Science")) == tagged;
+}
+
 // Pipelines, a drop handler and the main thread use the store at once: every write lands, reads never see a
 // torn state, and the groupings end equal to a full rebuild.
 TEST_F(LibraryTest, WritersAndReadersOnSeveralThreads)
@@ -43,12 +85,11 @@ TEST_F(LibraryTest, WritersAndReadersOnSeveralThreads)
         while (writing) {
             for (const QString &url : store->articleKeys()) {
                 const std::optional<Article> found = store->findArticle(url);
-                if (found && found->url != url) {
+                if (found && !isAWrittenRecord(*found)) {
                     ++readFailures;
                 }
             }
-            const Groupings groupings = store->currentGroupings();
-            if (groupings.byCategory->size() < 10) {
+            if (!isConsistent(store->currentGroupings())) {
                 ++readFailures;
             }
         }

@@ -4,6 +4,7 @@
 #include "library/GroupRecords.h"
 #include "llm/Taxonomy.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
 namespace brevora::test {
@@ -128,6 +129,75 @@ TEST_F(LibraryTest, GroupingsEqualAFullRebuildAfterEveryWrite)
     }
     deliver();
     EXPECT_EQ(listing(store->articlesByTag()), listing(*store->currentGroupings().byTag));
+}
+
+// Articles with dozens of tags, many shared and some repeated: the groups an article leads are re-ranked
+// from the next article's tags when it goes.
+TEST_F(LibraryTest, GroupingsOfArticlesWithManyTagsEqualAFullRebuildAfterEveryWrite)
+{
+    auto store = openStore();
+    QRandomGenerator random(20240602);
+    for (int step = 0; step < 300; ++step) {
+        expectMatchesNaive(*store, randomWrite(*store, random, step, 60, 48));
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+}
+
+// The tag groups in order, each with its articles' addresses.
+QList<QPair<QString, QStringList>> tagGroups(ArticleCache &store)
+{
+    QList<QPair<QString, QStringList>> groups;
+    const Groupings groupings = store.currentGroupings();
+    for (const auto &[tag, articles] : *groupings.byTag) {
+        QStringList addresses;
+        for (const ArticleEntryRef &entry : articles) {
+            addresses.append(entry->url);
+        }
+        groups.append({tag, addresses});
+    }
+    return groups;
+}
+
+// A model answer with a huge tag list is filed without comparing every tag with every other one: saving,
+// re-saving in another order, sharing the tags with an earlier article and deleting both stay quick (filing
+// that compares them all takes minutes here), and the groups follow the first article that names them.
+TEST_F(LibraryTest, AnArticleWithAHugeTagListIsFiledQuickly)
+{
+    constexpr int tagCount = 50'000;
+    auto store = openStore();
+    const QString a = QStringLiteral("https://a.example/1");
+    const QString b = QStringLiteral("https://b.example/2");
+    QStringList tags;
+    for (int tag = 0; tag < tagCount; ++tag) {
+        tags.append(QStringLiteral("tag %1").arg(tag));
+    }
+    const QStringList reversed(tags.crbegin(), tags.crend());
+    const auto expectGroups = [&](const QStringList &order, const QStringList &addresses) {
+        QList<QPair<QString, QStringList>> expected;
+        for (const QString &tag : order) {
+            expected.append({tag, addresses});
+        }
+        EXPECT_TRUE(tagGroups(*store) == expected);
+    };
+    QElapsedTimer timer;
+    timer.start();
+    store->saveArticle(b, sampleArticle(b, QStringLiteral("Science"), {QStringLiteral("tag 7")}));
+    store->saveArticle(a, sampleArticle(a, QStringLiteral("Science"), tags));
+    store->saveArticle(a, sampleArticle(a, QStringLiteral("Science"), reversed));
+    store->saveArticle(b, sampleArticle(b, QStringLiteral("Science"), tags + reversed));
+    qint64 elapsed = timer.elapsed();
+    expectGroups(tags, {b, b, a}); // b came first, each tag twice
+    timer.restart();
+    store->deleteArticle(b);
+    elapsed += timer.elapsed();
+    expectGroups(reversed, {a}); // a leads every group now, in its own order
+    timer.restart();
+    store->deleteArticle(a);
+    elapsed += timer.elapsed();
+    EXPECT_TRUE(store->currentGroupings().byTag->empty());
+    EXPECT_LT(elapsed, 20'000) << "ms";
 }
 
 } // namespace

@@ -69,22 +69,20 @@ Article sampleArticle(const QString &url, const QString &category, const QString
     return article;
 }
 
-std::string randomWrite(ArticleCache &store, QRandomGenerator &random, int step)
+std::string randomWrite(ArticleCache &store, QRandomGenerator &random, int step, int tagPoolSize, int maxTags)
 {
     static const QStringList hosts = {QStringLiteral("a.example"), QStringLiteral("www.a.example"),
                                       QStringLiteral("b.example"), QStringLiteral("c.example")};
     static const QStringList categories = categoryList().mid(0, 3)
                                           << QString() << QStringLiteral("Misc") << QStringLiteral("misc");
-    static const QStringList tagPool = {QStringLiteral("t1"), QStringLiteral("t2"), QStringLiteral("t3"),
-                                        QStringLiteral("t4"), QStringLiteral("t5")};
     const auto pick = [&random](const QStringList &list) {
         return list.at(random.bounded(int(list.size())));
     };
 
     const QString url = QStringLiteral("https://%1/%2").arg(pick(hosts)).arg(random.bounded(12));
     Article article = sampleArticle(url, pick(categories));
-    for (int count = random.bounded(4); count > 0; --count) {
-        article.tags.append(pick(tagPool));
+    for (int count = random.bounded(maxTags + 1); count > 0; --count) {
+        article.tags.append(QStringLiteral("t%1").arg(1 + random.bounded(tagPoolSize)));
     }
     article.isFavorite = random.bounded(2) == 1;
     article.title = QStringLiteral("title %1").arg(step);

@@ -24,8 +24,10 @@ QByteArray fileBytes(const QString &path);
 Article sampleArticle(const QString &url, const QString &category = {}, const QStringList &tags = {});
 
 // One random save, re-save as a placeholder, update or delete over a small set of addresses, hosts,
-// categories and tags (repeated tags included); returns what it did, for failure messages.
-std::string randomWrite(ArticleCache &store, QRandomGenerator &random, int step);
+// categories and tags (up to maxTags from a pool of tagPoolSize, repeated tags included); returns what it
+// did, for failure messages.
+std::string randomWrite(ArticleCache &store, QRandomGenerator &random, int step, int tagPoolSize = 5,
+                        int maxTags = 3);
 
 // Fails the test unless the store's groupings equal a full rebuild.
 void expectMatchesNaive(ArticleCache &store, const std::string &step);

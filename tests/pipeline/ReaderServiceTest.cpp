@@ -103,7 +103,8 @@ TEST_F(ReadingPipeline, FreshReadOfAGermanPageStoresEachStageAndAsksEachStageFor
 {
     const QString address = corpusPage(QStringLiteral("heise"));
     const QString title = expectedTitle(QStringLiteral("heise"));
-    // Read before and marked: a forced read clears the mark and the tags until it stores new ones.
+    // Read before and marked: a forced read clears the category and the tags until it stores new ones, and
+    // keeps the mark, which is the user's.
     Article earlier = Article::placeholder(address);
     earlier.isFavorite = true;
     earlier.tags = QStringList{QStringLiteral("old")};
@@ -136,7 +137,7 @@ TEST_F(ReadingPipeline, FreshReadOfAGermanPageStoresEachStageAndAsksEachStageFor
     EXPECT_TRUE(textStored->summary.isEmpty());
     EXPECT_TRUE(textStored->category.isEmpty());
     EXPECT_TRUE(textStored->tags.isEmpty());
-    EXPECT_FALSE(textStored->isFavorite);
+    EXPECT_TRUE(textStored->isFavorite);
     EXPECT_EQ(model.rowAt(Stage::emphasis)->summary, headed);
     EXPECT_EQ(model.rowAt(Stage::category)->summary, StagedModelService::emphasized);
     EXPECT_EQ(model.rowAt(Stage::category)->category, QString());
@@ -147,7 +148,7 @@ TEST_F(ReadingPipeline, FreshReadOfAGermanPageStoresEachStageAndAsksEachStageFor
     EXPECT_EQ(finished->category, QStringLiteral("Business"));
     EXPECT_TRUE(finished->subcategory.isEmpty()); // the categorizer's subcategory is not kept
     EXPECT_EQ(finished->tags, (QStringList{QStringLiteral("rents"), QStringLiteral("housing")}));
-    EXPECT_FALSE(finished->isFavorite);
+    EXPECT_TRUE(finished->isFavorite);
 
     // The reader column: the summary as it streamed, then the emphasized text.
     EXPECT_EQ(writes.value(1), QStringLiteral("Rents rose"));
@@ -390,6 +391,33 @@ TEST_F(ReadingPipeline, FailingCategoryAndTagsLeaveTheReadWholeAndAreNamed)
     EXPECT_TRUE(row->category.isEmpty());
     EXPECT_TRUE(row->tags.isEmpty());
     EXPECT_TRUE(output.text().contains(QStringLiteral("tags = []\n")));
+}
+
+// The star is the user's: pressed while the summary streams in, it survives every save the read makes
+// after it, and unstarring works the same way.
+TEST_F(ReadingPipeline, AStarPressedDuringAReadStays)
+{
+    const QString address = owls();
+    for (const bool starred : {true, false}) {
+        SCOPED_TRACE(starred);
+        store().saveArticle(address, Article::placeholder(address));
+        ASSERT_TRUE(store().setFavorite(address, !starred));
+        model.service.clearRequests();
+        model.rowsAtRequests.clear();
+        model.summary = [&](const RecordedRequest &) {
+            EXPECT_TRUE(store().setFavorite(address, starred));
+            return Answer::stream(StagedModelService::summaryPieces, 50);
+        };
+        ASSERT_TRUE(read(address).ok());
+        ASSERT_TRUE(model.rowAt(Stage::tags).has_value());
+        EXPECT_EQ(model.rowAt(Stage::tags)->isFavorite, starred); // after the summary's and category's saves
+        const std::optional<Article> row = store().findArticle(address);
+        ASSERT_TRUE(row.has_value());
+        EXPECT_EQ(row->isFavorite, starred);
+        EXPECT_EQ(row->summary, StagedModelService::emphasized);
+        EXPECT_EQ(row->category, QStringLiteral("Business"));
+        EXPECT_EQ(row->tags, (QStringList{QStringLiteral("rents"), QStringLiteral("housing")}));
+    }
 }
 
 TEST_F(ReadingPipeline, PageWithoutArticleEndsWithoutErrorAndStoresNothing)

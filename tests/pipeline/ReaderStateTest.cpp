@@ -109,7 +109,6 @@ TEST(ReaderViewModel, StartsEmptyAndAnswersTheStoredSummaryOfLiveArticles)
     EXPECT_FALSE(model.forceReload());
     EXPECT_FALSE(model.showErrorAlert());
     EXPECT_TRUE(model.errorMessage().isEmpty());
-    EXPECT_FALSE(model.webViewResult().has_value());
 
     EXPECT_EQ(model.storedSummary(stored.url), stored.summary);
     EXPECT_EQ(model.storedSummary(deleted.url), QString());

@@ -34,7 +34,18 @@ TEST(DetailLayoutTest, TheWebPageAppearsFrom880AndWidensTheReadersMinimum)
         EXPECT_EQ(show, c.webShown) << c.width;
         EXPECT_EQ(DetailLayout::readerMinimumWidth(show), c.readerMinimum) << c.width;
         EXPECT_EQ(DetailLayout::webColumnMinimumWidth(c.hideWebView, show), c.webMinimum) << c.width;
-        EXPECT_EQ(DetailLayout::webColumnCollapsed(c.hideWebView, show), c.webMinimum == 0) << c.width;
+        const bool collapsed = DetailLayout::webColumnCollapsed(c.hideWebView, show);
+        EXPECT_EQ(collapsed, c.webMinimum == 0) << c.width;
+        EXPECT_EQ(DetailLayout::webColumnMaximumWidth(c.hideWebView, show),
+                  collapsed ? 0 : std::numeric_limits<double>::infinity())
+            << c.width;
+        EXPECT_EQ(DetailLayout::webColumnPreferredWidth(c.hideWebView, show, c.width),
+                  collapsed ? 0 : c.width / 2)
+            << c.width;
+        EXPECT_EQ(DetailLayout::readerPreferredWidth(c.hideWebView, show, c.width),
+                  collapsed ? c.width : c.width / 2)
+            << c.width;
+        EXPECT_EQ(DetailLayout::loadsWebPage(c.hideWebView), !c.hideWebView) << c.width;
     }
 }
 

@@ -224,6 +224,24 @@ TEST_F(DetailViewBackendTest, TheWebColumnNeeds880Points)
     EXPECT_TRUE(backend.showWebView());
     EXPECT_EQ(backend.readerMinimumWidth(), 560);
     EXPECT_EQ(backend.pageUrl(), QUrl(storedUrl));
+
+    // The column the view lays out follows the width and the toolbar's flag together.
+    QSignalSpy column(&backend, &DetailViewBackend::webColumnChanged);
+    EXPECT_FALSE(backend.webColumnCollapsed());
+    EXPECT_EQ(backend.webColumnMinimumWidth(), 320);
+    EXPECT_EQ(backend.webColumnPreferredWidth(), 440);
+    EXPECT_EQ(backend.readerPreferredWidth(), 440);
+    backend.setHideWebView(true);
+    EXPECT_TRUE(backend.webColumnCollapsed());
+    EXPECT_FALSE(backend.loadsWebPage());
+    EXPECT_EQ(backend.webColumnMaximumWidth(), 0);
+    EXPECT_EQ(column.size(), 1);
+    backend.setHideWebView(false);
+    backend.setAvailableWidth(700);
+    EXPECT_TRUE(backend.webColumnCollapsed());
+    EXPECT_TRUE(backend.loadsWebPage());
+    EXPECT_EQ(backend.webColumnPreferredWidth(), 0);
+    EXPECT_EQ(backend.readerPreferredWidth(), 700);
 }
 
 } // namespace

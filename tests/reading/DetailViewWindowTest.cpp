@@ -24,14 +24,16 @@ const char *windowQml = R"(
 import QtQuick
 import Brevora.Reading
 Window {
+    id: window
     visible: true
     property string address
     property alias detail: detail
+    property bool hideWebView: false
     DetailView {
         id: detail
         anchors.fill: parent
         articleUrl: address
-        hideWebView: false
+        hideWebView: window.hideWebView
     }
 }
 )";
@@ -76,10 +78,17 @@ TEST(DetailViewWindow, TheReaderAloneWhenNarrowAndBesideThePageWhenWide)
 
     window->resize(1300, 700);
     ASSERT_TRUE(QTest::qWaitFor([&] { return web->width() >= 320; }, 5000));
-    EXPECT_GE(reader->width(), 560);
+    EXPECT_NEAR(reader->width(), 650, 1) << "the columns share the width";
     QTest::qWait(3000); // the page loads beside the summary
     window->grabWindow().save(QStringLiteral(BREVORA_BINARY_DIR "/artifacts/reader-wide.png"));
     EXPECT_GE(server.requestsTo(QStringLiteral("/tide-pools")).size(), 1);
+
+    // Hidden from the toolbar: the reader takes the whole width, wide as the window is, and the page goes.
+    window->setProperty("hideWebView", true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return web->width() == 0; }, 5000));
+    EXPECT_GE(reader->width(), 1280);
+    EXPECT_EQ(web->property("item").value<QObject *>(), nullptr);
+    window->grabWindow().save(QStringLiteral(BREVORA_BINARY_DIR "/artifacts/reader-wide-page-hidden.png"));
 }
 
 } // namespace

@@ -38,13 +38,9 @@ Run bold(const char *text, bool highlighted = false)
 {
     return Run{QString::fromUtf8(text), true, highlighted, QString()};
 }
-Run yellow(const char *text)
+Run link(const char *text, const char *address, bool searchMatch = false)
 {
-    return Run{QString::fromUtf8(text), false, true, QString()};
-}
-Run link(const char *text, const char *address)
-{
-    return Run{QString::fromUtf8(text), false, false, QString::fromUtf8(address)};
+    return Run{QString::fromUtf8(text), searchMatch, searchMatch, QString::fromUtf8(address)};
 }
 
 std::vector<Line> runsOf(const QTextDocument &document)
@@ -95,16 +91,43 @@ TEST(ReaderTextTest, StrongMarkupIsBoldAndTheRestRegular)
               (std::vector<Line>{{plain("Some "), bold("key"), plain(" words")}}));
 }
 
-TEST(ReaderTextTest, SearchMatchesAreBoldAsTypedAndOnlyTheFirstInALineIsYellow)
+TEST(ReaderTextTest, SearchMatchesAreBoldAndOnlyTheFirstInALineIsYellow)
 {
     EXPECT_EQ(render("Apple pie and apple juice", "apple"),
-              (std::vector<Line>{{bold("apple", true), plain(" pie and "), bold("apple"), plain(" juice")}}));
+              (std::vector<Line>{{bold("Apple", true), plain(" pie and "), bold("apple"), plain(" juice")}}));
     // Every line gets its own first highlight; a match the markup splits in the source is still found
     // in the shown text.
     EXPECT_EQ(render("APPLE tree\nno match\nk**e**y and key", "key"),
               (std::vector<Line>{{plain("APPLE tree")},
                                  {plain("no match")},
-                                 {yellow("k"), bold("e", true), yellow("y"), plain(" and "), bold("key")}}));
+                                 {bold("key", true), plain(" and "), bold("key")}}));
+}
+
+// Matches are marked in the text as shown, after the Markdown is read: markup around or inside them, and
+// the addresses of links, stay as they were.
+TEST(ReaderTextTest, MatchesInsideMarkupLeaveTheMarkupAlone)
+{
+    const struct
+    {
+        const char *content;
+        const char *search;
+        Line shown;
+    } cases[] = {
+        {"A **vulnerability** here",
+         "vulnerab",
+         {plain("A "), bold("vulnerab", true), bold("ility"), plain(" here")}},
+        {"**bold** and **bold**", "bold", {bold("bold", true), plain(" and "), bold("bold")}},
+        {"re**ad**ing", "reading", {bold("reading", true)}},
+        {"See [apples](https://a.example/apple) now",
+         "apple",
+         {plain("See "), link("apple", "https://a.example/apple", true), link("s", "https://a.example/apple"),
+          plain(" now")}},
+        {"`x**y` and x**y", "**", {plain("x"), bold("**", true), plain("y and x"), bold("**"), plain("y")}},
+        {"* apple", "apple", {plain("\u2022 "), bold("apple", true)}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(render(c.content, c.search), std::vector<Line>{c.shown}) << c.content;
+    }
 }
 
 TEST(ReaderTextTest, EmptySearchLeavesTheTextUnchangedAndUnhighlighted)

@@ -93,13 +93,15 @@ TEST_F(ReaderViewTest, ShowsTheStyledSummaryAndFollowsTheSearchText)
 
     reader->setProperty("searchText", u"apple"_qs);
     const QTextBlock appleLine = document->lastBlock();
-    EXPECT_EQ(appleLine.text(), u"apple pie and apple juice"_qs);
-    const QTextCharFormat first = appleLine.begin().fragment().charFormat();
-    EXPECT_EQ(first.fontWeight(), QFont::Bold);
-    EXPECT_EQ(first.background().color(), QColor(Qt::yellow));
+    EXPECT_EQ(appleLine.text(), u"Apple pie and apple juice"_qs);
+    const QTextFragment first = appleLine.begin().fragment();
+    EXPECT_EQ(first.text(), u"Apple"_qs);
+    EXPECT_EQ(first.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_EQ(first.charFormat().background().color(), QColor(Qt::yellow));
 
     reader->setProperty("content", u"Some **key** words\n\nApple pie and apple juice, more"_qs);
-    EXPECT_EQ(document->lastBlock().text(), u"apple pie and apple juice, more"_qs);
+    EXPECT_EQ(document->lastBlock().text(), u"Apple pie and apple juice, more"_qs);
+    EXPECT_EQ(document->lastBlock().begin().fragment().charFormat().background().color(), QColor(Qt::yellow));
 }
 
 TEST_F(ReaderViewTest, TypingInTheSearchFieldWritesTheSearchText)
@@ -118,6 +120,7 @@ TEST_F(ReaderViewTest, CtrlFTogglesTheSearchFieldAndOtherKeysPassOn)
 {
     auto *field = reader->findChild<QQuickItem *>(QStringLiteral("readerSearchField"));
     auto *sink = window->property("keySink").value<QQuickItem *>();
+    reader->setProperty("searchText", u"key"_qs);
     sink->forceActiveFocus();
     EXPECT_TRUE(field->isVisible());
 
@@ -125,6 +128,17 @@ TEST_F(ReaderViewTest, CtrlFTogglesTheSearchFieldAndOtherKeysPassOn)
     EXPECT_FALSE(field->isVisible());
     EXPECT_FALSE(reader->property("showSearchBar").toBool());
     EXPECT_TRUE(window->property("keys").toList().isEmpty()) << "Ctrl+F is swallowed";
+    // Without the field the search still marks the text.
+    const auto keyFormat = [this] {
+        const QTextBlock line = document->firstBlock();
+        for (auto it = line.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().text() == u"key") {
+                return it.fragment().charFormat();
+            }
+        }
+        return QTextCharFormat();
+    };
+    EXPECT_EQ(keyFormat().background().color(), QColor(Qt::yellow));
 
     QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     QTest::keyClick(window.get(), Qt::Key_F);
@@ -133,7 +147,8 @@ TEST_F(ReaderViewTest, CtrlFTogglesTheSearchFieldAndOtherKeysPassOn)
 
     QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(field->isVisible());
-    EXPECT_EQ(reader->property("searchText").toString(), QString()) << "the search text keeps its value";
+    EXPECT_EQ(reader->property("searchText").toString(), u"key"_qs) << "the search text keeps its value";
+    EXPECT_EQ(field->property("text").toString(), u"key"_qs);
 }
 
 TEST_F(ReaderViewTest, TextCanBeSelectedAndCopied)

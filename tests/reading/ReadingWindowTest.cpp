@@ -5,6 +5,7 @@
 #include "tests/support/window/AppUnderTest.h"
 
 #include <QDir>
+#include <QImage>
 #include <QSettings>
 #include <QTest>
 
@@ -35,6 +36,23 @@ bool resize(const QString &window, int width, int height)
                {QStringLiteral("windowsize"), window, QString::number(width), QString::number(height)})
         .has_value();
 }
+bool clickAt(const QString &window, int x, int y)
+{
+    return brevora::test::runTool(QStringLiteral("xdotool"),
+                                  {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                   QString::number(x), QString::number(y), QStringLiteral("click"),
+                                   QStringLiteral("1")})
+        .has_value();
+}
+
+// Whether a screenshot shows the selection colour (a strong blue) at a point.
+bool showsSelectionAt(const QString &screenshot, int x, int y)
+{
+    const QColor colour =
+        QImage(QStringLiteral(BREVORA_BINARY_DIR "/artifacts/") + screenshot).pixelColor(x, y);
+    return colour.blue() - colour.red() > 80;
+}
+
 const QString goodKey = QStringLiteral("sk-proj-window-test-0123456789");
 
 // The real program on its first start: no key, so the settings window comes up asking for one. A key
@@ -79,7 +97,9 @@ TEST(ReadingWindow, FirstStartAsksForAKeyThenALinkIsReadIntoTheReader)
     QTest::qWait(1500);
     EXPECT_TRUE(AppUnderTest::screenshot(QStringLiteral("settings-window.png"), *settings));
 
-    // Dismiss "API Key Required"; the key field has the focus.
+    // "API Key Required" comes up; dismissed, it leaves the focus in the key field.
+    ASSERT_TRUE(app.waitForOutput(QRegularExpression(QStringLiteral("Alert: API Key Required"))))
+        << app.output().toStdString();
     ASSERT_TRUE(AppUnderTest::focus(*settings));
     ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("Escape")));
     QTest::qWait(300);
@@ -116,12 +136,28 @@ TEST(ReadingWindow, FirstStartAsksForAKeyThenALinkIsReadIntoTheReader)
         << app.output().toStdString();
     QTest::qWait(1000);
     EXPECT_TRUE(AppUnderTest::screenshot(QStringLiteral("reader-narrow-window.png"), *main));
-    const auto summary = brevora::test::runTool(
-        QStringLiteral("sqlite3"), {app.home() + QStringLiteral("/.local/share/Brevora/db.sqlite3"),
-                                    QStringLiteral("SELECT summary FROM articles")});
-    ASSERT_TRUE(summary);
-    EXPECT_EQ(summary->trimmed(), brevora::test::StagedModelService::emphasized);
+    const auto storedSummary = [&] {
+        return brevora::test::runTool(QStringLiteral("sqlite3"),
+                                      {app.home() + QStringLiteral("/.local/share/Brevora/db.sqlite3"),
+                                       QStringLiteral("SELECT summary FROM articles")})
+            .value_or(QStringLiteral("(sqlite3 failed)"))
+            .trimmed();
+    };
+    EXPECT_EQ(storedSummary(), brevora::test::StagedModelService::emphasized);
     EXPECT_FALSE(app.output().contains(goodKey)) << "the key never reaches the program's output";
+
+    // The same link added again while it is shown: the row starts over, and the detail view is made afresh
+    // and reads it again instead of showing the old summary over the emptied row.
+    const auto requestsOf = [&](brevora::test::Stage stage) { return model.stagesRequested().count(stage); };
+    ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("ctrl+d")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsOf(brevora::test::Stage::summary) == 2; }, 30'000))
+        << app.output().toStdString();
+    QTest::qWait(700);
+    EXPECT_TRUE(AppUnderTest::screenshot(QStringLiteral("reader-added-again.png"), *main));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsOf(brevora::test::Stage::tags) == 2; }, 30'000))
+        << app.output().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return storedSummary() == brevora::test::StagedModelService::emphasized; }, 10'000));
 
     // Wide, with the web page shown from the toolbar: the page beside the summary.
     ASSERT_TRUE(resize(*main, 1500, 800));
@@ -140,6 +176,40 @@ TEST(ReadingWindow, FirstStartAsksForAKeyThenALinkIsReadIntoTheReader)
     ASSERT_TRUE(reopened);
     QTest::qWait(1000);
     EXPECT_TRUE(AppUnderTest::screenshot(QStringLiteral("settings-window-key-stored.png"), *reopened));
+
+    // The model list marks the stored model, "gpt-4o", not "gpt-4" above it. The list opens over the
+    // field, its rows at 207 and 233.
+    ASSERT_TRUE(clickAt(*reopened, 449, 205));
+    QTest::qWait(800);
+    ASSERT_TRUE(AppUnderTest::screenshot(QStringLiteral("settings-model-list.png"), *reopened));
+    EXPECT_FALSE(showsSelectionAt(QStringLiteral("settings-model-list.png"), 300, 207));
+    EXPECT_TRUE(showsSelectionAt(QStringLiteral("settings-model-list.png"), 300, 233));
+    ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("Escape")));
+    QTest::qWait(300);
+
+    // A model id typed into the field is stored once the field loses the focus, without Enter.
+    const auto storedModel = [&] {
+        return QSettings(app.preferencesFile(), QSettings::IniFormat)
+            .value(QStringLiteral("openAIModel"))
+            .toString();
+    };
+    const QString modelBefore = storedModel();
+    ASSERT_TRUE(clickAt(*reopened, 270, 205));
+    ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("ctrl+a")));
+    ASSERT_TRUE(brevora::test::runTool(QStringLiteral("xdotool"),
+                                       {QStringLiteral("type"), QStringLiteral("--delay"),
+                                        QStringLiteral("20"), QStringLiteral("llama3.1:8b")}));
+    QTest::qWait(300);
+    EXPECT_EQ(storedModel(), modelBefore) << "typing alone stores nothing";
+    ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("Tab")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return storedModel() == QStringLiteral("llama3.1:8b"); }, 5000))
+        << storedModel().toStdString();
+    ASSERT_TRUE(clickAt(*reopened, 449, 205));
+    QTest::qWait(800);
+    ASSERT_TRUE(AppUnderTest::screenshot(QStringLiteral("settings-model-typed.png"), *reopened));
+    EXPECT_FALSE(showsSelectionAt(QStringLiteral("settings-model-typed.png"), 300, 207))
+        << "no row is the typed id";
+    EXPECT_FALSE(showsSelectionAt(QStringLiteral("settings-model-typed.png"), 300, 233));
 }
 
 } // namespace

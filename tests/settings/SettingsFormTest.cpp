@@ -51,6 +51,33 @@ TEST_F(SettingsFormTest, ModelIdsPickedOrTypedAreStoredAndBlankOnesRefused)
     EXPECT_EQ(Settings(preferencesFile()).openAIModel(), u"llama3.1:8b"_qs);
 }
 
+// The list marks the stored model, never one that only starts like it; a typed id is no row.
+TEST_F(SettingsFormTest, TheModelListMarksTheStoredModelExactly)
+{
+    QSignalSpy changes(&form, &SettingsForm::modelIndexChanged);
+    const std::vector<std::pair<QString, int>> cases = {
+        {u"gpt-4"_qs, 0},   {u"gpt-4o"_qs, 1},       {u"gpt-4o-mini"_qs, -1},
+        {u"GPT-4O"_qs, -1}, {u"llama3.1:8b"_qs, -1},
+    };
+    for (const auto &[stored, row] : cases) {
+        settings.setOpenAIModel(stored);
+        EXPECT_EQ(form.modelIndex(), row) << stored.toStdString();
+    }
+    EXPECT_EQ(changes.size(), int(cases.size()));
+}
+
+// However the edit ends, the field then shows what is stored: the typed id, trimmed, or the model kept when
+// the field was left blank.
+TEST_F(SettingsFormTest, AFinishedModelEditStoresTheTypedIdAndAnswersWhatTheFieldShows)
+{
+    settings.setOpenAIModel(u"gpt-4o"_qs);
+    EXPECT_EQ(form.finishModelEdit(u" mistral-small "_qs), u"mistral-small"_qs);
+    EXPECT_EQ(Settings(preferencesFile()).openAIModel(), u"mistral-small"_qs);
+    EXPECT_EQ(form.finishModelEdit(u"  "_qs), u"mistral-small"_qs);
+    EXPECT_EQ(form.finishModelEdit(u"gpt-4"_qs), u"gpt-4"_qs);
+    EXPECT_EQ(form.modelIndex(), 0);
+}
+
 TEST_F(SettingsFormTest, TheServiceAddressMustBeHttpOrHttpsWithAHost)
 {
     const std::vector<std::pair<QString, QString>> accepted = {

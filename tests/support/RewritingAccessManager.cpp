@@ -45,7 +45,7 @@ void mapOutsideHostsTo(const QStringList &hosts, const QUrl &target)
 
 void resetNetworkAccess()
 {
-    platform::setNetworkAccessFactory({});
+    mapOutsideHostsTo({}, QUrl());
 }
 
 } // namespace brevora::test

@@ -20,15 +20,19 @@ public:
     void setRefuseUnmapped(bool refuse) { m_refuseUnmapped = refuse; }
 
 protected:
-    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *outgoingData) override;
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request,
+                                 QIODevice *outgoingData) override;
 
 private:
     QHash<QString, QUrl> m_targets;
     bool m_refuseUnmapped = true;
 };
 
-// Installs a factory so every access manager the program makes rewrites the given hosts to target.
+// Installs a factory so every access manager the program makes rewrites the given hosts to target and
+// refuses every other host but loopback.
 void mapOutsideHostsTo(const QStringList &hosts, const QUrl &target);
+// Back to no host mapped: requests reach loopback servers only. Every test process starts so (test_main),
+// so no test ever reaches a host outside this machine, mapped or not.
 void resetNetworkAccess();
 
 } // namespace brevora::test

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#if BREVORA_TEST_LOOPBACK_ONLY
+#include "tests/support/RewritingAccessManager.h"
+#endif
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -25,5 +29,8 @@ int main(int argc, char **argv)
 #endif
     QCoreApplication::setOrganizationName(QStringLiteral("Brevora"));
     QCoreApplication::setApplicationName(QStringLiteral("Brevora"));
+#if BREVORA_TEST_LOOPBACK_ONLY
+    brevora::test::resetNetworkAccess();
+#endif
     return RUN_ALL_TESTS();
 }
