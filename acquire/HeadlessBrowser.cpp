@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScriptCollection>
@@ -33,6 +34,26 @@ bool isReadableAddress(const QUrl &url)
     const QString scheme = url.scheme();
     return url.isValid() && !url.host().isEmpty() &&
            (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+// Why the engine could not load a page, in words. For an HTTP error status the engine's error string is
+// the markup of its own error page; otherwise it is a constant such as "net::ERR_CONNECTION_REFUSED".
+QString loadFailureReason(const QWebEngineLoadingInfo &info)
+{
+    if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+        return QStringLiteral("the server answered with HTTP status %1").arg(info.errorCode());
+    }
+    const QString code = info.errorString();
+    const QLatin1String netPrefix("net::ERR_");
+    if (code.startsWith(netPrefix)) {
+        const QString words =
+            code.mid(netPrefix.size()).toLower().replace(QLatin1Char('_'), QLatin1Char(' '));
+        return QStringLiteral("%1 (%2)").arg(words, code);
+    }
+    static const QRegularExpression markup(QStringLiteral("<[^>]*>"));
+    return QStringLiteral("%1 (error %2)")
+        .arg(QString(code).remove(markup).simplified())
+        .arg(info.errorCode());
 }
 
 WebContentError pageTooLarge(const QUrl &url, qsizetype limit)
@@ -112,9 +133,9 @@ void HeadlessBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
             failure(Kind::loadFailed, QStringLiteral("Loading %1 was stopped").arg(info.url().toString())));
         return;
     case QWebEngineLoadingInfo::LoadFailedStatus:
-        deliver(failure(Kind::loadFailed, QStringLiteral("Could not load %1: %2 (error %3)")
-                                              .arg(info.url().toString(), info.errorString())
-                                              .arg(info.errorCode())));
+        deliver(failure(
+            Kind::loadFailed,
+            QStringLiteral("Could not load %1: %2").arg(info.url().toString(), loadFailureReason(info))));
         return;
     }
 }

@@ -6,7 +6,9 @@
 #include "llm/TextBinding.h"
 #include "pipeline/LinkAddition.h"
 #include "pipeline/ReaderService.h"
+#include "settings/APIKeyFormat.h"
 #include "settings/APIKeyManager.h"
+#include "settings/Settings.h"
 
 namespace brevora::cli {
 
@@ -68,12 +70,16 @@ QCoro::Task<bool> addLink(const QString &argument)
     const ReadResult read = co_await service.readArticle(added.value(), summary.binding(), true);
     summary.finish();
     if (!read) {
-        printError(address + QStringLiteral(": the model service failed: ") + read.error().description);
+        printError(address + QStringLiteral(": ") + read.error().message());
         co_return false;
     }
-    if (read.value().notRead) {
-        printError(address + QStringLiteral(": no article: ") + *read.value().notRead);
+    if (const std::optional<ReadError> &notRead = read.value().notRead) {
+        printError(address + QStringLiteral(": ") + notRead->message());
         co_return false;
+    }
+    // The article is read and stored; only what these steps would have added is missing.
+    for (const ReadError &skipped : read.value().skipped) {
+        printError(address + QStringLiteral(": ") + skipped.message());
     }
     const std::optional<Article> stored = store.findArticle(address);
     if (!stored || stored->summary.isEmpty()) {
@@ -86,6 +92,28 @@ QCoro::Task<bool> addLink(const QString &argument)
     co_return true;
 }
 
+// Why no link can be read with the stored key and service address; none when they can be used.
+QCoro::Task<std::optional<QString>> serviceProblem()
+{
+    if (const Result<QUrl> address = Settings::instance().openAIBaseAddress(); !address) {
+        co_return address.error().description + QStringLiteral(" Nothing was sent.");
+    }
+    const QString key = co_await APIKeyStore::instance().currentKey();
+    if (const std::optional<Error> unread = APIKeyManager::instance().loadFailure()) {
+        co_return QStringLiteral("no key: ") + unread->description;
+    }
+    if (key.isEmpty()) {
+        co_return QStringLiteral("no key: no API key is stored; store one with \"") + programName +
+            QStringLiteral(" set-key\"");
+    }
+    if (!APIKeyFormat::isSendable(key)) {
+        co_return QStringLiteral("no key: the stored API key holds a line break or another control "
+                                 "character; store it again with \"") +
+            programName + QStringLiteral(" set-key\"");
+    }
+    co_return std::nullopt;
+}
+
 } // namespace
 
 QCoro::Task<int> addLinks(QStringList links)
@@ -95,9 +123,8 @@ QCoro::Task<int> addLinks(QStringList links)
         printError(writable.error().description);
         co_return 1;
     }
-    if ((co_await APIKeyStore::instance().currentKey()).isEmpty()) {
-        printError(QStringLiteral("no key: no API key is stored; store one with \"") + programName +
-                   QStringLiteral(" set-key\""));
+    if (const std::optional<QString> problem = co_await serviceProblem()) {
+        printError(*problem);
         co_return 1;
     }
     bool everyLinkRead = true;

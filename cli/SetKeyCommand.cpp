@@ -3,7 +3,9 @@
 #include "cli/CliOutput.h"
 #include "llm/ChatServiceClient.h"
 #include "platform/ConsoleSink.h"
+#include "settings/APIKeyFormat.h"
 #include "settings/APIKeyManager.h"
+#include "settings/Settings.h"
 
 #include <cstdio>
 #include <string>
@@ -54,16 +56,29 @@ QString readKeyLine()
     while ((character = std::fgetc(stdin)) != EOF && character != '\n') {
         line.push_back(static_cast<char>(character));
     }
-    return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())).trimmed();
+    return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
 }
 
 } // namespace
 
 QCoro::Task<int> setKey()
 {
-    const QString key = readKeyLine();
-    if (key.isEmpty()) {
-        printError(QStringLiteral("no key was given on standard input"));
+    const Result<QString> typed = APIKeyFormat::fromTyped(readKeyLine());
+    if (!typed) {
+        printError(QStringLiteral("the key was not stored: ") + typed.error().description);
+        co_return 1;
+    }
+    const QString &key = typed.value();
+    // The key goes to the service only when it can be stored afterwards and only to the address the
+    // user chose.
+    if (const Result<QUrl> address = Settings::instance().openAIBaseAddress(); !address) {
+        printError(QStringLiteral("the key was not stored and not sent anywhere: ") +
+                   address.error().description);
+        co_return 1;
+    }
+    if (const Status<> writable = co_await APIKeyManager::checkKeyringWritable(); !writable) {
+        printError(QStringLiteral("the key was not stored and not sent anywhere: ") +
+                   writable.error().description);
         co_return 1;
     }
     ChatServiceClient client(key);

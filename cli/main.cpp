@@ -39,9 +39,12 @@ const QString addHelp = QStringLiteral(
     "the article (or the video's transcript) and has the model summarize, emphasize, categorize and tag\n"
     "it. The summary is printed as it arrives, then the title, category and tags.\n"
     "\n"
-    "Exit status 0 when every URL was read and summarized, 1 otherwise; each failure is named on\n"
-    "standard error (a library that cannot be written, no link, unreachable, no article, no key, the\n"
-    "service's error). A user name and password in a URL are dropped before it is stored or sent.\n");
+    "Exit status 0 when every URL was read and summarized, 1 otherwise. Each failure is named on\n"
+    "standard error: a library that cannot be written, no link, unreachable, no key, an unusable service\n"
+    "address, or the step of the read that failed (the page, the transcript, the summary, the\n"
+    "highlighting, the category, the tags) and why. Nothing is sent while the library, the key or the\n"
+    "service address cannot be used. A user name and password in a URL are dropped before it is stored\n"
+    "or sent.\n");
 
 const QString listHelp = QStringLiteral(
     "Usage: brevora-cli list [--json]\n"

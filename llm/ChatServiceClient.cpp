@@ -5,6 +5,7 @@
 #include "platform/DownloadLimits.h"
 #include "platform/HttpFetch.h"
 #include "platform/NetworkAccess.h"
+#include "settings/APIKeyFormat.h"
 #include "settings/Settings.h"
 
 #include <QHostAddress>
@@ -60,12 +61,17 @@ QString serviceErrorMessage(const QByteArray &body)
 } // namespace
 
 ChatServiceClient::ChatServiceClient(QString apiKey)
-    : ChatServiceClient(std::move(apiKey), QUrl(Settings::instance().openAIBaseURL()))
+    : ChatServiceClient(std::move(apiKey), Settings::instance().openAIBaseAddress())
 {}
 
-ChatServiceClient::ChatServiceClient(QString apiKey, QUrl baseUrl)
-    : m_apiKey(std::move(apiKey)), m_baseUrl(std::move(baseUrl))
-{}
+ChatServiceClient::ChatServiceClient(QString apiKey, Result<QUrl> baseUrl) : m_apiKey(std::move(apiKey))
+{
+    if (baseUrl) {
+        m_baseUrl = std::move(baseUrl).value();
+    } else {
+        m_addressProblem = baseUrl.error();
+    }
+}
 
 bool ChatServiceClient::isLoopbackHost(const QString &host)
 {
@@ -87,14 +93,27 @@ QUrl ChatServiceClient::endpoint(const QString &path) const
     return url;
 }
 
+QString ChatServiceClient::shownAddress() const
+{
+    // An invalid address has no text of its own; its error quotes what it was made from.
+    return m_baseUrl.isValid() ? m_baseUrl.toDisplayString(QUrl::RemoveUserInfo) : m_baseUrl.errorString();
+}
+
 Result<QNetworkRequest> ChatServiceClient::prepareRequest(const QString &path) const
 {
+    if (m_addressProblem) {
+        return *m_addressProblem;
+    }
     const QUrl url = endpoint(path);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() ||
         (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
         return Error{QStringLiteral("The chat service address \"%1\" is not an http or https address.")
-                         .arg(m_baseUrl.toDisplayString(QUrl::RemoveUserInfo))};
+                         .arg(shownAddress())};
+    }
+    if (!APIKeyFormat::isSendable(m_apiKey)) {
+        return Error{QStringLiteral("The API key holds a line break or another control character, so it "
+                                    "cannot be sent; store the key again.")};
     }
     if (scheme == QLatin1String("http") && !isLoopbackHost(url.host())) {
         return Error{
@@ -110,12 +129,15 @@ Result<QNetworkRequest> ChatServiceClient::prepareRequest(const QString &path) c
     return request;
 }
 
-QString ChatServiceClient::withoutKey(QString text) const
+template <typename T>
+Result<T> ChatServiceClient::withoutKey(Result<T> result) const
 {
-    if (!m_apiKey.isEmpty()) {
-        text.replace(m_apiKey, QStringLiteral("[API key]"));
+    if (result || m_apiKey.isEmpty()) {
+        return result;
     }
-    return text;
+    QString description = result.error().description;
+    description.replace(m_apiKey, QStringLiteral("[API key]"));
+    return Error{std::move(description)};
 }
 
 Error ChatServiceClient::describeFailure(QNetworkReply &reply, const QByteArray &body,
@@ -125,7 +147,7 @@ Error ChatServiceClient::describeFailure(QNetworkReply &reply, const QByteArray 
     if (statusAttribute.isValid() && !isSuccessStatus(statusAttribute.toInt())) {
         const QString message = serviceErrorMessage(body);
         if (!message.isEmpty()) {
-            return Error{withoutKey(message)};
+            return Error{message};
         }
         const QString reason = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         return Error{QStringLiteral("The chat service answered with HTTP status %1%2.")
@@ -134,16 +156,33 @@ Error ChatServiceClient::describeFailure(QNetworkReply &reply, const QByteArray 
     }
     if (reply.error() == QNetworkReply::OperationCanceledError && !abortedOnPurpose) {
         // Qt cancels a request whose transfer time-out ran out.
-        return Error{QStringLiteral("The chat service did not answer within %1 seconds.")
+        return Error{QStringLiteral("The chat service at %1 did not answer within %2 seconds.")
+                         .arg(shownAddress())
                          .arg(static_cast<double>(m_timeout.count()) / 1000.0)};
     }
     if (reply.error() != QNetworkReply::NoError) {
-        return Error{withoutKey(reply.errorString())};
+        return Error{QStringLiteral("The request to the chat service at %1 failed: %2")
+                         .arg(shownAddress(), reply.errorString())};
     }
     return Error{QStringLiteral("The chat service's answer ended before it was complete.")};
 }
 
 QCoro::Task<Status<>> ChatServiceClient::streamChat(ChatRequest request, PieceHandler onPiece)
+{
+    co_return withoutKey(co_await sendStreamed(std::move(request), std::move(onPiece)));
+}
+
+QCoro::Task<Result<ChatCompletion>> ChatServiceClient::completeChat(ChatRequest request)
+{
+    co_return withoutKey(co_await sendOneShot(std::move(request)));
+}
+
+QCoro::Task<Status<>> ChatServiceClient::listModels()
+{
+    co_return withoutKey(co_await askForModels());
+}
+
+QCoro::Task<Status<>> ChatServiceClient::sendStreamed(ChatRequest request, PieceHandler onPiece)
 {
     Result<QNetworkRequest> prepared = prepareRequest(chatCompletionsPath);
     if (!prepared) {
@@ -200,7 +239,7 @@ QCoro::Task<Status<>> ChatServiceClient::streamChat(ChatRequest request, PieceHa
     }
 
     if (decoder.failure()) {
-        co_return Error{withoutKey(decoder.failure()->description)};
+        co_return Error{decoder.failure()->description};
     }
     if (decoder.isFinished()) {
         co_return Done{};
@@ -217,7 +256,7 @@ QCoro::Task<Status<>> ChatServiceClient::streamChat(ChatRequest request, PieceHa
     co_return describeFailure(*reply, errorBody, abortedOnPurpose);
 }
 
-QCoro::Task<Result<ChatCompletion>> ChatServiceClient::completeChat(ChatRequest request)
+QCoro::Task<Result<ChatCompletion>> ChatServiceClient::sendOneShot(ChatRequest request)
 {
     Result<QNetworkRequest> prepared = prepareRequest(chatCompletionsPath);
     if (!prepared) {
@@ -250,7 +289,7 @@ QCoro::Task<Result<ChatCompletion>> ChatServiceClient::completeChat(ChatRequest 
     co_return ChatCompletion{content.isString() ? std::optional<QString>(content.toString()) : std::nullopt};
 }
 
-QCoro::Task<Status<>> ChatServiceClient::listModels()
+QCoro::Task<Status<>> ChatServiceClient::askForModels()
 {
     Result<QNetworkRequest> prepared = prepareRequest(modelsPath);
     if (!prepared) {

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 class QNetworkReply;
 class QNetworkRequest;
@@ -19,9 +20,9 @@ class QNetworkRequest;
 namespace brevora {
 
 // Talks to an OpenAI-compatible chat-completion service with one key. The key travels only over
-// https, or over plain http to this machine; it never appears in an error text. Every failure
-// (transport, time-out, an error answer of the service) comes back as an Error with a readable
-// description; nothing is retried.
+// https, or over plain http to this machine; it never appears in an error text: every error leaves
+// through one scrub. Every failure (transport, time-out, an error answer of the service) comes back as
+// an Error with a readable description; nothing is retried.
 class ChatServiceClient
 {
 public:
@@ -33,7 +34,9 @@ public:
 
     // Uses the service address of the shared settings.
     explicit ChatServiceClient(QString apiKey);
-    ChatServiceClient(QString apiKey, QUrl baseUrl);
+    // Without a base address (an error saying why) every request fails with that error and nothing is
+    // sent.
+    ChatServiceClient(QString apiKey, Result<QUrl> baseUrl);
 
     // How long the service may stay silent before the request fails.
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
@@ -51,12 +54,20 @@ public:
     static bool isLoopbackHost(const QString &host);
 
 private:
+    QCoro::Task<Status<>> sendStreamed(ChatRequest request, PieceHandler onPiece);
+    QCoro::Task<Result<ChatCompletion>> sendOneShot(ChatRequest request);
+    QCoro::Task<Status<>> askForModels();
+
     Result<QNetworkRequest> prepareRequest(const QString &path) const;
     Error describeFailure(QNetworkReply &reply, const QByteArray &body, bool abortedOnPurpose) const;
-    QString withoutKey(QString text) const;
+    // The base address as errors show it.
+    QString shownAddress() const;
+    template <typename T>
+    Result<T> withoutKey(Result<T> result) const;
 
     QString m_apiKey;
     QUrl m_baseUrl;
+    std::optional<Error> m_addressProblem;
     std::chrono::milliseconds m_timeout = defaultTimeout;
 };
 

@@ -36,6 +36,13 @@ QString TagGenerator::makeUserPrompt(const QString &text)
 QCoro::Task<QStringList> TagGenerator::generateTags(QString text, QString model, QString apiKey,
                                                     double temperature) const
 {
+    co_return (co_await requestTags(std::move(text), std::move(model), std::move(apiKey), temperature))
+        .valueOr(QStringList{});
+}
+
+QCoro::Task<Result<QStringList>> TagGenerator::requestTags(QString text, QString model, QString apiKey,
+                                                           double temperature) const
+{
     ChatServiceClient client(std::move(apiKey));
     ChatRequest request;
     request.messages = {{ChatRole::system, systemPrompt}, {ChatRole::user, makeUserPrompt(text)}};
@@ -43,7 +50,7 @@ QCoro::Task<QStringList> TagGenerator::generateTags(QString text, QString model,
     request.temperature = temperature;
     const Result<ChatCompletion> answer = co_await client.completeChat(std::move(request));
     if (!answer) {
-        co_return QStringList{};
+        co_return answer.error();
     }
     co_return parseTagList(answer.value());
 }

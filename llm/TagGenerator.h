@@ -1,6 +1,7 @@
 #pragma once
 
 #include "llm/ChatCompletion.h"
+#include "platform/Result.h"
 
 #include <QStringList>
 
@@ -29,6 +30,10 @@ public:
     // Never fails: any failure gives an empty list.
     QCoro::Task<QStringList> generateTags(QString text, QString model, QString apiKey,
                                           double temperature) const;
+    // The same, but a failure of the service is kept as an error; an answer that is not a list of
+    // tags is still the empty list.
+    QCoro::Task<Result<QStringList>> requestTags(QString text, QString model, QString apiKey,
+                                                 double temperature) const;
 };
 
 } // namespace brevora

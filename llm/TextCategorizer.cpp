@@ -24,6 +24,11 @@ QString TextCategorizer::makeCategorizerPrompt(const QString &text) const
 
 QCoro::Task<CategoryResult> TextCategorizer::categorize(QString text) const
 {
+    co_return (co_await requestCategory(std::move(text))).valueOr(CategoryResult{});
+}
+
+QCoro::Task<Result<CategoryResult>> TextCategorizer::requestCategory(QString text) const
+{
     const Message message = Message::make(ChatRole::user, makeCategorizerPrompt(text));
     const QString key = co_await APIKeyStore::instance().currentKey();
     ChatServiceClient client(key);
@@ -33,7 +38,10 @@ QCoro::Task<CategoryResult> TextCategorizer::categorize(QString text) const
     request.temperature = temperature;
     request.jsonObjectResponse = true;
     const Result<ChatCompletion> answer = co_await client.completeChat(std::move(request));
-    if (!answer || !answer.value().text) {
+    if (!answer) {
+        co_return answer.error();
+    }
+    if (!answer.value().text) {
         co_return CategoryResult{};
     }
     co_return CategoryResult::fromJson(answer.value().text->toUtf8()).value_or(CategoryResult{});

@@ -2,6 +2,7 @@
 
 #include "llm/CategoryResult.h"
 #include "llm/Taxonomy.h"
+#include "platform/Result.h"
 
 #include <QStringList>
 
@@ -21,6 +22,9 @@ public:
     QString makeCategorizerPrompt(const QString &text) const;
     // Never fails: any failure (transport, service, an answer that does not decode) gives two empty names.
     QCoro::Task<CategoryResult> categorize(QString text) const;
+    // The same, but a failure of the service is kept as an error; an answer that does not decode is
+    // still two empty names.
+    QCoro::Task<Result<CategoryResult>> requestCategory(QString text) const;
 };
 
 } // namespace brevora

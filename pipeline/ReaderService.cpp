@@ -59,16 +59,12 @@ QCoro::Task<ReadResult> ReaderService::readVideo(QString address, TextBinding re
         const QString line =
             QStringLiteral("Error fetching YouTube transcript: ") + toString(transcript.error());
         ConsoleSink::log(line);
-        co_return ReadOutcome{std::nullopt, line};
+        co_return ReadOutcome{
+            std::nullopt, ReadError{ReadStep::transcript, toString(transcript.error())}, {}};
     }
     const Result<QString, TitleFetchFailure> title = co_await fetchPageTitle(address);
     const QString videoTitle = title ? title.value() : videoTitleFallback;
-    const Status<> processed =
-        co_await processContent(videoTitle, transcript.value(), address, result, force);
-    if (!processed) {
-        co_return processed.error();
-    }
-    co_return ReadOutcome{};
+    co_return co_await processContent(videoTitle, transcript.value(), address, result, force);
 }
 
 QCoro::Task<ReadResult> ReaderService::readWebPage(QString address, TextBinding result, bool force) const
@@ -78,27 +74,32 @@ QCoro::Task<ReadResult> ReaderService::readWebPage(QString address, TextBinding 
     const WebContentResult fetched = co_await browser->fetchWebContent(address);
     browser.reset();
     if (!fetched) {
-        co_return ReadOutcome{std::nullopt, fetched.error().description};
+        co_return ReadOutcome{std::nullopt, ReadError{ReadStep::page, fetched.error().description}, {}};
     }
     const WebViewResult &page = fetched.value();
     const QString text = (co_await plainTextInBackground(page.content)).value_or(page.content);
     qCInfo(lcReaderService, "fetch article: end");
     qCInfo(lcReaderService, "summarize article: start");
-    const Status<> processed = co_await processContent(page.title, text, address, result, force);
+    ReadResult processed = co_await processContent(page.title, text, address, result, force);
     if (!processed) {
-        co_return processed.error();
+        co_return processed;
     }
     qCInfo(lcReaderService, "summarize article: end");
-    co_return ReadOutcome{WebViewResult{page.title, page.lang, text}, std::nullopt};
+    processed.value().webViewResult = WebViewResult{page.title, page.lang, text};
+    co_return processed;
 }
 
-QCoro::Task<Status<>> ReaderService::processContent(QString title, QString text, QString address,
-                                                    TextBinding result, bool force) const
+QCoro::Task<ReadResult> ReaderService::processContent(QString title, QString text, QString address,
+                                                      TextBinding result, bool force) const
 {
     std::optional<Article> stored = co_await findArticleInBackground(cacheManager.cache, address);
     if (stored && !force) {
         fillMissingTitle(*stored, title, address);
-        co_return co_await showStoredArticle(std::move(*stored), address, result);
+        const Status<ReadError> shown = co_await showStoredArticle(std::move(*stored), address, result);
+        if (!shown) {
+            co_return shown.error();
+        }
+        co_return ReadOutcome{};
     }
     co_return co_await runFreshPipeline(title, text, address, result);
 }
@@ -112,8 +113,8 @@ void ReaderService::fillMissingTitle(Article &stored, const QString &title, cons
     cacheManager.cache.saveArticle(address, stored, ArticleField::title);
 }
 
-QCoro::Task<Status<>> ReaderService::showStoredArticle(Article stored, QString address,
-                                                       TextBinding result) const
+QCoro::Task<Status<ReadError>> ReaderService::showStoredArticle(Article stored, QString address,
+                                                                TextBinding result) const
 {
     if (!stored.summary.isEmpty()) {
         result.set(stored.summary);
@@ -124,13 +125,13 @@ QCoro::Task<Status<>> ReaderService::showStoredArticle(Article stored, QString a
     }
     const Status<> summarized = co_await reader.readAndSummarize(stored, address, result);
     if (!summarized) {
-        co_return summarized;
+        co_return ReadError{ReadStep::summary, summarized.error().description};
     }
     co_return co_await emphasizeAndStore(stored, address, result);
 }
 
-QCoro::Task<Status<>> ReaderService::runFreshPipeline(QString title, QString text, QString address,
-                                                      TextBinding result) const
+QCoro::Task<ReadResult> ReaderService::runFreshPipeline(QString title, QString text, QString address,
+                                                        TextBinding result) const
 {
     // A stored address loses its summary, category and tags until the stages refill it; its favourite mark
     // stays.
@@ -142,50 +143,65 @@ QCoro::Task<Status<>> ReaderService::runFreshPipeline(QString title, QString tex
 
     const Status<> summarized = co_await reader.readAndSummarize(record, address, result);
     if (!summarized) {
-        co_return summarized;
+        co_return ReadError{ReadStep::summary, summarized.error().description};
     }
-    const Status<> emphasized = co_await emphasizeAndStore(record, address, result);
+    const Status<ReadError> emphasized = co_await emphasizeAndStore(record, address, result);
     if (!emphasized) {
-        co_return emphasized;
+        co_return emphasized.error();
     }
-    co_await categorizeArticle(record);
-    co_await tagArticle(record);
-    co_return Done{};
+    ReadOutcome outcome;
+    const std::optional<ReadError> uncategorized = co_await categorizeArticle(record);
+    const std::optional<ReadError> untagged = co_await tagArticle(record);
+    for (const std::optional<ReadError> &skipped : {uncategorized, untagged}) {
+        if (skipped) {
+            outcome.skipped.append(*skipped);
+        }
+    }
+    co_return outcome;
 }
 
-QCoro::Task<Status<>> ReaderService::emphasizeAndStore(Article &record, QString address,
-                                                       TextBinding result) const
+QCoro::Task<Status<ReadError>> ReaderService::emphasizeAndStore(Article &record, QString address,
+                                                                TextBinding result) const
 {
     const Status<> emphasized = co_await Emphasizer().emphasize(record.summary, result);
     if (!emphasized) {
-        co_return emphasized;
+        co_return ReadError{ReadStep::highlighting, emphasized.error().description};
     }
     record.summary = result.get();
     co_await saveArticleInBackground(cacheManager.cache, address, record, ArticleField::summary);
     co_return Done{};
 }
 
-QCoro::Task<> ReaderService::categorizeArticle(Article &record) const
+QCoro::Task<std::optional<ReadError>> ReaderService::categorizeArticle(Article &record) const
 {
     const TextCategorizer categorizer;
     const QString sample = Summarizer::leadingCharacters(record.summary, categorySampleLength);
-    const CategoryResult answer = co_await categorizer.categorize(sample);
-    if (answer.category.isEmpty()) {
-        co_return;
+    const Result<CategoryResult> answer = co_await categorizer.requestCategory(sample);
+    if (!answer) {
+        co_return ReadError{ReadStep::category, answer.error().description};
+    }
+    if (answer.value().category.isEmpty()) {
+        co_return std::nullopt;
     }
     // The subcategory is not kept: the record's stays as it was.
-    record.category = answer.category;
+    record.category = answer.value().category;
     co_await saveArticleInBackground(cacheManager.cache, record.url, record, ArticleField::category);
+    co_return std::nullopt;
 }
 
-QCoro::Task<> ReaderService::tagArticle(Article &record) const
+QCoro::Task<std::optional<ReadError>> ReaderService::tagArticle(Article &record) const
 {
     const QString text =
         isYouTubeLink(record.url) ? record.title + QLatin1Char('\n') + record.article : record.url;
     const QString key = co_await APIKeyStore::instance().currentKey();
-    record.tags = co_await TagGenerator().generateTags(text, tagModel, key, tagTemperature);
+    const Result<QStringList> tags = co_await TagGenerator().requestTags(text, tagModel, key, tagTemperature);
+    record.tags = tags.valueOr({});
     ConsoleSink::log(tagsLine(record.tags));
     co_await saveArticleInBackground(cacheManager.cache, record.url, record, ArticleField::tags);
+    if (!tags) {
+        co_return ReadError{ReadStep::tags, tags.error().description};
+    }
+    co_return std::nullopt;
 }
 
 QString ReaderService::tagsLine(const QStringList &tags)

@@ -10,6 +10,8 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <optional>
+
 namespace brevora {
 
 // Turns one link into a stored, summarized, emphasized, categorized and tagged article, writing the row
@@ -38,24 +40,26 @@ public:
     // The steps of a read. They run on this service, which the caller keeps alive until they end.
     QCoro::Task<ReadResult> readVideo(QString address, TextBinding result, bool force) const;
     QCoro::Task<ReadResult> readWebPage(QString address, TextBinding result, bool force) const;
-    QCoro::Task<Status<>> processContent(QString title, QString text, QString address, TextBinding result,
-                                         bool force) const;
+    QCoro::Task<ReadResult> processContent(QString title, QString text, QString address, TextBinding result,
+                                           bool force) const;
     void fillMissingTitle(Article &stored, const QString &title, const QString &address) const;
     // A stored summary is shown as it is; stored text without a summary is summarized and emphasized as
     // a fresh read does, and that summary stored.
-    QCoro::Task<Status<>> showStoredArticle(Article stored, QString address, TextBinding result) const;
-    QCoro::Task<Status<>> runFreshPipeline(QString title, QString text, QString address,
-                                           TextBinding result) const;
-    // Never fail; both leave the record as it was when the model gives nothing. The record must outlive
-    // the call.
-    QCoro::Task<> categorizeArticle(Article &record) const;
-    QCoro::Task<> tagArticle(Article &record) const;
+    QCoro::Task<Status<ReadError>> showStoredArticle(Article stored, QString address,
+                                                     TextBinding result) const;
+    QCoro::Task<ReadResult> runFreshPipeline(QString title, QString text, QString address,
+                                             TextBinding result) const;
+    // Never fail the read: the category stays as it was when the model gives none, the tags are emptied.
+    // Each answers why the service gave nothing, if it failed. The record must outlive the call.
+    QCoro::Task<std::optional<ReadError>> categorizeArticle(Article &record) const;
+    QCoro::Task<std::optional<ReadError>> tagArticle(Article &record) const;
 
     // The line written after tagging: tags = ["a", "b"].
     static QString tagsLine(const QStringList &tags);
 
 private:
-    QCoro::Task<Status<>> emphasizeAndStore(Article &record, QString address, TextBinding result) const;
+    QCoro::Task<Status<ReadError>> emphasizeAndStore(Article &record, QString address,
+                                                     TextBinding result) const;
 };
 
 } // namespace brevora

@@ -136,13 +136,13 @@ QCoro::Task<> DetailViewBackend::firstLoad()
 {
     QPointer<DetailViewBackend> self(this);
     m_viewModel.setForceReload(true);
-    const Status<> loaded = co_await load();
+    const Status<ReadError> loaded = co_await load();
     if (!self) {
         co_return;
     }
     ReaderViewModel &model = self->m_viewModel;
     if (!loaded) {
-        model.setErrorMessage(DetailLayout::loadFailureMessage(loaded.error().description));
+        model.setErrorMessage(DetailLayout::loadFailureMessage(loaded.error().message()));
         model.setShowErrorAlert(true);
     }
     model.setForceReload(false);
@@ -159,7 +159,7 @@ void DetailViewBackend::reload()
 QCoro::Task<> DetailViewBackend::reloadTask()
 {
     QPointer<DetailViewBackend> self(this);
-    const Status<> loaded = co_await load();
+    const Status<ReadError> loaded = co_await load();
     if (!self) {
         co_return;
     }
@@ -169,7 +169,7 @@ QCoro::Task<> DetailViewBackend::reloadTask()
     emit self->loadFinished(bool(loaded));
 }
 
-QCoro::Task<Status<>> DetailViewBackend::load()
+QCoro::Task<Status<ReadError>> DetailViewBackend::load()
 {
     // The read goes on after this view is gone (it works on its own copy of the service) and still
     // lowers the counter it raised.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/Article.h"
+#include "pipeline/ReadError.h"
 #include "pipeline/ReaderViewModel.h"
 #include "settings/Settings.h"
 
@@ -121,7 +122,7 @@ signals:
 private:
     QCoro::Task<> firstLoad();
     QCoro::Task<> reloadTask();
-    QCoro::Task<Status<>> load();
+    QCoro::Task<Status<ReadError>> load();
 
     ReaderViewModel m_viewModel;
     Article m_article;

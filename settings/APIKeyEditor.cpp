@@ -1,6 +1,7 @@
 #include "settings/APIKeyEditor.h"
 
 #include "llm/ChatServiceClient.h"
+#include "settings/APIKeyFormat.h"
 #include "settings/APIKeyManager.h"
 
 #include <QDesktopServices>
@@ -64,20 +65,31 @@ void APIKeyEditor::save()
     checkAndStore(m_maskedApiKey);
 }
 
-QCoro::Task<> APIKeyEditor::checkAndStore(QString key)
+void APIKeyEditor::refuse(const QString &reason)
+{
+    m_errorMessage = reason;
+    emit errorMessageChanged();
+    setChecking(false);
+    setShowErrorAlert(true);
+    emit checkFinished(false);
+}
+
+QCoro::Task<> APIKeyEditor::checkAndStore(QString typed)
 {
     QPointer<APIKeyEditor> self(this);
+    const Result<QString> cleaned = APIKeyFormat::fromTyped(typed);
+    if (!cleaned) {
+        refuse(cleaned.error().description); // nothing is sent
+        co_return;
+    }
+    const QString key = cleaned.value();
     setChecking(true);
     const Status<> accepted = co_await ChatServiceClient(key).listModels();
     if (!self) {
         co_return;
     }
     if (!accepted) {
-        self->m_errorMessage = accepted.error().description;
-        emit self->errorMessageChanged();
-        self->setChecking(false);
-        self->setShowErrorAlert(true);
-        emit self->checkFinished(false);
+        self->refuse(accepted.error().description);
         co_return;
     }
     APIKeyManager &manager = APIKeyManager::instance();

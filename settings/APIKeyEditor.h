@@ -55,8 +55,11 @@ signals:
 
 private:
     QCoro::Task<> showStoredKey();
-    QCoro::Task<> checkAndStore(QString key);
+    // Stores the typed key, trimmed, once the service has accepted it.
+    QCoro::Task<> checkAndStore(QString typed);
     void setChecking(bool checking);
+    // Shows why the key was not stored.
+    void refuse(const QString &reason);
 
     QString m_maskedApiKey;
     bool m_checking = false;

@@ -10,6 +10,17 @@
 
 namespace brevora {
 
+namespace {
+
+const QString writeCheckAccount = QStringLiteral("openai_apikey.write-check");
+
+Error keyringFailure(const QKeychain::Job &job)
+{
+    return Error{QStringLiteral("the keyring could not be reached: %1").arg(job.errorString())};
+}
+
+} // namespace
+
 APIKeyNotifier &APIKeyNotifier::instance()
 {
     static auto *shared = new APIKeyNotifier;
@@ -39,8 +50,11 @@ QCoro::Task<> APIKeyManager::load()
     }
     // A missing or unreadable item is the empty key.
     if (job.error() == QKeychain::NoError) {
-        m_apiKey = job.textData();
+        // A key stored with a stray space or line break around it would reach the service as it is.
+        m_apiKey = job.textData().trimmed();
         emit apiKeyChanged();
+    } else if (job.error() != QKeychain::EntryNotFound) {
+        m_loadFailure = keyringFailure(job);
     }
     m_loaded = true;
     emit loadedChanged();
@@ -74,6 +88,25 @@ QCoro::Task<bool> APIKeyManager::saveAPIKey(QString newKey)
     ConsoleSink::log(success ? QStringLiteral("success = true") : QStringLiteral("success = false"));
     emit APIKeyNotifier::instance().apiKeyUpdatedNotification();
     co_return success;
+}
+
+QCoro::Task<Status<>> APIKeyManager::checkKeyringWritable()
+{
+    QKeychain::WritePasswordJob write(appIdString());
+    write.setAutoDelete(false);
+    write.setKey(writeCheckAccount);
+    write.setTextData(QStringLiteral("scratch"));
+    write.start();
+    co_await qCoro(&write, &QKeychain::Job::finished);
+    if (write.error() != QKeychain::NoError) {
+        co_return keyringFailure(write);
+    }
+    QKeychain::DeletePasswordJob remove(appIdString());
+    remove.setAutoDelete(false);
+    remove.setKey(writeCheckAccount);
+    remove.start();
+    co_await qCoro(&remove, &QKeychain::Job::finished);
+    co_return Done{};
 }
 
 QString APIKeyManager::maskedAPIKey() const

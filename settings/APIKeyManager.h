@@ -1,9 +1,13 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QObject>
 #include <QString>
 
 #include <QCoro/QCoroTask>
+
+#include <optional>
 
 namespace brevora {
 
@@ -35,12 +39,18 @@ public:
 
     QString apiKey() const { return m_apiKey; }
     bool isLoaded() const { return m_loaded; }
+    // Why the keyring could not be read (no Secret Service, a locked keyring, ...); none when the key
+    // was read or none is stored. Known once loaded.
+    std::optional<Error> loadFailure() const { return m_loadFailure; }
     // Completes once the stored key has been read (at once when it already has).
     QCoro::Task<> whenLoaded();
 
     // Stores the key, replacing any stored one; apiKey holds it even when the keyring write fails.
     // Answers whether the keyring write succeeded.
     QCoro::Task<bool> saveAPIKey(QString newKey);
+    // Whether the keyring takes a new item now, tried with a scratch item that is removed again; the
+    // error says why not. Lets a caller find out before it sends a key anywhere.
+    static QCoro::Task<Status<>> checkKeyringWritable();
     QString maskedAPIKey() const;
     static QString maskedAPIKey(const QString &key);
 
@@ -54,6 +64,7 @@ private:
 
     QString m_apiKey;
     bool m_loaded = false;
+    std::optional<Error> m_loadFailure;
 };
 
 // The key the language-model services put into their requests; follows later saves in the same run.

@@ -1,5 +1,7 @@
 #include "settings/Settings.h"
 
+#include "settings/ServiceAddress.h"
+
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -58,6 +60,49 @@ std::optional<QString> storedString(const QSettings &store, const QString &key)
     return value.toString();
 }
 
+// The stored value as the user would read it in the file.
+QString shownValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QStringList:
+        return value.toStringList().join(QStringLiteral(", "));
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(value.toByteArray());
+    default:
+        return value.toString();
+    }
+}
+
+// A value that is not one address is an error naming the setting and the value, never the default:
+// the user's article and key go only where the user chose.
+Result<QUrl> baseAddressFrom(const QVariant &value)
+{
+    if (!value.isValid()) {
+        return QUrl(Settings::defaultOpenAIBaseURL);
+    }
+    const QString setting = QStringLiteral("The setting \"%1\"").arg(openAIBaseURLKey);
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        if (const std::optional<QUrl> address = ServiceAddress::fromText(value.toString())) {
+            return *address;
+        }
+        return Error{setting + QStringLiteral(" is \"%1\", which is not %2.")
+                                   .arg(value.toString(), ServiceAddress::requirement)};
+    case QMetaType::QStringList:
+        return Error{setting +
+                     QStringLiteral(" is read as a list of %1 values (\"%2\"), not as one address: a comma "
+                                    "outside quotes splits the value.")
+                         .arg(value.toStringList().size())
+                         .arg(shownValue(value))};
+    case QMetaType::QByteArray:
+        return Error{setting +
+                     QStringLiteral(" holds bytes (\"%1\"), not an address.").arg(shownValue(value))};
+    default:
+        return Error{setting + QStringLiteral(" holds a value of type %1 (\"%2\"), not an address.")
+                                   .arg(QString::fromLatin1(value.typeName()), shownValue(value))};
+    }
+}
+
 bool fontsAvailable()
 {
     return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
@@ -99,7 +144,9 @@ Settings::Settings(const QString &filePath, QObject *parent)
     m_fontFamily = storedString(*m_store, fontFamilyKey).value_or(defaultFontFamily);
     m_lineSpace = storedNumber(*m_store, lineSpaceKey).value_or(defaultLineSpace);
     m_openAIModel = storedString(*m_store, openAIModelKey).value_or(defaultOpenAIModel);
-    m_openAIBaseURL = storedString(*m_store, openAIBaseURLKey).value_or(defaultOpenAIBaseURL);
+    const QVariant baseURL = m_store->value(openAIBaseURLKey);
+    m_openAIBaseURL = baseURL.isValid() ? shownValue(baseURL) : defaultOpenAIBaseURL;
+    m_openAIBaseAddress = baseAddressFrom(baseURL);
     m_syncFolder = storedString(*m_store, syncFolderKey).value_or(QString());
     m_maxArticleCharacters =
         storedPositiveInteger(*m_store, maxArticleCharactersKey).value_or(defaultMaxArticleCharacters);
@@ -148,6 +195,7 @@ void Settings::setOpenAIModel(const QString &model)
 void Settings::setOpenAIBaseURL(const QString &address)
 {
     m_openAIBaseURL = address;
+    m_openAIBaseAddress = baseAddressFrom(address);
     store(openAIBaseURLKey, address);
     emit openAIBaseURLChanged();
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QColor>
 #include <QFont>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -57,8 +60,12 @@ public:
     QFont font() const { return m_font; }
     QString openAIModel() const { return m_openAIModel; }
     void setOpenAIModel(const QString &model);
+    // The stored service address as text, as the settings file holds it (a list joined with ", ").
     QString openAIBaseURL() const { return m_openAIBaseURL; }
     void setOpenAIBaseURL(const QString &address);
+    // The chat service's base address, or why the stored value is none: an unreadable or invalid value
+    // is named in the error, and no other address stands in for it.
+    Result<QUrl> openAIBaseAddress() const { return m_openAIBaseAddress; }
     QString syncFolder() const { return m_syncFolder; }
     void setSyncFolder(const QString &folder);
     // How much of an article's text, in UTF-16 code units, goes to the summarizer; the stored text
@@ -93,6 +100,7 @@ private:
     QFont m_font;
     QString m_openAIModel = defaultOpenAIModel;
     QString m_openAIBaseURL = defaultOpenAIBaseURL;
+    Result<QUrl> m_openAIBaseAddress = QUrl(defaultOpenAIBaseURL);
     QString m_syncFolder;
     int m_maxArticleCharacters = defaultMaxArticleCharacters;
 };

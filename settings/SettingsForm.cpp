@@ -1,6 +1,7 @@
 #include "settings/SettingsForm.h"
 
 #include "settings/APIKeyManager.h"
+#include "settings/ServiceAddress.h"
 
 #include <QFontDatabase>
 #include <QLoggingCategory>
@@ -21,6 +22,7 @@ SettingsForm::SettingsForm(Settings &settings, QObject *parent) : QObject(parent
     connect(&m_settings, &Settings::fontSizeChanged, this, &SettingsForm::fontSizeTextChanged);
     connect(&m_settings, &Settings::lineSpaceChanged, this, &SettingsForm::lineSpaceTextChanged);
     connect(&m_settings, &Settings::syncFolderChanged, this, &SettingsForm::syncFolderTextChanged);
+    connect(&m_settings, &Settings::openAIBaseURLChanged, this, &SettingsForm::baseURLProblemChanged);
     connect(&m_settings, &Settings::openAIModelChanged, this, &SettingsForm::modelIndexChanged);
 }
 
@@ -97,16 +99,18 @@ QString SettingsForm::finishModelEdit(const QString &typed)
 
 bool SettingsForm::setBaseURL(const QString &address)
 {
-    QUrl url(address.trimmed(), QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() ||
-        (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+    const std::optional<QUrl> url = ServiceAddress::fromText(address);
+    if (!url) {
         return false;
     }
-    if (url.path() == QLatin1String("/")) {
-        url.setPath(QString()); // the service paths go right under the address
-    }
-    m_settings.setOpenAIBaseURL(url.toString(QUrl::StripTrailingSlash));
+    m_settings.setOpenAIBaseURL(url->toString());
     return true;
+}
+
+QString SettingsForm::baseURLProblem() const
+{
+    const Result<QUrl> address = m_settings.openAIBaseAddress();
+    return address ? QString() : address.error().description;
 }
 
 bool SettingsForm::setSyncFolder(const QUrl &folder)

@@ -24,6 +24,7 @@ class SettingsForm : public QObject
     Q_PROPERTY(QString fontSizeText READ fontSizeText NOTIFY fontSizeTextChanged)
     Q_PROPERTY(QString lineSpaceText READ lineSpaceText NOTIFY lineSpaceTextChanged)
     Q_PROPERTY(QString syncFolderText READ syncFolderText NOTIFY syncFolderTextChanged)
+    Q_PROPERTY(QString baseURLProblem READ baseURLProblem NOTIFY baseURLProblemChanged)
     Q_PROPERTY(
         bool showAPIKeyAlert READ showAPIKeyAlert WRITE setShowAPIKeyAlert NOTIFY showAPIKeyAlertChanged)
 
@@ -46,6 +47,9 @@ public:
     QString fontSizeText() const;
     QString lineSpaceText() const;
     QString syncFolderText() const;
+    // Why the stored service address cannot be used (nothing is sent until it is fixed); empty when it
+    // can.
+    QString baseURLProblem() const;
     bool showAPIKeyAlert() const { return m_showAPIKeyAlert; }
     void setShowAPIKeyAlert(bool show);
 
@@ -66,6 +70,7 @@ signals:
     void fontSizeTextChanged();
     void lineSpaceTextChanged();
     void syncFolderTextChanged();
+    void baseURLProblemChanged();
     void modelIndexChanged();
     void showAPIKeyAlertChanged();
 

@@ -161,6 +161,16 @@ ScrollView {
                             text = form.settings.openAIBaseURL;
                     }
                 }
+                Label {
+                    objectName: "baseUrlProblemLabel"
+                    Layout.columnSpan: 2
+                    Layout.fillWidth: true
+                    visible: form.baseURLProblem !== ""
+                    text: form.baseURLProblem
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: "#b91c1c"
+                }
 
                 Label {
                     text: "Sync folder"

@@ -203,8 +203,31 @@ TEST(HeadlessBrowser, LoadFailuresAndTimeOutsEnd)
     server.route(QStringLiteral("/slow-script"),
                  HttpResponse::html(articlePage("Slow", "<script src=\"/silent\"></script>")));
 
-    EXPECT_EQ(readPage(QStringLiteral("http://127.0.0.1:1/closed")).error().kind, Kind::loadFailed);
-    EXPECT_EQ(readPage(server.url(QStringLiteral("/gone")).toString()).error().kind, Kind::loadFailed);
+    QString closedAddress;
+    {
+        LocalHttpServer closed;
+        closedAddress = closed.url(QStringLiteral("/closed")).toString();
+    }
+    // The description names the address and the cause in words, never the engine's error page markup.
+    const struct
+    {
+        QString address;
+        QString cause;
+    } failures[] = {
+        {closedAddress, QStringLiteral("connection refused")},
+        {server.url(QStringLiteral("/gone")).toString(), QStringLiteral("HTTP status 404")},
+    };
+    for (const auto &[address, cause] : failures) {
+        const WebContentResult failed = readPage(address);
+        ASSERT_FALSE(failed.ok()) << address.toStdString();
+        const QString description = failed.error().description;
+        EXPECT_EQ(failed.error().kind, Kind::loadFailed) << description.toStdString();
+        EXPECT_TRUE(description.contains(address)) << description.toStdString();
+        EXPECT_TRUE(description.contains(cause, Qt::CaseInsensitive)) << description.toStdString();
+        EXPECT_FALSE(description.contains(QLatin1Char('<')) ||
+                     description.contains(QLatin1String("jscontent")))
+            << description.toStdString();
+    }
 
     for (const char *path : {"/silent", "/slow-script"}) {
         HeadlessBrowser browser;

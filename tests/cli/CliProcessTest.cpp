@@ -60,6 +60,22 @@ protected:
         });
     }
 
+    // Replaces the preferences with these lines of [General], written as a person would write them.
+    void writePreferences(const QByteArray &lines) const
+    {
+        QFile file(xdg.settingsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[General]\n" + lines);
+    }
+
+    // Nothing reached the model service or the page server.
+    void expectNothingSent() const
+    {
+        EXPECT_TRUE(model.service.requests().isEmpty())
+            << model.service.requests().first().path.toStdString();
+        EXPECT_TRUE(pages.requests().isEmpty()) << pages.requests().first().target.toStdString();
+    }
+
     static void storeKey(const QString &key)
     {
         ASSERT_TRUE(QCoro::waitFor(APIKeyManager::instance().saveAPIKey(key)));
@@ -133,12 +149,23 @@ TEST_F(BrevoraCli, HelpForEachCommandAndUsageErrors)
 TEST_F(BrevoraCli, SetKeyStoresOnlyAKeyTheServiceAcceptsAndNeverShowsIt)
 {
     storeKey(QString());
+    // A key with a line break or another control character inside is refused before it is sent.
+    for (const QByteArray &broken :
+         {goodKey.toUtf8().insert(6, "\r") + "\n", goodKey.toUtf8().insert(6, "\t") + "\n",
+          goodKey.toUtf8() + "\x1b[2J\n"}) {
+        const CliRun control = run({QStringLiteral("set-key")}, broken);
+        EXPECT_EQ(control.exitCode, 1);
+        EXPECT_TRUE(control.err.contains(QStringLiteral("control character"))) << control.err.toStdString();
+    }
+    EXPECT_TRUE(model.service.requests().isEmpty());
+
     const CliRun refused = run({QStringLiteral("set-key")}, refusedKey.toUtf8() + "\n");
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("the key was not stored"))) << refused.err.toStdString();
     EXPECT_FALSE((refused.out + refused.err).contains(refusedKey));
 
-    const CliRun accepted = run({QStringLiteral("set-key")}, goodKey.toUtf8() + "\n");
+    // Spaces pasted around the key stay out of the request and the keyring.
+    const CliRun accepted = run({QStringLiteral("set-key")}, " \t" + goodKey.toUtf8() + " \r\n");
     EXPECT_EQ(accepted.exitCode, 0) << accepted.err.toStdString();
     EXPECT_FALSE((accepted.out + accepted.err).contains(goodKey));
     const QList<HttpRequest> checks = model.service.server().requestsTo(QStringLiteral("/v1/models"));
@@ -181,7 +208,8 @@ TEST_F(BrevoraCli, AddReadsEachLinkAndNamesEachFailure)
     EXPECT_TRUE(mixed.err.contains(QStringLiteral("ftp://example.org/file: no link")))
         << mixed.err.toStdString();
     EXPECT_TRUE(mixed.err.contains(unreachable + QStringLiteral(": unreachable")));
-    EXPECT_TRUE(mixed.err.contains(nothing + QStringLiteral(": no article: ")));
+    EXPECT_TRUE(mixed.err.contains(nothing + QStringLiteral(": the page could not be read: ")))
+        << mixed.err.toStdString();
 
     const QString yahoo = page(QStringLiteral("yahoo-4"));
     const CliRun japanese = run({QStringLiteral("add"), yahoo});
@@ -229,9 +257,121 @@ TEST_F(BrevoraCli, AServiceErrorFailsTheAddWithTheServicesMessage)
     };
     const CliRun result = run({QStringLiteral("add"), page(QStringLiteral("heise"))});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_TRUE(result.err.contains(QStringLiteral(": the model service failed: ")))
+    EXPECT_TRUE(result.err.contains(QStringLiteral(": the summary could not be made: ")))
         << result.err.toStdString();
     EXPECT_TRUE(result.err.contains(QStringLiteral("quota"))) << result.err.toStdString();
+}
+
+// Each failure names the step of the read and why, in words: the page, or the summary, highlighting,
+// category or tags that the model service failed to give, with the service's address when it could not
+// be reached.
+TEST_F(BrevoraCli, AFailedReadNamesItsStep)
+{
+    storeKey(goodKey);
+    pages.route(QStringLiteral("/gone"), HttpResponse::html("<p>gone</p>", 404));
+    const QString gone = pages.url(QStringLiteral("/gone")).toString();
+    const CliRun missing = run({QStringLiteral("add"), gone});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains(gone + QStringLiteral(": the page could not be read: ")))
+        << missing.err.toStdString();
+    EXPECT_FALSE(missing.err.contains(QLatin1Char('<'))) << missing.err.toStdString();
+    EXPECT_TRUE(model.service.requests().isEmpty());
+
+    const QString heise = page(QStringLiteral("heise"));
+    model.emphasis = [](const RecordedRequest &) {
+        return Answer::errorFile(QStringLiteral("error-500-server.json"));
+    };
+    const CliRun unhighlighted = run({QStringLiteral("add"), heise});
+    EXPECT_EQ(unhighlighted.exitCode, 1);
+    EXPECT_TRUE(unhighlighted.err.contains(heise + QStringLiteral(": the highlighting could not be added: ")))
+        << unhighlighted.err.toStdString();
+
+    // Category and tags do not fail the read; their failures are said all the same.
+    model.emphasis = [](const RecordedRequest &) { return Answer::stream({StagedModelService::emphasized}); };
+    model.category = [](const RecordedRequest &) {
+        return Answer::errorFile(QStringLiteral("error-429-rate-limit.json"));
+    };
+    model.tags = [](const RecordedRequest &) { return Answer::status(503); };
+    const CliRun incomplete = run({QStringLiteral("add"), heise});
+    EXPECT_EQ(incomplete.exitCode, 0) << incomplete.err.toStdString();
+    EXPECT_TRUE(incomplete.err.contains(heise + QStringLiteral(": the category could not be chosen: ")))
+        << incomplete.err.toStdString();
+    EXPECT_TRUE(incomplete.err.contains(heise + QStringLiteral(": the tags could not be made: ")))
+        << incomplete.err.toStdString();
+
+    // The service is gone after the page loaded: the summary failed, not the page.
+    writePreferences("openAIBaseURL=http://127.0.0.1:1\n");
+    const CliRun unreachable = run({QStringLiteral("add"), heise});
+    EXPECT_EQ(unreachable.exitCode, 1);
+    EXPECT_TRUE(unreachable.err.contains(
+        heise + QStringLiteral(": the summary could not be made: The request to the chat service at "
+                               "http://127.0.0.1:1 failed: Connection refused")))
+        << unreachable.err.toStdString();
+}
+
+// A settings file that reads the address as a list (an unquoted comma) or as bytes, or an address that
+// is not one, never sends the key or an article to the default service in its place.
+TEST_F(BrevoraCli, AServiceAddressThatIsNotOneAddressSendsNothing)
+{
+    storeKey(goodKey);
+    const QByteArray service = model.service.baseUrl().toEncoded();
+    const struct
+    {
+        QByteArray line;
+        QString named;
+    } cases[] = {
+        {"openAIBaseURL=" + service + ",https://backup.example.com\n",
+         QString::fromUtf8(service) + QStringLiteral(", https://backup.example.com")},
+        {"openAIBaseURL=@ByteArray(" + service + ")\n", QString::fromUtf8(service)},
+        {"openAIBaseURL=" + service.mid(7) + "\n", QString::fromUtf8(service.mid(7))},
+    };
+    for (const auto &[line, named] : cases) {
+        SCOPED_TRACE(line.toStdString());
+        writePreferences(line);
+        for (const QStringList &arguments :
+             {QStringList{QStringLiteral("add"), page(QStringLiteral("heise"))},
+              QStringList{QStringLiteral("set-key")}}) {
+            const CliRun result = run(arguments, goodKey.toUtf8() + "\n");
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_TRUE(result.err.contains(QStringLiteral("The setting \"openAIBaseURL\"")))
+                << result.err.toStdString();
+            EXPECT_TRUE(result.err.contains(named)) << result.err.toStdString();
+        }
+        expectNothingSent();
+    }
+}
+
+// Without a reachable keyring the program says so, and set-key finds out before it sends the key.
+TEST_F(BrevoraCli, WithoutAReachableKeyringNothingIsSentAndTheCauseIsSaid)
+{
+    storeKey(goodKey);
+    const struct
+    {
+        const char *name;
+        QStringList wrapper;
+        bool saysWhyNoKey; // a locked keyring holding no item reads as one without a key
+    } keyrings[] = {
+        {"no session bus",
+         {QStringLiteral("env"), QStringLiteral("DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus")},
+         true},
+        {"locked", {QStringLiteral(BREVORA_SOURCE_DIR "/tests/support/with-locked-keyring")}, false},
+    };
+    for (const auto &[name, wrapper, saysWhyNoKey] : keyrings) {
+        SCOPED_TRACE(name);
+        const CliRun setKey = run({QStringLiteral("set-key")}, goodKey.toUtf8() + "\n", wrapper);
+        EXPECT_EQ(setKey.exitCode, 1);
+        EXPECT_TRUE(
+            setKey.err.contains(QStringLiteral("not sent anywhere: the keyring could not be reached: ")))
+            << setKey.err.toStdString();
+
+        const CliRun added = run({QStringLiteral("add"), page(QStringLiteral("heise"))}, {}, wrapper);
+        EXPECT_EQ(added.exitCode, 1);
+        if (saysWhyNoKey) {
+            EXPECT_TRUE(added.err.contains(QStringLiteral("no key: the keyring could not be reached: ")))
+                << added.err.toStdString();
+        }
+        expectNothingSent();
+    }
 }
 
 namespace {

@@ -387,13 +387,43 @@ TEST(ChatServiceClient, NeverPutsTheKeyIntoAnErrorText)
                                    "application/json"));
     service.enqueue(Answer::streamBytes(R"(data: {"error":{"message":"bad key sk-test-4f9a1c2b7d"}})"
                                         "\n\n"));
+    // A status line whose reason phrase echoes the key, for each kind of request.
+    const auto echoingReason = [] {
+        return Answer{[](const auto &) {
+            brevora::test::HttpResponse response = brevora::test::HttpResponse::text({}, "text/plain", 401);
+            response.reason = "Unknown key " + testKey.toUtf8();
+            return response;
+        }};
+    };
+    for (int i = 0; i < 3; ++i) {
+        service.enqueue(echoingReason());
+    }
     ChatServiceClient client(testKey, service.baseUrl());
-    const QString oneShot = waitForValue(client.completeChat(sampleRequest())).error().description;
-    const QString streamed = errorText(stream(client).status);
-    for (const QString &text : {oneShot, streamed}) {
+    const QStringList texts{waitForValue(client.completeChat(sampleRequest())).error().description,
+                            errorText(stream(client).status),
+                            waitForValue(client.completeChat(sampleRequest())).error().description,
+                            errorText(stream(client).status), errorText(waitForValue(client.listModels()))};
+    for (const QString &text : texts) {
         EXPECT_FALSE(text.contains(testKey)) << text.toStdString();
         EXPECT_TRUE(text.contains(QLatin1String("[API key]"))) << text.toStdString();
     }
+}
+
+TEST(ChatServiceClient, SendsNothingWithAKeyHoldingAControlCharacterOrWithoutAnAddress)
+{
+    FakeOpenAIService service;
+    service.setHandler([](const auto &) { return Answer::models(); });
+    for (const char *key : {"sk-a\r\nX-Injected: yes", "sk-a\nb", "sk-a\tb", "sk-a\x7f", "sk-\xc2\x85x"}) {
+        ChatServiceClient client(QString::fromUtf8(key), service.baseUrl());
+        EXPECT_TRUE(errorText(waitForValue(client.listModels())).contains(QLatin1String("control character")))
+            << key;
+        EXPECT_FALSE(waitForValue(client.completeChat(sampleRequest())).ok()) << key;
+    }
+    const Error unset{QStringLiteral("The setting \"openAIBaseURL\" is \"x\", which is not an address.")};
+    ChatServiceClient addressless(testKey, Result<QUrl>(unset));
+    EXPECT_EQ(errorText(waitForValue(addressless.listModels())), unset.description);
+    EXPECT_EQ(errorText(stream(addressless).status), unset.description);
+    EXPECT_TRUE(service.requests().isEmpty());
 }
 
 TEST(ChatServiceClient, GivesUpWhenTheServiceStaysSilent)
@@ -403,7 +433,8 @@ TEST(ChatServiceClient, GivesUpWhenTheServiceStaysSilent)
     service.enqueue(Answer::silent());
     ChatServiceClient client(testKey, service.baseUrl());
     client.setTimeout(std::chrono::milliseconds(300));
-    const QString expected = QStringLiteral("The chat service did not answer within 0.3 seconds.");
+    const QString expected = QStringLiteral("The chat service at %1 did not answer within 0.3 seconds.")
+                                 .arg(service.baseUrl().toString());
     EXPECT_EQ(errorText(stream(client).status), expected);
     EXPECT_EQ(waitForValue(client.completeChat(sampleRequest())).error().description, expected);
 }
@@ -420,6 +451,7 @@ TEST(ChatServiceClient, ReportsADroppedConnectionAndAnUnreachableServer)
     ChatServiceClient nobodyHome(testKey, QUrl(QStringLiteral("http://127.0.0.1:1")));
     const QString refused = errorText(stream(nobodyHome).status);
     EXPECT_TRUE(refused.contains(QLatin1String("refused"), Qt::CaseInsensitive)) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QLatin1String("http://127.0.0.1:1"))) << refused.toStdString();
 }
 
 TEST(ChatServiceClient, SendsTheKeyOnlyOverHttpsOrToThisMachine)

@@ -290,6 +290,8 @@ TEST_F(ReadingPipeline, FailingSummaryOrEmphasisReachesTheCallerWithTheRowAsFarA
 
         const ReadResult outcome = read(owls());
         ASSERT_FALSE(outcome.ok());
+        EXPECT_EQ(outcome.error().step,
+                  failing == Stage::summary ? ReadStep::summary : ReadStep::highlighting);
         EXPECT_TRUE(outcome.error().description.contains(error)) << outcome.error().description.toStdString();
         const std::optional<Article> row = store().findArticle(owls());
         ASSERT_TRUE(row.has_value());
@@ -367,6 +369,30 @@ TEST_F(ReadingPipeline, CategoryAndTagAnswersAreStoredAsGivenOrLeftOut)
     }
 }
 
+TEST_F(ReadingPipeline, FailingCategoryAndTagsLeaveTheReadWholeAndAreNamed)
+{
+    model.category = [](const RecordedRequest &) {
+        return Answer::errorFile(QStringLiteral("error-429-rate-limit.json"));
+    };
+    model.tags = [](const RecordedRequest &) { return Answer::status(503); };
+    StdoutCapture output;
+    const ReadResult outcome = read(owls());
+    ASSERT_TRUE(outcome.ok()) << outcome.error().message().toStdString();
+    const QList<ReadError> &skipped = outcome.value().skipped;
+    ASSERT_EQ(skipped.size(), 2);
+    EXPECT_EQ(skipped.at(0).step, ReadStep::category);
+    EXPECT_TRUE(skipped.at(0).description.contains(QStringLiteral("Rate limit")))
+        << skipped.at(0).description.toStdString();
+    EXPECT_EQ(skipped.at(1).step, ReadStep::tags);
+    EXPECT_TRUE(skipped.at(1).message().startsWith(QStringLiteral("the tags could not be made: ")))
+        << skipped.at(1).message().toStdString();
+    const std::optional<Article> row = store().findArticle(owls());
+    EXPECT_EQ(row->summary, StagedModelService::emphasized);
+    EXPECT_TRUE(row->category.isEmpty());
+    EXPECT_TRUE(row->tags.isEmpty());
+    EXPECT_TRUE(output.text().contains(QStringLiteral("tags = []\n")));
+}
+
 // The star is the user's: pressed while the summary streams in, it survives every save the read makes
 // after it, and unstarring works the same way.
 TEST_F(ReadingPipeline, AStarPressedDuringAReadStays)
@@ -424,7 +450,11 @@ TEST_F(ReadingPipeline, PageWithoutArticleEndsWithoutErrorAndStoresNothing)
         ASSERT_TRUE(outcome.ok());
         EXPECT_FALSE(outcome.value().webViewResult.has_value());
         ASSERT_TRUE(outcome.value().notRead.has_value());
-        EXPECT_TRUE(outcome.value().notRead->contains(why)) << outcome.value().notRead->toStdString();
+        EXPECT_EQ(outcome.value().notRead->step, ReadStep::page);
+        EXPECT_TRUE(outcome.value().notRead->description.contains(why))
+            << outcome.value().notRead->description.toStdString();
+        EXPECT_FALSE(outcome.value().notRead->description.contains(QLatin1Char('<')))
+            << outcome.value().notRead->description.toStdString();
         EXPECT_FALSE(store().findArticle(address).has_value());
         EXPECT_EQ(shown, QStringLiteral("kept"));
         EXPECT_TRUE(writes.isEmpty());
@@ -570,7 +600,8 @@ TEST_F(VideoSite, VideoWithoutTranscriptEndsWithTheLineAndStoresNothing)
     StdoutCapture output;
     const ReadResult outcome = read(address);
     ASSERT_TRUE(outcome.ok());
-    EXPECT_TRUE(outcome.value().notRead.has_value());
+    ASSERT_TRUE(outcome.value().notRead.has_value());
+    EXPECT_EQ(outcome.value().notRead->step, ReadStep::transcript);
     EXPECT_TRUE(output.text().contains(QStringLiteral("Error fetching YouTube transcript: ")))
         << output.text().toStdString();
     EXPECT_FALSE(store().findArticle(address).has_value());

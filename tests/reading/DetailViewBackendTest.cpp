@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -25,6 +28,18 @@ const QByteArray owlsPage =
     "<p>They also hear their prey: their ears sit at different heights, so a sound reaches one ear a little "
     "before the other, and the bird can place it in the dark without seeing it at all.</p></article>"
     "</body></html>";
+
+QString corpusErrorMessage(const QString &fileName)
+{
+    QFile file(FakeOpenAIService::corpusPath(fileName));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QJsonDocument::fromJson(file.readAll())
+        .object()
+        .value(QStringLiteral("error"))
+        .toObject()
+        .value(QStringLiteral("message"))
+        .toString();
+}
 
 // A detail view over the real pipeline: the shared store and keyring in temporary folders, the page
 // served from this machine, the model service a local fake answering each stage.
@@ -107,8 +122,9 @@ TEST_F(DetailViewBackendTest, AFailedFirstLoadShowsTheErrorAlertAndAFailedReload
     backend.readerAppeared();
     ASSERT_TRUE(waitFor(finished));
     EXPECT_TRUE(backend.showErrorAlert());
-    EXPECT_TRUE(backend.errorMessage().startsWith(u"Failed to fetch and read content: "_qs));
-    EXPECT_GT(backend.errorMessage().size(), 34);
+    EXPECT_EQ(backend.errorMessage(),
+              u"Failed to fetch and read content: the summary could not be made: "_qs +
+                  corpusErrorMessage(u"error-401-invalid-api-key.json"_qs));
     EXPECT_FALSE(backend.forceReload());
     EXPECT_EQ(loadingCount(), 0);
 
@@ -120,6 +136,46 @@ TEST_F(DetailViewBackendTest, AFailedFirstLoadShowsTheErrorAlertAndAFailedReload
     EXPECT_FALSE(backend.showErrorAlert());
     EXPECT_TRUE(backend.forceReload()) << "cleared only by a load that succeeds";
     EXPECT_EQ(loadingCount(), 0);
+}
+
+// The alert says which step failed and why: a model service that cannot be reached after the page
+// loaded is the summary's failure, not the page's.
+TEST_F(DetailViewBackendTest, TheAlertNamesTheStepThatFailedAndWhy)
+{
+    const QString prefix = u"Failed to fetch and read content: "_qs;
+    const struct
+    {
+        const char *name;
+        QString baseURL;
+        bool emphasisFails;
+        QString expected; // the start of the message
+    } cases[] = {
+        {"highlighting", model.service.baseUrl().toString(), true,
+         prefix + u"the highlighting could not be added: "_qs},
+        {"unreachable service", u"http://127.0.0.1:1"_qs, false,
+         prefix + u"the summary could not be made: The request to the chat service at http://127.0.0.1:1 "
+                  "failed: Connection refused"_qs},
+        {"unusable address", u"localhost:1"_qs, false,
+         prefix + u"the summary could not be made: The setting \"openAIBaseURL\" is \"localhost:1\""_qs},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings::instance().setOpenAIBaseURL(c.baseURL);
+        model.emphasis = [&c](const RecordedRequest &) {
+            return c.emphasisFails ? FakeOpenAIService::Answer::status(500)
+                                   : FakeOpenAIService::Answer::stream({StagedModelService::emphasized});
+        };
+        model.service.clearRequests();
+        ArticleCache::shared().saveArticle(owlsUrl(), Article::placeholder(owlsUrl()));
+        DetailViewBackend backend;
+        backend.setArticleUrl(owlsUrl());
+        QSignalSpy finished(&backend, &DetailViewBackend::loadFinished);
+        backend.readerAppeared();
+        ASSERT_TRUE(waitFor(finished));
+        EXPECT_TRUE(backend.showErrorAlert());
+        EXPECT_TRUE(backend.errorMessage().startsWith(c.expected)) << backend.errorMessage().toStdString();
+        EXPECT_EQ(model.service.requests().isEmpty(), !c.emphasisFails);
+    }
 }
 
 TEST_F(DetailViewBackendTest, TwoLoadsCountTwiceAndStopOnlyHidesTheSpinner)

@@ -134,6 +134,35 @@ TEST_F(APIKeyEditorTest, AnAcceptedKeyIsStoredAndShownMaskedOnReopening)
     EXPECT_EQ(closed.size(), 1);
 }
 
+TEST_F(APIKeyEditorTest, TheKeyIsTrimmedAndAKeyWithAControlCharacterIsRefusedUnsent)
+{
+    ASSERT_TRUE(QCoro::waitFor(APIKeyManager::instance().saveAPIKey(QString())));
+    APIKeyEditor editor;
+    for (const QString &typed :
+         {u"sk-proj-accepted\r\nX-Injected: yes"_qs, u"sk-proj-accepted\n0123456789abcdef"_qs,
+          u"sk-proj-accepted-0123456789abcdef\x1b"_qs}) {
+        editor.setMaskedApiKey(typed);
+        QSignalSpy finished(&editor, &APIKeyEditor::checkFinished);
+        editor.save(); // refused before anything is sent
+        ASSERT_EQ(finished.size(), 1);
+        EXPECT_FALSE(finished.first().first().toBool());
+        EXPECT_TRUE(editor.showErrorAlert());
+        EXPECT_TRUE(editor.errorMessage().contains(u"control character"_qs))
+            << editor.errorMessage().toStdString();
+        editor.setShowErrorAlert(false);
+    }
+    EXPECT_TRUE(service.requests().isEmpty());
+    EXPECT_TRUE(APIKeyManager::instance().apiKey().isEmpty());
+
+    // Spaces and line breaks pasted around the key never reach the service or the keyring.
+    editor.setMaskedApiKey(u" \t"_qs + goodKey + u" \r\n"_qs);
+    EXPECT_TRUE(saveAndWait(editor)) << editor.errorMessage().toStdString();
+    ASSERT_EQ(service.requests().size(), 1);
+    EXPECT_EQ(service.requests().first().header("authorization"), "Bearer " + goodKey.toUtf8());
+    EXPECT_EQ(APIKeyManager::instance().apiKey(), goodKey);
+    EXPECT_EQ(keyringSecret(), goodKey.toUtf8());
+}
+
 TEST_F(APIKeyEditorTest, TheHelpButtonOpensTheKeyPage)
 {
     BrowserStandIn browser;

@@ -1,4 +1,6 @@
 #include "settings/APIKeyManager.h"
+#include "settings/APIKeyFormat.h"
+#include "tests/llm/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +9,7 @@
 #include <QProcessEnvironment>
 #include <QSignalSpy>
 
+using brevora::APIKeyFormat;
 using brevora::APIKeyManager;
 using brevora::APIKeyNotifier;
 using brevora::APIKeyStore;
@@ -54,12 +57,12 @@ bool playing(const char *role)
     return qEnvironmentVariable(roleVariable) == QLatin1String(role);
 }
 
-int keyringItemCount()
+int keyringItemCount(const QString &account = QStringLiteral("openai_apikey"))
 {
     QProcess search;
     search.setProcessChannelMode(QProcess::MergedChannels);
-    search.start(QStringLiteral("secret-tool"), {QStringLiteral("search"), QStringLiteral("--all"),
-                                                 QStringLiteral("user"), QStringLiteral("openai_apikey")});
+    search.start(QStringLiteral("secret-tool"),
+                 {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("user"), account});
     search.waitForFinished(30'000);
     int items = 0;
     for (const QByteArray &line : search.readAll().split('\n')) {
@@ -106,6 +109,49 @@ TEST(MaskedAPIKey, ShowsFourCharactersAtEachEndOfKeysLongerThanNine)
     }
 }
 
+TEST(APIKeyFormat, TrimsStrayEndsAndRefusesControlCharactersInside)
+{
+    const struct
+    {
+        const char16_t *typed;
+        const char16_t *key;      // empty: refused
+        const char *refusal = ""; // part of the refusal's text
+    } cases[] = {
+        {u"sk-abc123", u"sk-abc123"},
+        {u"  sk-abc123\t", u"sk-abc123"},
+        {u"\r\nsk-abc123\r\n", u"sk-abc123"},
+        {u"\u00a0\u200bsk-abc123\ufeff ", u"sk-abc123"},
+        {u"sk-abc 123", u"sk-abc 123"},
+        {u"sk-abc\r\nX-Injected: 1", u"", "control character"},
+        {u"sk-abc\n123", u"", "control character"},
+        {u"sk-abc\r123", u"", "control character"},
+        {u"sk-abc\t123", u"", "control character"},
+        {u"sk-abc\x1b[2J", u"", "control character"},
+        {u"sk-abc\x7f", u"", "control character"},
+        {u"sk-abc\u0085123", u"", "control character"},
+        {u"sk-abc\u2028123", u"", "control character"},
+        {u"", u"", "No API key"},
+        {u" \t\r\n", u"", "No API key"},
+    };
+    for (const auto &c : cases) {
+        const QString typed = QString::fromUtf16(c.typed);
+        SCOPED_TRACE(typed.toUtf8().toPercentEncoding().toStdString());
+        const brevora::Result<QString> key = APIKeyFormat::fromTyped(typed);
+        const QString expected = QString::fromUtf16(c.key);
+        if (!expected.isEmpty()) {
+            ASSERT_TRUE(key.ok()) << key.error().description.toStdString();
+            EXPECT_EQ(key.value(), expected);
+            EXPECT_TRUE(APIKeyFormat::isSendable(key.value()));
+        } else {
+            ASSERT_FALSE(key.ok()) << key.value().toStdString();
+            EXPECT_TRUE(key.error().description.contains(QLatin1String(c.refusal)))
+                << key.error().description.toStdString();
+        }
+    }
+    // A NUL inside counts as well (it cannot be written in the table's literals).
+    EXPECT_FALSE(APIKeyFormat::fromTyped(QStringLiteral("sk-a") + QChar(0) + QStringLiteral("b")).ok());
+}
+
 // The shared instances live for the whole process, so one test walks the key's life in order.
 TEST(APIKeyManager, SavesToTheKeyringWhichANewProcessReads)
 {
@@ -115,7 +161,13 @@ TEST(APIKeyManager, SavesToTheKeyringWhichANewProcessReads)
     auto &manager = APIKeyManager::instance();
     QCoro::waitFor(manager.whenLoaded());
     EXPECT_TRUE(manager.apiKey().isEmpty());
+    EXPECT_FALSE(manager.loadFailure().has_value()) << "no item is not a failure";
     EXPECT_EQ(QCoro::waitFor(APIKeyStore::instance().currentKey()), QString());
+
+    // The write check leaves nothing behind.
+    const brevora::Status<> writable = brevora::test::waitForValue(APIKeyManager::checkKeyringWritable());
+    EXPECT_TRUE(writable.ok()) << writable.error().description.toStdString();
+    EXPECT_EQ(keyringItemCount(QStringLiteral("openai_apikey.write-check")), 0);
 
     QSignalSpy notifications(&APIKeyNotifier::instance(), &APIKeyNotifier::apiKeyUpdatedNotification);
     testing::internal::CaptureStdout();
@@ -169,6 +221,15 @@ TEST(KeyInANewProcess, SaveFailsButTheKeyIsHeld)
     auto &manager = APIKeyManager::instance();
     QCoro::waitFor(manager.whenLoaded());
     EXPECT_EQ(manager.apiKey(), QString());
+    // Said as such, not taken for "no key stored".
+    ASSERT_TRUE(manager.loadFailure().has_value());
+    EXPECT_TRUE(
+        manager.loadFailure()->description.startsWith(QStringLiteral("the keyring could not be reached: ")))
+        << manager.loadFailure()->description.toStdString();
+    const brevora::Status<> writable = brevora::test::waitForValue(APIKeyManager::checkKeyringWritable());
+    ASSERT_FALSE(writable.ok());
+    EXPECT_TRUE(writable.error().description.startsWith(QStringLiteral("the keyring could not be reached: ")))
+        << writable.error().description.toStdString();
 
     QSignalSpy notifications(&APIKeyNotifier::instance(), &APIKeyNotifier::apiKeyUpdatedNotification);
     EXPECT_FALSE(QCoro::waitFor(manager.saveAPIKey(QStringLiteral("sk-unsaved-key-42"))));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -93,6 +94,28 @@ TEST_F(SettingsFormTest, TheServiceAddressMustBeHttpOrHttpsWithAHost)
         EXPECT_FALSE(form.setBaseURL(typed)) << typed.toStdString();
     }
     EXPECT_EQ(Settings(preferencesFile()).openAIBaseURL(), u"https://api.openai.com"_qs);
+}
+
+TEST_F(SettingsFormTest, AStoredAddressThatCannotBeUsedIsShownWithWhyUntilItIsMended)
+{
+    EXPECT_EQ(form.baseURLProblem(), QString());
+    {
+        QFile file(preferencesFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nopenAIBaseURL=http://127.0.0.1:8080/v1,beta\n");
+    }
+    Settings stored(preferencesFile());
+    SettingsForm storedForm(stored);
+    EXPECT_EQ(stored.openAIBaseURL(), u"http://127.0.0.1:8080/v1, beta"_qs) << "the field shows the value";
+    EXPECT_TRUE(storedForm.baseURLProblem().contains(u"\"openAIBaseURL\""_qs))
+        << storedForm.baseURLProblem().toStdString();
+    EXPECT_TRUE(storedForm.baseURLProblem().contains(u"http://127.0.0.1:8080/v1, beta"_qs))
+        << storedForm.baseURLProblem().toStdString();
+
+    QSignalSpy problem(&storedForm, &SettingsForm::baseURLProblemChanged);
+    EXPECT_TRUE(storedForm.setBaseURL(u"http://127.0.0.1:8080/v1"_qs));
+    EXPECT_EQ(problem.size(), 1);
+    EXPECT_EQ(storedForm.baseURLProblem(), QString());
 }
 
 TEST_F(SettingsFormTest, TheSyncFolderIsAPickedLocalFolderOrNone)

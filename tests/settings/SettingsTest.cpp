@@ -97,6 +97,57 @@ TEST_F(SettingsTest, StoredValuesOfTheWrongKindAreIgnoredAndKept)
     EXPECT_EQ(readFile(), contents);
 }
 
+// The service address never falls back to the default: a value that is not one address is an error that
+// names the setting and the value.
+TEST_F(SettingsTest, AServiceAddressThatIsNotOneAddressIsAnErrorNamingIt)
+{
+    const struct
+    {
+        const char *line;    // of [General]; empty: none
+        const char *address; // the address used; empty: none
+        const char *shown;   // the value as the settings window shows it
+        const char *named;   // what the error quotes
+    } cases[] = {
+        {"", "https://api.openai.com", "https://api.openai.com", ""},
+        {"openAIBaseURL=http://127.0.0.1:8080/v1/", "http://127.0.0.1:8080/v1", "http://127.0.0.1:8080/v1/",
+         ""},
+        {"openAIBaseURL=\"http://127.0.0.1:8080/a,b\"", "http://127.0.0.1:8080/a,b",
+         "http://127.0.0.1:8080/a,b", ""},
+        {"openAIBaseURL=http://127.0.0.1:8080/a,b", "", "http://127.0.0.1:8080/a, b",
+         "\"http://127.0.0.1:8080/a, b\""},
+        {"openAIBaseURL=@ByteArray(http://10.0.0.2:8080)", "", "http://10.0.0.2:8080",
+         "\"http://10.0.0.2:8080\""},
+        {"openAIBaseURL=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)", "", "5", "\"5\""},
+        {"openAIBaseURL=llm.example.com", "", "llm.example.com", "\"llm.example.com\""},
+        {"openAIBaseURL=ftp://llm.example.com", "", "ftp://llm.example.com", "\"ftp://llm.example.com\""},
+        {"openAIBaseURL=", "", "", "\"\""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        writeFile(QByteArray("[General]\n") + c.line + '\n');
+        const Settings settings(path());
+        EXPECT_EQ(settings.openAIBaseURL(), QString::fromUtf8(c.shown));
+        const brevora::Result<QUrl> address = settings.openAIBaseAddress();
+        if (*c.address != '\0') {
+            ASSERT_TRUE(address.ok()) << address.error().description.toStdString();
+            EXPECT_EQ(address.value(), QUrl(QString::fromUtf8(c.address)));
+            continue;
+        }
+        ASSERT_FALSE(address.ok()) << address.value().toString().toStdString();
+        const QString error = address.error().description;
+        EXPECT_TRUE(error.startsWith(QStringLiteral("The setting \"openAIBaseURL\" ")))
+            << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.named))) << error.toStdString();
+    }
+
+    // Setting a good address mends it; setting a bad one is an error at once.
+    Settings settings(path());
+    settings.setOpenAIBaseURL(QStringLiteral("http://localhost:11434"));
+    EXPECT_EQ(settings.openAIBaseAddress().value(), QUrl(QStringLiteral("http://localhost:11434")));
+    settings.setOpenAIBaseURL(QStringLiteral("localhost:11434"));
+    EXPECT_FALSE(settings.openAIBaseAddress().ok());
+}
+
 TEST_F(SettingsTest, MaxArticleCharactersTakesOnlyAPositiveWholeNumber)
 {
     const std::pair<const char *, int> cases[] = {

@@ -355,7 +355,8 @@ void LocalHttpServer::answer(QTcpSocket *socket, const HttpRequest &request)
         return;
     }
     const bool chunked = !response.chunks.isEmpty() || response.dropAfterChunks;
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
+    const QByteArray reason = response.reason.isEmpty() ? reasonPhrase(response.status) : response.reason;
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason + "\r\n";
     for (const auto &[name, value] : response.headers) {
         head += name + ": " + value + "\r\n";
     }

@@ -31,6 +31,7 @@ struct HttpRequest
 struct HttpResponse
 {
     int status = 200;
+    QByteArray reason; // the status line's reason phrase; empty: the usual one for the status
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
 
