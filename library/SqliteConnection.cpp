@@ -1,5 +1,7 @@
 #include "library/SqliteConnection.h"
 
+#include "library/SqliteThreadCheck.h"
+
 #include <sqlite3.h>
 
 namespace brevora {
@@ -22,11 +24,15 @@ SqliteStatement::SqliteStatement(SqliteStatement &&other) noexcept
 
 SqliteStatement::~SqliteStatement()
 {
-    sqlite3_finalize(m_statement);
+    if (m_statement != nullptr) {
+        SqliteThreadCheck::check("finalize");
+        sqlite3_finalize(m_statement);
+    }
 }
 
 SqliteStatement &SqliteStatement::bind(int index, const QString &text)
 {
+    SqliteThreadCheck::check("bind");
     const QByteArray utf8 = text.toUtf8();
     const int code =
         sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
@@ -38,6 +44,7 @@ SqliteStatement &SqliteStatement::bind(int index, const QString &text)
 
 SqliteStatement &SqliteStatement::bind(int index, qint64 number)
 {
+    SqliteThreadCheck::check("bind");
     const int code = sqlite3_bind_int64(m_statement, index, number);
     if (code != SQLITE_OK && m_bindError == 0) {
         m_bindError = code;
@@ -47,6 +54,7 @@ SqliteStatement &SqliteStatement::bind(int index, qint64 number)
 
 SqliteStatement &SqliteStatement::bindNull(int index)
 {
+    SqliteThreadCheck::check("bind");
     const int code = sqlite3_bind_null(m_statement, index);
     if (code != SQLITE_OK && m_bindError == 0) {
         m_bindError = code;
@@ -56,6 +64,7 @@ SqliteStatement &SqliteStatement::bindNull(int index)
 
 Result<bool> SqliteStatement::step()
 {
+    SqliteThreadCheck::check("step");
     if (m_bindError != 0) {
         return sqliteError(m_db, m_bindError);
     }
@@ -84,6 +93,7 @@ Status<> SqliteStatement::run()
 
 int SqliteStatement::columnCount() const
 {
+    SqliteThreadCheck::check("column_count");
     return sqlite3_column_count(m_statement);
 }
 
@@ -94,6 +104,7 @@ QString SqliteStatement::text(int column) const
 
 QByteArrayView SqliteStatement::utf8(int column) const
 {
+    SqliteThreadCheck::check("column_text");
     // The text first, then its length: asking for the text may convert the value.
     const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
     return {bytes, sqlite3_column_bytes(m_statement, column)};
@@ -101,21 +112,25 @@ QByteArrayView SqliteStatement::utf8(int column) const
 
 qint64 SqliteStatement::integer(int column) const
 {
+    SqliteThreadCheck::check("column_int64");
     return sqlite3_column_int64(m_statement, column);
 }
 
 bool SqliteStatement::isNull(int column) const
 {
+    SqliteThreadCheck::check("column_type");
     return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
 }
 
 bool SqliteStatement::isInteger(int column) const
 {
+    SqliteThreadCheck::check("column_type");
     return sqlite3_column_type(m_statement, column) == SQLITE_INTEGER;
 }
 
 Result<std::shared_ptr<SqliteConnection>> SqliteConnection::open(const QString &path)
 {
+    SqliteThreadCheck::check("open", path);
     sqlite3 *db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     const int code = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
@@ -132,11 +147,13 @@ Result<std::shared_ptr<SqliteConnection>> SqliteConnection::open(const QString &
 
 SqliteConnection::~SqliteConnection()
 {
+    SqliteThreadCheck::check("close", m_path);
     sqlite3_close_v2(m_db);
 }
 
 Result<SqliteStatement> SqliteConnection::prepare(const QString &sql)
 {
+    SqliteThreadCheck::check("prepare", sql);
     sqlite3_stmt *statement = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     const int code = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &statement, nullptr);
@@ -174,16 +191,19 @@ Result<qint64> SqliteConnection::integerValue(const QString &sql)
 
 int SqliteConnection::changes() const
 {
+    SqliteThreadCheck::check("changes");
     return sqlite3_changes(m_db);
 }
 
 bool SqliteConnection::isReadOnly() const
 {
+    SqliteThreadCheck::check("db_readonly");
     return sqlite3_db_readonly(m_db, "main") == 1;
 }
 
 Result<QByteArray> SqliteConnection::fileHeader(int bytes) const
 {
+    SqliteThreadCheck::check("file_control");
     sqlite3_file *file = nullptr;
     const int code = sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
     if (code != SQLITE_OK || file == nullptr || file->pMethods == nullptr) {

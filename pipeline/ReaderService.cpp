@@ -92,9 +92,14 @@ QCoro::Task<ReadResult> ReaderService::readWebPage(QString address, TextBinding 
 QCoro::Task<ReadResult> ReaderService::processContent(QString title, QString text, QString address,
                                                       TextBinding result, bool force) const
 {
-    std::optional<Article> stored = co_await findArticleInBackground(cacheManager.cache, address);
-    if (stored && !force) {
-        fillMissingTitle(*stored, title, address);
+    // A forced read starts the row over whatever it holds, so only an unforced one looks it up: after the
+    // page, as the row stands then.
+    std::optional<Article> stored;
+    if (!force) {
+        stored = co_await findArticleInBackground(cacheManager.cache, address);
+    }
+    if (stored) {
+        co_await fillMissingTitle(*stored, title, address);
         const Status<ReadError> shown = co_await showStoredArticle(std::move(*stored), address, result);
         if (!shown) {
             co_return shown.error();
@@ -104,13 +109,13 @@ QCoro::Task<ReadResult> ReaderService::processContent(QString title, QString tex
     co_return co_await runFreshPipeline(title, text, address, result);
 }
 
-void ReaderService::fillMissingTitle(Article &stored, const QString &title, const QString &address) const
+QCoro::Task<> ReaderService::fillMissingTitle(Article &stored, QString title, QString address) const
 {
     if (!stored.title.isEmpty() || title.isEmpty()) {
-        return;
+        co_return;
     }
-    stored.title = title;
-    cacheManager.cache.saveArticle(address, stored, ArticleField::title);
+    stored.title = std::move(title);
+    co_await saveArticleInBackground(cacheManager.cache, address, stored, ArticleField::title);
 }
 
 QCoro::Task<Status<ReadError>> ReaderService::showStoredArticle(Article stored, QString address,

@@ -42,7 +42,8 @@ public:
     QCoro::Task<ReadResult> readWebPage(QString address, TextBinding result, bool force) const;
     QCoro::Task<ReadResult> processContent(QString title, QString text, QString address, TextBinding result,
                                            bool force) const;
-    void fillMissingTitle(Article &stored, const QString &title, const QString &address) const;
+    // The record must outlive the call.
+    QCoro::Task<> fillMissingTitle(Article &stored, QString title, QString address) const;
     // A stored summary is shown as it is; stored text without a summary is summarized and emphasized as
     // a fresh read does, and that summary stored.
     QCoro::Task<Status<ReadError>> showStoredArticle(Article stored, QString address,

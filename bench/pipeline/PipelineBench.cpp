@@ -4,7 +4,7 @@
 //    (final address, placeholder, page load with readability, plain text, language, store writes), with the
 //    pieces measured alone on the same page as counters (ms);
 //  - the gaps between the arrivals of the four model requests, as counters of the same runs (ms);
-//  - FirstSummaryText: from the service writing the first piece of summary text to the view model's result
+//  - FirstSummaryText: from the service writing the first piece of summary text to the detail view's result
 //    holding it, alone and while another read (page load, text walk, store writes) runs.
 #include "acquire/HeadlessBrowser.h"
 #include "acquire/LinkService.h"
@@ -20,7 +20,7 @@
 #include "tests/support/TempXdg.h"
 #include "text/LanguageDetection.h"
 #include "text/PlainText.h"
-#include "ui/reading/ReaderViewModel.h"
+#include "ui/reading/DetailViewBackend.h"
 
 #include <benchmark/benchmark.h>
 
@@ -239,10 +239,10 @@ void firstSummaryText(benchmark::State &state, bool withAnotherRead)
         otherReads.emplace(keepReading(fixture->page(QStringLiteral("wikipedia")), &keepGoing, &readsDone));
     }
     for (auto _ : state) {
-        ReaderViewModel viewModel;
+        DetailViewBackend view;
         double firstTextAt = -1;
-        QObject::connect(&viewModel, &ReaderViewModel::resultChanged, [&] {
-            if (firstTextAt < 0 && !viewModel.result().isEmpty()) {
+        QObject::connect(&view, &DetailViewBackend::resultChanged, [&] {
+            if (firstTextAt < 0 && !view.result().isEmpty()) {
                 firstTextAt = nowMs();
             }
         });
@@ -250,9 +250,8 @@ void firstSummaryText(benchmark::State &state, bool withAnotherRead)
         Article article = Article::placeholder(address);
         article.title = QStringLiteral("Rents");
         article.article = QStringLiteral("Rents in the old town rose by a fifth in two years.");
-        const ReaderService &service = viewModel.readerService();
-        const Status<> done =
-            waitForValue(service.reader.readAndSummarize(article, address, viewModel.resultBinding()));
+        const ArticleReader reader;
+        const Status<> done = waitForValue(reader.readAndSummarize(article, address, view.resultBinding()));
         if (!done.ok() || firstTextAt < 0 || stream.firstTextWrittenAt < 0) {
             state.SkipWithError("no summary text arrived");
             break;

@@ -162,7 +162,7 @@ TEST_F(Sidebar, SelectionFollowsTheAddressAndShadesCollapsedGroups)
     toggle(QStringLiteral("  Science 1"));
     sidebar().selectArticle(rowOf(QStringLiteral("    Alpha")));
     ASSERT_EQ(m_appData.selectedArticleUrl(), url(1));
-    // The whole stored record is selected, summary included.
+    // The article is selected as the library lists it, filing included.
     EXPECT_EQ(m_appData.selection()->articleValue()->category, QStringLiteral("Science"));
     EXPECT_EQ(groupsOf(QStringLiteral("Categories")),
               (QStringList{QStringLiteral("Science 1+"), QStringLiteral("Business 1")}));

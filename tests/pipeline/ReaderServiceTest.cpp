@@ -9,7 +9,6 @@
 #include "tests/pipeline/StagedModelService.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/RewritingAccessManager.h"
-#include "ui/reading/ReaderViewModel.h"
 
 #include <gtest/gtest.h>
 
@@ -494,30 +493,6 @@ TEST_F(ReadingPipeline, WithoutForceTheStoredArticleIsShownOrCompleted)
     EXPECT_EQ(row->summary, StagedModelService::emphasized);
     EXPECT_EQ(row->category, QStringLiteral("Science"));
     EXPECT_EQ(row->tags, QStringList{QStringLiteral("owls")});
-}
-
-TEST_F(ReadingPipeline, ReadGoesOnAfterItsViewModelIsGone)
-{
-    auto *viewModel = new ReaderViewModel;
-    QString resultWhenDeleted;
-    model.summary = [&](const RecordedRequest &) {
-        return Answer::stream(StagedModelService::summaryPieces, 50);
-    };
-    model.emphasis = [&](const RecordedRequest &) {
-        resultWhenDeleted = viewModel->result();
-        delete viewModel; // the detail view went away between the stages
-        viewModel = nullptr;
-        return Answer::stream({StagedModelService::emphasized});
-    };
-    QCoro::Task<ReadResult> reading = viewModel->readerService().readArticle(
-        Article::placeholder(owls()), viewModel->resultBinding(), viewModel->forceReload());
-    const ReadResult outcome = waitForValue(std::move(reading));
-    ASSERT_TRUE(outcome.ok());
-    EXPECT_EQ(viewModel, nullptr);
-    EXPECT_EQ(resultWhenDeleted, QStringLiteral("Rents rose by a fifth."));
-    const std::optional<Article> row = store().findArticle(owls());
-    EXPECT_EQ(row->summary, StagedModelService::emphasized);
-    EXPECT_EQ(row->tags, (QStringList{QStringLiteral("rents"), QStringLiteral("housing")}));
 }
 
 namespace {

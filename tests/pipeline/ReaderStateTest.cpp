@@ -2,17 +2,10 @@
 #include "pipeline/ArticleReader.h"
 #include "pipeline/ReaderService.h"
 #include "tests/llm/WaitFor.h"
-#include "tests/pipeline/OutputCapture.h"
 #include "tests/pipeline/PipelineEnvironment.h"
 #include "tests/pipeline/StagedModelService.h"
-#include "ui/reading/ProgressViewManager.h"
-#include "ui/reading/ReaderViewModel.h"
 
 #include <gtest/gtest.h>
-
-#include <QCoreApplication>
-#include <QSignalSpy>
-#include <QThread>
 
 using namespace brevora;
 using namespace brevora::test;
@@ -22,114 +15,7 @@ namespace {
 
 const auto *const environment = ::testing::AddGlobalTestEnvironment(new PipelineEnvironment);
 
-void deliverPosted()
-{
-    QCoreApplication::processEvents();
-}
-
-class BusyCounter : public ::testing::Test
-{
-protected:
-    void SetUp() override { ProgressViewManager::shared().setLoadingCount(0); }
-    ProgressViewManager &busy = ProgressViewManager::shared();
-};
-
 } // namespace
-
-TEST_F(BusyCounter, EachLoadCountsOnceAndTheLinesComeBeforeThePostedChange)
-{
-    StdoutCapture output;
-    busy.raiseBusy();
-    busy.raiseBusy();
-    EXPECT_EQ(busy.loadingCount(), 0); // posted, not yet applied
-    deliverPosted();
-    EXPECT_EQ(busy.loadingCount(), 2);
-
-    busy.lowerBusy();
-    EXPECT_EQ(busy.loadingCount(), 2);
-    EXPECT_TRUE(output.text().endsWith(QStringLiteral("loading: ----\n")));
-    deliverPosted();
-    EXPECT_EQ(busy.loadingCount(), 1); // the spinner stays until the second load ends
-    busy.lowerBusy();
-    deliverPosted();
-    EXPECT_EQ(busy.loadingCount(), 0);
-    EXPECT_EQ(output.text(), QStringLiteral("loading: ++++\nloading: ++++\nloading: ----\nloading: ----\n"));
-}
-
-TEST_F(BusyCounter, StopSetsZeroAndALoadEndingAfterwardsKeepsItThere)
-{
-    busy.raiseBusy();
-    deliverPosted();
-    QSignalSpy changes(&busy, &ProgressViewManager::loadingCountChanged);
-    busy.setLoadingCount(0);
-    StdoutCapture output;
-    busy.lowerBusy();
-    deliverPosted();
-    EXPECT_EQ(busy.loadingCount(), 0);
-    EXPECT_EQ(changes.size(), 1);
-    EXPECT_EQ(output.text(), QStringLiteral("loading: ----\n"));
-}
-
-TEST_F(BusyCounter, CallsFromOtherThreadsChangeTheCountOnTheMainThread)
-{
-    QThread::currentThread()->setObjectName(QStringLiteral("main"));
-    QThread *changedOn = nullptr;
-    QObject::connect(
-        &busy, &ProgressViewManager::loadingCountChanged, &busy,
-        [&] { changedOn = QThread::currentThread(); }, Qt::DirectConnection);
-    std::unique_ptr<QThread> worker(QThread::create([this] {
-        busy.raiseBusy();
-        busy.raiseBusy();
-        busy.lowerBusy();
-    }));
-    worker->start();
-    worker->wait();
-    deliverPosted();
-    EXPECT_EQ(busy.loadingCount(), 1);
-    EXPECT_EQ(changedOn, QCoreApplication::instance()->thread());
-    QObject::disconnect(&busy, &ProgressViewManager::loadingCountChanged, &busy, nullptr);
-}
-
-TEST(ReaderViewModel, StartsEmptyAndAnswersTheStoredSummaryOfLiveArticles)
-{
-    ArticleCache &store = ArticleCache::shared();
-    Article stored = Article::placeholder(QStringLiteral("https://example.org/view-model/stored"));
-    stored.summary = QStringLiteral("**Stored** summary");
-    store.saveArticle(stored.url, stored);
-    Article deleted = Article::placeholder(QStringLiteral("https://example.org/view-model/deleted"));
-    deleted.summary = QStringLiteral("gone");
-    store.saveArticle(deleted.url, deleted);
-    store.deleteArticle(deleted.url);
-    const Article unsummarized = Article::placeholder(QStringLiteral("https://example.org/view-model/bare"));
-    store.saveArticle(unsummarized.url, unsummarized);
-
-    ReaderViewModel model;
-    EXPECT_TRUE(model.result().isEmpty());
-    EXPECT_TRUE(model.searchText().isEmpty());
-    EXPECT_FALSE(model.forceReload());
-    EXPECT_FALSE(model.showErrorAlert());
-    EXPECT_TRUE(model.errorMessage().isEmpty());
-
-    EXPECT_EQ(model.storedSummary(stored.url), stored.summary);
-    EXPECT_EQ(model.storedSummary(deleted.url), QString());
-    EXPECT_EQ(model.storedSummary(unsummarized.url), QString());
-    EXPECT_EQ(model.storedSummary(QStringLiteral("https://example.org/view-model/never")), QString());
-}
-
-TEST(ReaderViewModel, ResultBindingWritesThePublishedPropertyUntilTheModelIsGone)
-{
-    auto model = std::make_unique<ReaderViewModel>();
-    QSignalSpy changes(model.get(), &ReaderViewModel::resultChanged);
-    const TextBinding binding = model->resultBinding();
-    binding.set(QStringLiteral("streamed"));
-    EXPECT_EQ(model->property("result").toString(), QStringLiteral("streamed"));
-    EXPECT_EQ(binding.get(), QStringLiteral("streamed"));
-    binding.set(QStringLiteral("streamed")); // the same text is no change
-    EXPECT_EQ(changes.size(), 1);
-    model.reset();
-    binding.set(QStringLiteral("after")); // ignored, no crash
-    EXPECT_EQ(binding.get(), QString());
-}
 
 TEST(ArticleReader, HeadingIsTheTitleInOneBoldRun)
 {

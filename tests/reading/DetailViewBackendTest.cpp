@@ -1,5 +1,6 @@
 #include "ui/reading/DetailViewBackend.h"
 #include "library/ArticleCache.h"
+#include "library/SqliteThreadCheck.h"
 #include "tests/pipeline/PipelineEnvironment.h"
 #include "tests/pipeline/StagedModelService.h"
 #include "tests/support/LocalHttpServer.h"
@@ -12,6 +13,9 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
+
+#include <memory>
 
 using namespace brevora;
 using namespace brevora::test;
@@ -28,6 +32,15 @@ const QByteArray owlsPage =
     "<p>They also hear their prey: their ears sit at different heights, so a sound reaches one ear a little "
     "before the other, and the bird can place it in the dark without seeing it at all.</p></article>"
     "</body></html>";
+
+// While it lives, a SQLite call on the constructing thread ends the program.
+struct GuardedThread
+{
+    GuardedThread() { SqliteThreadCheck::guardCurrentThread(); }
+    ~GuardedThread() { SqliteThreadCheck::releaseGuard(); }
+    GuardedThread(const GuardedThread &) = delete;
+    GuardedThread &operator=(const GuardedThread &) = delete;
+};
 
 QString corpusErrorMessage(const QString &fileName)
 {
@@ -61,6 +74,14 @@ protected:
 
     QString owlsUrl() const { return pages.url(QStringLiteral("/owls")).toString(); }
 
+    // The view of a selected article, once its stored row has arrived.
+    static bool select(DetailViewBackend &backend, const QString &url)
+    {
+        QSignalSpy arrived(&backend, &DetailViewBackend::storedRowArrived);
+        backend.setArticleUrl(url);
+        return arrived.wait(10'000);
+    }
+
     static bool waitFor(QSignalSpy &finished, int loads = 1)
     {
         return QTest::qWaitFor([&] { return finished.size() >= loads; }, 60'000);
@@ -79,7 +100,7 @@ protected:
 TEST_F(DetailViewBackendTest, AStoredSummaryShowsAtOnceWithoutARequest)
 {
     DetailViewBackend backend;
-    backend.setArticleUrl(storedUrl);
+    ASSERT_TRUE(select(backend, storedUrl));
     backend.readerAppeared();
     EXPECT_EQ(backend.result(), u"**Stored**\n\nA stored summary."_qs);
     QTest::qWait(100);
@@ -90,7 +111,7 @@ TEST_F(DetailViewBackendTest, AStoredSummaryShowsAtOnceWithoutARequest)
 TEST_F(DetailViewBackendTest, ANewLinkStreamsItsSummaryWhileTheSpinnerShows)
 {
     DetailViewBackend backend;
-    backend.setArticleUrl(owlsUrl());
+    ASSERT_TRUE(select(backend, owlsUrl()));
     QSignalSpy finished(&backend, &DetailViewBackend::loadFinished);
     QStringList shown;
     QObject::connect(&backend, &DetailViewBackend::resultChanged, [&] { shown << backend.result(); });
@@ -117,7 +138,7 @@ TEST_F(DetailViewBackendTest, AFailedFirstLoadShowsTheErrorAlertAndAFailedReload
         return FakeOpenAIService::Answer::errorFile(QStringLiteral("error-401-invalid-api-key.json"));
     };
     DetailViewBackend backend;
-    backend.setArticleUrl(owlsUrl());
+    ASSERT_TRUE(select(backend, owlsUrl()));
     QSignalSpy finished(&backend, &DetailViewBackend::loadFinished);
     backend.readerAppeared();
     ASSERT_TRUE(waitFor(finished));
@@ -168,7 +189,7 @@ TEST_F(DetailViewBackendTest, TheAlertNamesTheStepThatFailedAndWhy)
         model.service.clearRequests();
         ArticleCache::shared().saveArticle(owlsUrl(), Article::placeholder(owlsUrl()));
         DetailViewBackend backend;
-        backend.setArticleUrl(owlsUrl());
+        ASSERT_TRUE(select(backend, owlsUrl()));
         QSignalSpy finished(&backend, &DetailViewBackend::loadFinished);
         backend.readerAppeared();
         ASSERT_TRUE(waitFor(finished));
@@ -181,7 +202,7 @@ TEST_F(DetailViewBackendTest, TheAlertNamesTheStepThatFailedAndWhy)
 TEST_F(DetailViewBackendTest, TwoLoadsCountTwiceAndStopOnlyHidesTheSpinner)
 {
     DetailViewBackend backend;
-    backend.setArticleUrl(owlsUrl());
+    ASSERT_TRUE(select(backend, owlsUrl()));
     QSignalSpy finished(&backend, &DetailViewBackend::loadFinished);
     backend.readerAppeared();
     backend.reload();
@@ -198,17 +219,155 @@ TEST_F(DetailViewBackendTest, TwoLoadsCountTwiceAndStopOnlyHidesTheSpinner)
 TEST_F(DetailViewBackendTest, TheStarAfterAReadKeepsWhatTheReadStored)
 {
     DetailViewBackend backend;
-    backend.setArticleUrl(owlsUrl()); // the view's copy is the placeholder
+    ASSERT_TRUE(select(backend, owlsUrl())); // the view's copy is the placeholder
     QSignalSpy finished(&backend, &DetailViewBackend::loadFinished);
     backend.readerAppeared();
     ASSERT_TRUE(waitFor(finished));
     const Article read = *ArticleCache::shared().findArticle(owlsUrl());
 
+    QSignalSpy starred(&backend, &DetailViewBackend::favoriteChanged);
     backend.toggleFavorite();
+    ASSERT_TRUE(starred.wait());
     EXPECT_EQ(backend.favoriteSymbol(), u"star.fill"_qs);
     Article expected = read;
     expected.isFavorite = true;
     EXPECT_EQ(ArticleCache::shared().findArticle(owlsUrl()), expected);
+
+    // Two quick presses flip it twice, in order.
+    backend.toggleFavorite();
+    backend.toggleFavorite();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return starred.size() == 3; }, 10'000));
+    EXPECT_EQ(backend.favoriteSymbol(), u"star.fill"_qs);
+    EXPECT_TRUE(ArticleCache::shared().findArticle(owlsUrl())->isFavorite);
+}
+
+TEST_F(DetailViewBackendTest, StartsEmptyAndShowsTheSummaryOfTheLiveStoredRowOnly)
+{
+    {
+        const DetailViewBackend fresh;
+        EXPECT_TRUE(fresh.result().isEmpty());
+        EXPECT_TRUE(fresh.searchText().isEmpty());
+        EXPECT_FALSE(fresh.forceReload());
+        EXPECT_FALSE(fresh.showErrorAlert());
+        EXPECT_TRUE(fresh.errorMessage().isEmpty());
+    }
+    const QString deletedUrl = pages.url(u"/deleted"_qs).toString();
+    Article deleted = Article::placeholder(deletedUrl);
+    deleted.summary = u"gone"_qs;
+    ArticleCache::shared().saveArticle(deletedUrl, deleted);
+    ArticleCache::shared().deleteArticle(deletedUrl);
+    const QString bareUrl = pages.url(u"/bare"_qs).toString();
+    ArticleCache::shared().saveArticle(bareUrl, Article::placeholder(bareUrl));
+
+    // Without a summary to show, the view reads the article.
+    const struct
+    {
+        QString url;
+        QString shown;
+    } cases[] = {
+        {storedUrl, u"**Stored**\n\nA stored summary."_qs},
+        {deletedUrl, QString()},
+        {bareUrl, QString()},
+        {pages.url(u"/never"_qs).toString(), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        DetailViewBackend backend;
+        ASSERT_TRUE(select(backend, c.url));
+        QSignalSpy finished(&backend, &DetailViewBackend::loadFinished);
+        backend.readerAppeared();
+        EXPECT_EQ(backend.result(), c.shown);
+        EXPECT_EQ(backend.forceReload(), c.shown.isEmpty());
+        if (c.shown.isEmpty()) {
+            ASSERT_TRUE(waitFor(finished));
+        }
+    }
+}
+
+TEST_F(DetailViewBackendTest, ResultBindingWritesThePublishedPropertyUntilTheViewIsGone)
+{
+    auto backend = std::make_unique<DetailViewBackend>();
+    QSignalSpy changes(backend.get(), &DetailViewBackend::resultChanged);
+    const TextBinding binding = backend->resultBinding();
+    binding.set(u"streamed"_qs);
+    EXPECT_EQ(backend->property("result").toString(), u"streamed"_qs);
+    EXPECT_EQ(binding.get(), u"streamed"_qs);
+    binding.set(u"streamed"_qs); // the same text is no change
+    EXPECT_EQ(changes.size(), 1);
+    backend.reset();
+    binding.set(u"after"_qs); // ignored, no crash
+    EXPECT_EQ(binding.get(), QString());
+}
+
+TEST_F(DetailViewBackendTest, AReadGoesOnAfterItsViewIsGone)
+{
+    auto *backend = new DetailViewBackend;
+    ASSERT_TRUE(select(*backend, owlsUrl()));
+    QString resultWhenDeleted;
+    model.summary = [&](const RecordedRequest &) {
+        return FakeOpenAIService::Answer::stream(StagedModelService::summaryPieces, 50);
+    };
+    model.emphasis = [&](const RecordedRequest &) {
+        resultWhenDeleted = backend->result();
+        delete backend; // the article was deselected between the stages
+        backend = nullptr;
+        return FakeOpenAIService::Answer::stream({StagedModelService::emphasized});
+    };
+    backend->readerAppeared();
+    const auto tagged = [&] {
+        const std::optional<Article> row = ArticleCache::shared().findArticle(owlsUrl());
+        return row && !row->tags.isEmpty();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(tagged, 60'000));
+    EXPECT_EQ(backend, nullptr);
+    EXPECT_EQ(resultWhenDeleted, u"Rents rose by a fifth."_qs);
+    const std::optional<Article> row = ArticleCache::shared().findArticle(owlsUrl());
+    EXPECT_EQ(row->summary, StagedModelService::emphasized);
+    EXPECT_EQ(row->tags, (QStringList{u"rents"_qs, u"housing"_qs}));
+    EXPECT_TRUE(QTest::qWaitFor([] { return loadingCount() == 0; }, 10'000))
+        << "the read lowered the counter";
+}
+
+// The test's own thread stands for the GUI thread: a SQLite call on it ends the test program.
+TEST_F(DetailViewBackendTest, TheRowIsReadAndMarkedOffTheGuiThreadAndAReaderShownFirstWaitsForIt)
+{
+    const GuardedThread guiThread;
+    DetailViewBackend backend;
+    QSignalSpy arrived(&backend, &DetailViewBackend::storedRowArrived);
+    backend.setArticleUrl(storedUrl);
+    backend.readerAppeared();
+    EXPECT_TRUE(backend.result().isEmpty());
+    ASSERT_TRUE(arrived.wait());
+    EXPECT_EQ(backend.result(), u"**Stored**\n\nA stored summary."_qs);
+
+    QSignalSpy starred(&backend, &DetailViewBackend::favoriteChanged);
+    backend.toggleFavorite();
+    ASSERT_TRUE(starred.wait());
+    EXPECT_TRUE(backend.isFavorite());
+    EXPECT_EQ(arrived.size(), 1);
+    EXPECT_TRUE(model.service.requests().isEmpty());
+}
+
+TEST_F(DetailViewBackendTest, ARowReadForAnAddressNoLongerShownIsDropped)
+{
+    const QString starredUrl = pages.url(u"/starred"_qs).toString();
+    Article starred = Article::placeholder(starredUrl);
+    starred.isFavorite = true;
+    starred.summary = u"**Starred**"_qs;
+    ArticleCache::shared().saveArticle(starredUrl, starred);
+
+    DetailViewBackend backend;
+    QSignalSpy arrived(&backend, &DetailViewBackend::storedRowArrived);
+    backend.setArticleUrl(starredUrl);
+    backend.setArticleUrl(storedUrl);
+    ASSERT_TRUE(arrived.wait());
+    // Both reads have ended and been handed over.
+    QThreadPool::globalInstance()->waitForDone();
+    QTest::qWait(50);
+    EXPECT_EQ(arrived.size(), 1);
+    EXPECT_FALSE(backend.isFavorite());
+    backend.readerAppeared();
+    EXPECT_EQ(backend.result(), u"**Stored**\n\nA stored summary."_qs);
 }
 
 TEST_F(DetailViewBackendTest, TheWebColumnNeeds880Points)

@@ -232,9 +232,7 @@ void SidebarModel::selectArticle(int row)
     if (row < 0 || size_t(row) >= m_rows.size() || m_rows[size_t(row)].kind != Row::articleLine) {
         return;
     }
-    const ArticleEntryRef entry = m_rows[size_t(row)].entry;
-    std::optional<Article> stored = m_store.findArticle(entry->url);
-    m_appData.setSelection(Panel::article(stored ? std::move(*stored) : articleFromEntry(*entry)));
+    m_appData.setSelection(Panel::article(articleFromEntry(*m_rows[size_t(row)].entry)));
 }
 
 void SidebarModel::deleteArticle(const QString &url)

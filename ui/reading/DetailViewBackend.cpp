@@ -7,19 +7,46 @@
 #include "ui/reading/ProgressViewManager.h"
 #include "ui/reading/ShareLink.h"
 
+#include <QFutureWatcher>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace brevora {
 
-DetailViewBackend::DetailViewBackend(QObject *parent) : QObject(parent)
+namespace {
+
+template <typename T, typename Signal>
+void assign(DetailViewBackend *backend, T &field, const T &value, Signal changed)
 {
-    connect(&m_viewModel, &ReaderViewModel::resultChanged, this, &DetailViewBackend::resultChanged);
-    connect(&m_viewModel, &ReaderViewModel::searchTextChanged, this, &DetailViewBackend::searchTextChanged);
-    connect(&m_viewModel, &ReaderViewModel::forceReloadChanged, this, &DetailViewBackend::forceReloadChanged);
-    connect(&m_viewModel, &ReaderViewModel::errorMessageChanged, this,
-            &DetailViewBackend::errorMessageChanged);
-    connect(&m_viewModel, &ReaderViewModel::showErrorAlertChanged, this,
-            &DetailViewBackend::showErrorAlertChanged);
+    if (field == value) {
+        return;
+    }
+    field = value;
+    emit(backend->*changed)();
+}
+
+// Hands the future's result to take on the owner's thread, always through its event loop, and not at all
+// once the owner is gone.
+template <typename T, typename Take>
+void whenDone(QObject *owner, QFuture<T> future, Take take)
+{
+    auto *watcher = new QFutureWatcher<T>(owner);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, owner, [watcher, take = std::move(take)] {
+        watcher->deleteLater();
+        take(watcher->result());
+    });
+    watcher->setFuture(std::move(future));
+}
+
+} // namespace
+
+DetailViewBackend::DetailViewBackend(QObject *parent) : DetailViewBackend(ArticleCache::shared(), parent) {}
+
+DetailViewBackend::DetailViewBackend(ArticleCache &store, QObject *parent)
+    : QObject(parent), m_store(store),
+      m_readerService(ArticleCacheManager{store},
+                      ArticleReader(Summarizer(), Emphasizer(), ArticleCacheManager{store}))
+{
     connect(&ProgressViewManager::shared(), &ProgressViewManager::loadingCountChanged, this,
             &DetailViewBackend::loadingCountChanged);
 }
@@ -34,9 +61,38 @@ void DetailViewBackend::setArticleUrl(const QString &url)
     if (url == m_article.url) {
         return;
     }
-    m_article = ArticleCache::shared().findArticle(url).value_or(Article::placeholder(url));
+    m_article = Article::placeholder(url);
+    m_row = RowState::reading;
     emit articleUrlChanged();
     emit favoriteChanged();
+    readStoredRow();
+}
+
+void DetailViewBackend::readStoredRow()
+{
+    const RowRead read{++m_rowReads, m_favoriteWrites, m_article.url};
+    ArticleCache *const store = &m_store;
+    whenDone(this, QtConcurrent::run([store, url = read.url] { return store->findArticle(url); }),
+             [this, read](std::optional<Article> row) { takeStoredRow(read, std::move(row)); });
+}
+
+void DetailViewBackend::takeStoredRow(const RowRead &read, std::optional<Article> row)
+{
+    // A row read for an article this view no longer shows, or before another read began, is dropped.
+    if (read.number != m_rowReads) {
+        return;
+    }
+    Article article = row ? std::move(*row) : Article::placeholder(read.url);
+    if (m_favoriteWrites != read.favoriteWrites) {
+        article.isFavorite = m_article.isFavorite;
+    }
+    m_article = std::move(article);
+    m_row = RowState::arrived;
+    emit favoriteChanged();
+    emit storedRowArrived();
+    if (m_readerWaiting) {
+        useStoredRow();
+    }
 }
 
 QUrl DetailViewBackend::pageUrl() const
@@ -103,6 +159,36 @@ double DetailViewBackend::webColumnPreferredWidth() const
     return DetailLayout::webColumnPreferredWidth(m_hideWebView, m_showWebView, m_availableWidth);
 }
 
+void DetailViewBackend::setResult(const QString &text)
+{
+    assign(this, m_result, text, &DetailViewBackend::resultChanged);
+}
+
+void DetailViewBackend::setSearchText(const QString &text)
+{
+    assign(this, m_searchText, text, &DetailViewBackend::searchTextChanged);
+}
+
+void DetailViewBackend::setForceReload(bool force)
+{
+    assign(this, m_forceReload, force, &DetailViewBackend::forceReloadChanged);
+}
+
+void DetailViewBackend::setErrorMessage(const QString &message)
+{
+    assign(this, m_errorMessage, message, &DetailViewBackend::errorMessageChanged);
+}
+
+void DetailViewBackend::setShowErrorAlert(bool show)
+{
+    assign(this, m_showErrorAlert, show, &DetailViewBackend::showErrorAlertChanged);
+}
+
+TextBinding DetailViewBackend::resultBinding()
+{
+    return TextBinding::overProperty(this, "result");
+}
+
 QString DetailViewBackend::favoriteSymbol() const
 {
     return DetailLayout::favoriteSymbol(m_article.isFavorite);
@@ -125,34 +211,52 @@ QString DetailViewBackend::reloadSymbol() const
 
 void DetailViewBackend::readerAppeared()
 {
-    m_viewModel.setResult(m_viewModel.storedSummary(m_article.url));
-    if (!m_viewModel.result().isEmpty()) {
+    switch (m_row) {
+    case RowState::reading:
+        m_readerWaiting = true;
+        return;
+    case RowState::arrived:
+        useStoredRow();
+        return;
+    case RowState::used:
+        // The summary may have been stored since the row was read.
+        m_readerWaiting = true;
+        m_row = RowState::reading;
+        readStoredRow();
         return;
     }
-    firstLoad();
+}
+
+void DetailViewBackend::useStoredRow()
+{
+    m_readerWaiting = false;
+    m_row = RowState::used;
+    setResult(m_article.summary);
+    if (m_result.isEmpty()) {
+        firstLoad();
+    }
 }
 
 QCoro::Task<> DetailViewBackend::firstLoad()
 {
     QPointer<DetailViewBackend> self(this);
-    m_viewModel.setForceReload(true);
+    setForceReload(true);
     const Status<ReadError> loaded = co_await load();
     if (!self) {
         co_return;
     }
-    ReaderViewModel &model = self->m_viewModel;
     if (!loaded) {
-        model.setErrorMessage(DetailLayout::loadFailureMessage(loaded.error().message()));
-        model.setShowErrorAlert(true);
+        self->setErrorMessage(DetailLayout::loadFailureMessage(loaded.error().message()));
+        self->setShowErrorAlert(true);
     }
-    model.setForceReload(false);
+    self->setForceReload(false);
     emit self->loadFinished(bool(loaded));
 }
 
 void DetailViewBackend::reload()
 {
-    m_viewModel.setForceReload(true);
-    m_viewModel.setResult(QString());
+    setForceReload(true);
+    setResult(QString());
     reloadTask();
 }
 
@@ -164,7 +268,7 @@ QCoro::Task<> DetailViewBackend::reloadTask()
         co_return;
     }
     if (loaded) {
-        self->m_viewModel.setForceReload(false);
+        self->setForceReload(false);
     }
     emit self->loadFinished(bool(loaded));
 }
@@ -175,8 +279,7 @@ QCoro::Task<Status<ReadError>> DetailViewBackend::load()
     // lowers the counter it raised.
     ProgressViewManager &progress = ProgressViewManager::shared();
     progress.raiseBusy();
-    const ReadResult read = co_await m_viewModel.readerService().readArticle(
-        m_article, m_viewModel.resultBinding(), m_viewModel.forceReload());
+    const ReadResult read = co_await m_readerService.readArticle(m_article, resultBinding(), m_forceReload);
     progress.lowerBusy();
     if (!read) {
         co_return read.error();
@@ -191,10 +294,15 @@ void DetailViewBackend::stop()
 
 void DetailViewBackend::toggleFavorite()
 {
-    if (const auto favorite = ArticleFavorite::toggle(ArticleCache::shared(), m_article.url)) {
-        m_article.isFavorite = *favorite;
-        emit favoriteChanged();
-    }
+    whenDone(this, ArticleFavorite::toggleLater(m_store, m_article.url),
+             [this, url = m_article.url](std::optional<bool> favorite) {
+                 if (!favorite || url != m_article.url) {
+                     return;
+                 }
+                 ++m_favoriteWrites;
+                 m_article.isFavorite = *favorite;
+                 emit favoriteChanged();
+             });
 }
 
 void DetailViewBackend::copyLink() const

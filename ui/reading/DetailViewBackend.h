@@ -1,9 +1,10 @@
 #pragma once
 
+#include "base/TextBinding.h"
 #include "library/Article.h"
 #include "pipeline/ReadError.h"
+#include "pipeline/ReaderService.h"
 #include "settings/Settings.h"
-#include "ui/reading/ReaderViewModel.h"
 
 #include <QObject>
 #include <QString>
@@ -12,11 +13,19 @@
 
 #include <QCoro/QCoroTask>
 
+#include <optional>
+
 namespace brevora {
 
-// Behind the detail view of one selected article: the text the reader column shows and its
-// search text, the width rule, the first load and the reload with the busy counter, the error
-// alert, and the toolbar's actions.
+class ArticleCache;
+
+// The state of the detail view of one selected article: the text the reader column shows and its search
+// text, the force flag and the error alert, the width rule, the first load and the reload with the busy
+// counter, and the toolbar's actions. Main thread only.
+//
+// The view gets the article's address from the selection and reads its stored row once, on a worker
+// thread; the row, when it arrives, gives the star and the summary to show, and is what a load hands to the
+// reading pipeline. Reads started here go on after the view is gone; they stop writing to it then.
 class DetailViewBackend : public QObject
 {
     Q_OBJECT
@@ -49,13 +58,15 @@ class DetailViewBackend : public QObject
     Q_PROPERTY(QString reloadSymbol READ reloadSymbol NOTIFY loadingCountChanged)
 
 public:
+    // The detail view of the window, over the shared store.
     explicit DetailViewBackend(QObject *parent = nullptr);
+    explicit DetailViewBackend(ArticleCache &store, QObject *parent = nullptr);
 
     // The reader settings: font, size, line spacing and text colour.
     Settings *settings() const;
 
     QString articleUrl() const { return m_article.url; }
-    // The article is set once, when the view is made for it.
+    // The selected article's address, set when the view is made for it; its stored row is read then.
     void setArticleUrl(const QString &url);
     QUrl pageUrl() const;
 
@@ -73,15 +84,16 @@ public:
     double webColumnMaximumWidth() const;
     double webColumnPreferredWidth() const;
 
-    QString result() const { return m_viewModel.result(); }
-    void setResult(const QString &result) { m_viewModel.setResult(result); }
-    QString searchText() const { return m_viewModel.searchText(); }
-    void setSearchText(const QString &text) { m_viewModel.setSearchText(text); }
-    bool forceReload() const { return m_viewModel.forceReload(); }
-    QString errorMessage() const { return m_viewModel.errorMessage(); }
-    bool showErrorAlert() const { return m_viewModel.showErrorAlert(); }
-    void setShowErrorAlert(bool show) { m_viewModel.setShowErrorAlert(show); }
-    ReaderViewModel &viewModel() { return m_viewModel; }
+    QString result() const { return m_result; }
+    void setResult(const QString &text);
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString &text);
+    bool forceReload() const { return m_forceReload; }
+    QString errorMessage() const { return m_errorMessage; }
+    bool showErrorAlert() const { return m_showErrorAlert; }
+    void setShowErrorAlert(bool show);
+    // The binding to result that the pipeline writes through; it ignores writes once this is gone.
+    TextBinding resultBinding();
 
     bool isFavorite() const { return m_article.isFavorite; }
     QString favoriteSymbol() const;
@@ -92,12 +104,14 @@ public:
     bool busy() const { return loadingCount() > 0; }
     QString reloadSymbol() const;
 
-    // The reader column appeared: show the stored summary, or read the article when there is none.
+    // The reader column appeared: once the stored row is there, show its summary, or read the article
+    // when it has none.
     Q_INVOKABLE void readerAppeared();
     // Reads the article again from the start; a failure shows no alert.
     Q_INVOKABLE void reload();
     // The stop item: the spinner goes away at once; the running read goes on.
     Q_INVOKABLE void stop();
+    // Flips the stored mark on a worker thread; the star follows once it is written.
     Q_INVOKABLE void toggleFavorite();
     Q_INVOKABLE void copyLink() const;
     Q_INVOKABLE bool openInBrowser() const;
@@ -116,16 +130,54 @@ signals:
     void showErrorAlertChanged();
     void favoriteChanged();
     void loadingCountChanged();
+    // The stored row of the article has been taken in.
+    void storedRowArrived();
     // A load the view started has ended (for tests and the window).
     void loadFinished(bool succeeded);
 
 private:
+    enum class RowState
+    {
+        reading,
+        arrived,
+        // Its summary was shown or its load started; the reader column appearing again reads a new one.
+        used
+    };
+
+    // One read of the stored row: its number among the reads, the favourite writes taken in when it began,
+    // and the address.
+    struct RowRead
+    {
+        quint64 number;
+        quint64 favoriteWrites;
+        QString url;
+    };
+
+    void readStoredRow();
+    void takeStoredRow(const RowRead &read, std::optional<Article> row);
+    void useStoredRow();
+    void setForceReload(bool force);
+    void setErrorMessage(const QString &message);
     QCoro::Task<> firstLoad();
     QCoro::Task<> reloadTask();
     QCoro::Task<Status<ReadError>> load();
 
-    ReaderViewModel m_viewModel;
+    ArticleCache &m_store;
+    ReaderService m_readerService;
     Article m_article;
+    RowState m_row = RowState::reading;
+    // Counts the row reads started, so that only the last one is taken in.
+    quint64 m_rowReads = 0;
+    bool m_readerWaiting = false;
+    // Counts the favourite marks written from this view: a row read before one of them keeps the view's mark.
+    quint64 m_favoriteWrites = 0;
+
+    QString m_result;
+    QString m_searchText;
+    bool m_forceReload = false;
+    QString m_errorMessage;
+    bool m_showErrorAlert = false;
+
     double m_availableWidth = 0;
     bool m_widthMeasured = false;
     bool m_showWebView = true;

@@ -13,12 +13,23 @@
 #include "ui/shell/UpdaterController.h"
 
 #include <QGuiApplication>
+#include <QThreadPool>
 
 namespace brevora {
 
 namespace {
 
 const QUrl mainWindowUrl(QStringLiteral("qrc:/Brevora/App/Main.qml"));
+
+void refreshLibraryInBackground()
+{
+    QThreadPool::globalInstance()->start([] {
+        ArticleCache &store = ArticleCache::shared();
+        store.refreshSites();
+        store.refreshCategories();
+        store.refreshTags();
+    });
+}
 
 } // namespace
 
@@ -39,15 +50,9 @@ BrevoraApp::BrevoraApp(QGuiApplication &application)
     m_engine.addImportPath(QStringLiteral("qrc:/"));
     m_engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
     m_settingsWindow = std::make_unique<SettingsWindowController>(m_engine, Settings::defaultFilePath());
-    m_commands = std::make_unique<Commands>(Settings::instance(), *m_settingsWindow,
-                                            Commands::Actions{[this] { triggerAddLink(); },
-                                                              [] {
-                                                                  ArticleCache &store =
-                                                                      ArticleCache::shared();
-                                                                  store.refreshSites();
-                                                                  store.refreshCategories();
-                                                                  store.refreshTags();
-                                                              }});
+    m_commands = std::make_unique<Commands>(
+        Settings::instance(), *m_settingsWindow,
+        Commands::Actions{[this] { triggerAddLink(); }, [] { refreshLibraryInBackground(); }});
 }
 
 BrevoraApp::~BrevoraApp() = default;

@@ -1,11 +1,16 @@
+#include "library/ArticleCache.h"
+#include "library/SqliteThreadCheck.h"
 #include "platform/AppInfo.h"
 #include "platform/IconTable.h"
 #include "platform/WebEngineProcess.h"
+#include "settings/SyncContainer.h"
+#include "ui/common/AppLog.h"
 #include "ui/shell/BrevoraApp.h"
 
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQuickStyle>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
@@ -30,6 +35,15 @@ int main(int argc, char **argv)
     if (QQuickStyle::name().isEmpty()) {
         QQuickStyle::setStyle(QStringLiteral("Fusion")); // follows the system palette, light or dark
     }
+
+    // The library is reached from worker threads only, from its opening on; the settings and the sync
+    // container it follows belong to this thread, so they are made here first.
+    if (brevora::SqliteThreadCheck::requested()) {
+        brevora::SqliteThreadCheck::guardCurrentThread();
+        qCInfo(brevora::appLog, "A SQLite call on the GUI thread ends the program.");
+    }
+    brevora::platform::SyncContainer::instance();
+    QtConcurrent::run([] { brevora::ArticleCache::shared(); }).waitForFinished();
 
     brevora::BrevoraApp brevoraApp(application);
     if (!brevoraApp.loadMainWindow()) {

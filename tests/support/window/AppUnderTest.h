@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,8 @@ public:
         return m_home.path() + QStringLiteral("/.config/Brevora/Brevora.conf");
     }
 
+    // An environment variable for the program, on top of the test's own environment; before start().
+    void setEnvironmentVariable(const QString &name, const QString &value);
     bool start();
     // Everything the program wrote so far (standard output and error).
     QString output();
@@ -60,6 +63,7 @@ public:
 
 private:
     QTemporaryDir m_home;
+    QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
     QProcess m_process;
     QString m_output;
 };

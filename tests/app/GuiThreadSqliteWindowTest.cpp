@@ -1,0 +1,183 @@
+#include "library/ArticleCache.h"
+#include "settings/APIKeyManager.h"
+#include "tests/pipeline/StagedModelService.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/window/AppUnderTest.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace brevora::test;
+
+namespace {
+
+const QString mainTitle = QStringLiteral("Brevora");
+const QString guardedLine = QStringLiteral("A SQLite call on the GUI thread ends the program.");
+const QString fatalLine = QStringLiteral("SQLite call on the GUI thread:");
+
+// Lines of the sidebar in window coordinates, as in the sidebar's window test, and the detail toolbar's star
+// in a window 1000 points wide.
+constexpr int lineX = 120;
+constexpr int firstGroupY = 138;
+constexpr int groupHeight = 28;
+constexpr int articleHeight = 26;
+constexpr int searchFieldY = 72;
+constexpr int starX = 889;
+constexpr int toolbarY = 40;
+
+const QByteArray owlsPage =
+    "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>Owls at night</title></head><body>"
+    "<article><h1>Owls at night</h1>"
+    "<p>Owls see well at night because their eyes gather much more light than ours, and the rods of their "
+    "retinas outnumber the cones many times over. This paragraph is long enough to count as an article.</p>"
+    "<p>They also hear their prey: their ears sit at different heights, so a sound reaches one ear a little "
+    "before the other, and the bird can place it in the dark without seeing it at all.</p></article>"
+    "</body></html>";
+
+bool xdotool(const QStringList &arguments)
+{
+    return runTool(QStringLiteral("xdotool"), arguments).has_value();
+}
+
+bool clickAt(const QString &window, int x, int y, int button = 1)
+{
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
+                    QString::number(y), QStringLiteral("click"), QString::number(button)});
+}
+
+QString sql(const AppUnderTest &app, const QString &statement)
+{
+    return runTool(QStringLiteral("sqlite3"),
+                   {app.home() + QStringLiteral("/.local/share/Brevora/db.sqlite3"), statement})
+        .value_or(QStringLiteral("(sqlite3 failed)"))
+        .trimmed();
+}
+
+QRegularExpression line(const QString &text)
+{
+    return QRegularExpression(QRegularExpression::escape(text));
+}
+
+// Three summarized articles in one category, two of them sharing a tag.
+QStringList seedLibrary(const QString &home, const LocalHttpServer &pages)
+{
+    const QString documents = home + QStringLiteral("/.local/share/Brevora");
+    QDir().mkpath(documents);
+    brevora::ArticleCache store(documents, nullptr);
+    const char *const titles[] = {"Tide pools", "Comets up close", "Deep sea vents"};
+    QStringList addresses;
+    for (const char *title : titles) {
+        const QString address = pages.url(QStringLiteral("/story/%1").arg(addresses.size() + 1)).toString();
+        brevora::Article article = brevora::Article::placeholder(address);
+        article.title = QString::fromUtf8(title);
+        article.summary = QStringLiteral("**%1**\n\nA stored summary about %1.").arg(article.title);
+        article.category = QStringLiteral("Science");
+        article.tags = {QStringLiteral("weekly")};
+        store.saveArticle(address, article);
+        addresses.append(address);
+    }
+    return addresses;
+}
+
+// The window program with its GUI thread guarded: selecting articles, the star, the sidebar's search,
+// deleting and adding a link read and write the library on worker threads only. A SQLite call on the GUI
+// thread would end the program with a message naming it.
+TEST(GuiThreadSqliteWindow, SelectingStarringSearchingDeletingAndAddingKeepSqliteOffTheGuiThread)
+{
+    StagedModelService model;
+    LocalHttpServer pages;
+    pages.route(QStringLiteral("/owls"), HttpResponse::html(owlsPage));
+    ASSERT_TRUE(
+        QCoro::waitFor(brevora::APIKeyManager::instance().saveAPIKey(QStringLiteral("sk-gui-thread-0123"))));
+
+    AppUnderTest app;
+    app.setEnvironmentVariable(QStringLiteral("BREVORA_CHECK_SQLITE_THREAD"), QStringLiteral("1"));
+    QDir().mkpath(QFileInfo(app.preferencesFile()).path());
+    {
+        QSettings preferences(app.preferencesFile(), QSettings::IniFormat);
+        preferences.setValue(QStringLiteral("openAIBaseURL"), model.service.baseUrl().toString());
+    }
+    const QStringList stories = seedLibrary(app.home(), pages);
+
+    ASSERT_TRUE(app.start());
+    const auto main = AppUnderTest::waitForWindow(mainTitle);
+    ASSERT_TRUE(main) << app.output().toStdString();
+    ASSERT_TRUE(app.waitForOutput(line(guardedLine))) << app.output().toStdString();
+    ASSERT_TRUE(AppUnderTest::focus(*main));
+    ASSERT_TRUE(
+        xdotool({QStringLiteral("windowsize"), *main, QStringLiteral("1000"), QStringLiteral("700")}));
+    QTest::qWait(1500);
+
+    // Open "Science" and select its first two articles, one after the other.
+    ASSERT_TRUE(clickAt(*main, lineX, firstGroupY)) << app.output().toStdString();
+    QTest::qWait(500);
+    const int firstArticle = firstGroupY + groupHeight / 2 + articleHeight / 2;
+    ASSERT_TRUE(clickAt(*main, lineX, firstArticle)) << app.output().toStdString();
+    ASSERT_TRUE(app.waitForOutput(line(QStringLiteral("Selected article: ") + stories[0])))
+        << app.output().toStdString();
+    QTest::qWait(500);
+    ASSERT_TRUE(clickAt(*main, lineX, firstArticle + articleHeight)) << app.output().toStdString();
+    ASSERT_TRUE(app.waitForOutput(line(QStringLiteral("Selected article: ") + stories[1])))
+        << app.output().toStdString();
+    QTest::qWait(1000);
+    EXPECT_TRUE(AppUnderTest::screenshot(QStringLiteral("gui-thread-selected.png"), *main));
+
+    // The star of the second article.
+    const QString markOfSecond =
+        QStringLiteral("SELECT isFavorite FROM articles WHERE url = '%1'").arg(stories[1]);
+    ASSERT_TRUE(clickAt(*main, starX, toolbarY)) << app.output().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sql(app, markOfSecond) == u"1"; }, 10'000))
+        << app.output().toStdString();
+    QTest::qWait(500);
+    EXPECT_TRUE(AppUnderTest::screenshot(QStringLiteral("gui-thread-starred.png"), *main));
+
+    // The sidebar's search, over the summaries, then cleared.
+    ASSERT_TRUE(clickAt(*main, lineX, searchFieldY)) << app.output().toStdString();
+    ASSERT_TRUE(xdotool(
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("comets")}));
+    QTest::qWait(800);
+    EXPECT_TRUE(AppUnderTest::screenshot(QStringLiteral("gui-thread-search.png"), *main));
+    ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("ctrl+a"))) << app.output().toStdString();
+    ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("BackSpace"))) << app.output().toStdString();
+    QTest::qWait(800);
+
+    // Delete the first article from its context menu.
+    ASSERT_TRUE(clickAt(*main, lineX, firstArticle, 3)) << app.output().toStdString();
+    QTest::qWait(500);
+    ASSERT_TRUE(clickAt(*main, lineX + 30, firstArticle + 14)) << app.output().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return sql(app,
+                       QStringLiteral("SELECT isDeleted FROM articles WHERE url = '%1'").arg(stories[0])) ==
+                   u"1";
+        },
+        10'000))
+        << app.output().toStdString();
+
+    // Add a link: it is read and summarized by the local model service, every stage stored.
+    const QString owls = pages.url(QStringLiteral("/owls")).toString();
+    ASSERT_TRUE(AppUnderTest::setClipboard(owls));
+    ASSERT_TRUE(AppUnderTest::focus(*main));
+    ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("ctrl+d"))) << app.output().toStdString();
+    ASSERT_TRUE(app.waitForOutput(line(QStringLiteral("Selected article: ") + owls)))
+        << app.output().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.stagesRequested().contains(Stage::tags); }, 60'000))
+        << app.output().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return sql(app, QStringLiteral("SELECT summary FROM articles WHERE url = '%1'").arg(owls)) ==
+                   StagedModelService::emphasized;
+        },
+        10'000));
+    QTest::qWait(1000);
+    EXPECT_TRUE(AppUnderTest::screenshot(QStringLiteral("gui-thread-added.png"), *main));
+
+    ASSERT_TRUE(AppUnderTest::closeWindow(*main));
+    EXPECT_EQ(app.waitForExit(), 0) << app.output().toStdString();
+    EXPECT_FALSE(app.output().contains(fatalLine)) << app.output().toStdString();
+}
+
+} // namespace
