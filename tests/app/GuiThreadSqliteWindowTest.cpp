@@ -1,6 +1,7 @@
 #include "library/ArticleCache.h"
 #include "settings/APIKeyManager.h"
 #include "tests/pipeline/StagedModelService.h"
+#include "tests/support/ArticlePages.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/window/AppUnderTest.h"
 
@@ -27,15 +28,6 @@ constexpr int articleHeight = 26;
 constexpr int searchFieldY = 72;
 constexpr int starX = 889;
 constexpr int toolbarY = 40;
-
-const QByteArray owlsPage =
-    "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>Owls at night</title></head><body>"
-    "<article><h1>Owls at night</h1>"
-    "<p>Owls see well at night because their eyes gather much more light than ours, and the rods of their "
-    "retinas outnumber the cones many times over. This paragraph is long enough to count as an article.</p>"
-    "<p>They also hear their prey: their ears sit at different heights, so a sound reaches one ear a little "
-    "before the other, and the bird can place it in the dark without seeing it at all.</p></article>"
-    "</body></html>";
 
 bool xdotool(const QStringList &arguments)
 {
@@ -89,7 +81,7 @@ TEST(GuiThreadSqliteWindow, SelectingStarringSearchingDeletingAndAddingKeepSqlit
 {
     StagedModelService model;
     LocalHttpServer pages;
-    pages.route(QStringLiteral("/owls"), HttpResponse::html(owlsPage));
+    pages.route(QStringLiteral("/owls"), HttpResponse::html(owlsArticlePage));
     ASSERT_TRUE(
         QCoro::waitFor(brevora::APIKeyManager::instance().saveAPIKey(QStringLiteral("sk-gui-thread-0123"))));
 
