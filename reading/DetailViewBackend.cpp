@@ -191,10 +191,13 @@ void DetailViewBackend::stop()
 
 void DetailViewBackend::toggleFavorite()
 {
-    if (const auto favorite = ArticleFavorite::toggle(ArticleCache::shared(), m_article.url)) {
-        m_article.isFavorite = *favorite;
-        emit favoriteChanged();
-    }
+    ArticleFavorite::toggleLater(ArticleCache::shared(), m_article.url)
+        .then(this, [this, url = m_article.url](std::optional<bool> favorite) {
+            if (favorite && url == m_article.url) {
+                m_article.isFavorite = *favorite;
+                emit favoriteChanged();
+            }
+        });
 }
 
 void DetailViewBackend::copyLink() const
