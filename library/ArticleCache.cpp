@@ -1,13 +1,13 @@
 #include "library/ArticleCache.h"
 
+#include "base/ConsoleSink.h"
 #include "library/ArticleRowUpdate.h"
 #include "library/ArticleSchema.h"
 #include "library/DatabaseLog.h"
 #include "platform/AppInfo.h"
 #include "platform/CacheFolder.h"
-#include "platform/ConsoleSink.h"
 #include "platform/DocumentsFolder.h"
-#include "platform/SyncContainer.h"
+#include "settings/SyncContainer.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "browser/RowDiff.h"
+#include "ui/browser/RowDiff.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "browser/SidebarSearch.h"
+#include "ui/browser/SidebarSearch.h"
 #include "library/ArticleCache.h"
 
 #include <QCoreApplication>

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "ui/browser/SidebarSearch.h"
+#include "ui/browser/SidebarTree.h"
+
+#include <QAbstractListModel>
+#include <QFutureSynchronizer>
+#include <QtQml/qqmlregistration.h>
+
+namespace brevora {
+
+class AppData;
+class ArticleCache;
+
+// The sidebar's library: the sections "Categories", "Sites" and "Tags", each with its groups, and under every
+// expanded group its article lines, as one flat list so the view creates only the lines on screen. Follows
+// the store's groupings, the search text and the favourites filter of AppData; lines keep their place in the
+// view (rows are inserted, moved and removed, never reset) when the library changes. Reads and writes of the
+// store run on worker threads; the GUI thread only takes in what they deliver.
+class SidebarModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+
+public:
+    enum Roles
+    {
+        KindRole = Qt::UserRole + 1, // "header", "group" or "article"
+        FamilyRole,                  // "category", "site" or "tag"
+        NameRole,                    // section title, or the name of the line's group
+        CountRole,                   // group: its articles under the current filter
+        ExpandedRole,                // group: shows its articles
+        HoldsSelectionRole,          // group: collapsed and holding the selected article
+        SymbolRole,                  // group: "folder" or "tag"; article: "book"
+        IconAddressRole,             // site group: the address of its icon; empty when it has none
+        AcceptsDropRole,             // group: a dropped article address re-files the article here
+        TitleRole,                   // article: the title, or the address when the title is empty
+        UrlRole,                     // article: its address
+        IsFavoriteRole,              // article
+        IsSelectedRole,              // article: it is the selected article (by address)
+        IsMovableRole,               // article: can be dragged onto a category
+    };
+    Q_ENUM(Roles)
+
+    // The sidebar of the window, over the shared store and application state.
+    explicit SidebarModel(QObject *parent = nullptr);
+    SidebarModel(ArticleCache &store, AppData &appData, QObject *parent = nullptr);
+    ~SidebarModel() override;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString &text);
+
+    // The sidebar was shown: logs it and has the store rebuild its groupings (on a worker thread, so the
+    // window draws at once).
+    Q_INVOKABLE void appeared();
+    Q_INVOKABLE void toggleExpanded(int row);
+    // Selects the line's article as the library lists it; the detail view reads the stored row itself.
+    Q_INVOKABLE void selectArticle(int row);
+    // Clears the selection, whichever article was selected, and deletes the article on a worker thread.
+    Q_INVOKABLE void deleteArticle(const QString &url);
+    // A drop on a category: data is the dropped text's bytes (invalid when the drop had no text). The article
+    // is re-filed on a worker thread; the answer to the toolkit is always false.
+    Q_INVOKABLE bool moveArticleToCategory(const QVariant &data, const QString &category);
+
+    // Every listed article's summary has been read for the search.
+    bool searchIndexIsComplete() const { return m_search.isComplete(); }
+    // Waits for the work this model started on other threads.
+    void waitForBackgroundWork();
+
+signals:
+    void searchTextChanged();
+    // The groupings delivered by the store have been taken in.
+    void groupingsApplied();
+    void searchIndexCompleted();
+
+private:
+    void scheduleGroupings();
+    void applyGroupings();
+    void refilter();
+    void replaceRows(std::vector<SidebarRow> next);
+
+    ArticleCache &m_store;
+    AppData &m_appData;
+    QString m_searchText;
+    SidebarTree m_tree;
+    SidebarSearch m_search;
+    std::vector<SidebarRow> m_rows;
+    bool m_groupingsScheduled = false;
+    QFutureSynchronizer<void> m_backgroundWork;
+};
+
+} // namespace brevora
