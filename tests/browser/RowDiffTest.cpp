@@ -69,7 +69,7 @@ TEST(RowDiffTest, StepsTurnTheCurrentRowsIntoTheNextOnes)
         const char *what;
         const char *current;
         const char *next;
-        QStringList steps;
+        std::vector<const char *> steps;
     };
     // Headings are capitals, groups lower case, articles digits (under the group before them).
     const Case cases[] = {
@@ -97,7 +97,11 @@ TEST(RowDiffTest, StepsTurnTheCurrentRowsIntoTheNextOnes)
         for (const RowStep &step : steps) {
             described.append(describe(step));
         }
-        EXPECT_EQ(described, c.steps) << c.what;
+        QStringList expected;
+        for (const char *step : c.steps) {
+            expected.append(QString::fromUtf8(step));
+        }
+        EXPECT_EQ(described, expected) << c.what;
         EXPECT_EQ(carryOut(current, next, steps), next) << c.what;
     }
 }
