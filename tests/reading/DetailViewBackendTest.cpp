@@ -219,7 +219,7 @@ TEST_F(DetailViewBackendTest, TheStarAfterAReadKeepsWhatTheReadStored)
 
     QSignalSpy starred(&backend, &DetailViewBackend::favoriteChanged);
     backend.toggleFavorite();
-    ASSERT_TRUE(starred.wait());
+    ASSERT_TRUE(waitFor(starred));
     EXPECT_EQ(backend.favoriteSymbol(), u"star.fill"_qs);
     Article expected = read;
     expected.isFavorite = true;
