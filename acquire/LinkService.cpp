@@ -9,12 +9,6 @@
 
 namespace brevora {
 
-LinkService &LinkService::shared()
-{
-    static LinkService instance;
-    return instance;
-}
-
 const QStringList &LinkService::acceptedSchemes()
 {
     static const QStringList schemes{QStringLiteral("http"), QStringLiteral("https")};
@@ -34,7 +28,7 @@ std::optional<QString> LinkService::acceptedLink(const QString &text)
     return url.toString(QUrl::FullyEncoded);
 }
 
-std::optional<QString> LinkService::linkFromPasteboard() const
+std::optional<QString> LinkService::linkFromPasteboard()
 {
     const QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard) {
@@ -57,7 +51,7 @@ QString LinkService::withoutUserInfo(const QString &address)
     return url.toString(QUrl::FullyEncoded);
 }
 
-QCoro::Task<std::optional<QString>> LinkService::getFinalURL(QString link) const
+QCoro::Task<std::optional<QString>> LinkService::getFinalURL(QString link)
 {
     const QUrl url(withoutUserInfo(link), QUrl::StrictMode);
     if (!url.isValid() || url.isRelative()) {

@@ -10,21 +10,19 @@
 namespace brevora {
 
 // Where new links come from: the clipboard, and the address a link finally resolves to.
-// Both steps answer none rather than an error.
+// Both steps answer none rather than an error. Holds no state.
 class LinkService
 {
 public:
     static constexpr std::chrono::milliseconds requestTimeout{60000};
 
-    static LinkService &shared();
-
     // The clipboard's plain text as an absolute http or https address, or none.
-    std::optional<QString> linkFromPasteboard() const;
+    static std::optional<QString> linkFromPasteboard();
 
     // The address the link resolves to after all redirects, found with a HEAD request; none when
     // the link is no URL or no response came. An error status still gives its address. Neither the
     // request nor the answer carries a user name or password.
-    QCoro::Task<std::optional<QString>> getFinalURL(QString link) const;
+    static QCoro::Task<std::optional<QString>> getFinalURL(QString link);
 
     // The address without the user name and password it may hold ("https://user:pass@host/" gives
     // "https://host/"); any other text as it is.
@@ -34,9 +32,6 @@ public:
     static std::optional<QString> acceptedLink(const QString &text);
 
     static const QStringList &acceptedSchemes();
-
-private:
-    LinkService() = default;
 };
 
 } // namespace brevora

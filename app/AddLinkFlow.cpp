@@ -39,7 +39,7 @@ QCoro::Task<> AddLinkFlow::addLinkFromPasteboard()
     // A stored article at the final address is reset to the placeholder, and a new detail view fills it in
     // again.
     const Result<Article, LinkAdditionFailure> added =
-        co_await addLinkToLibrary(LinkService::shared().linkFromPasteboard(), m_store);
+        co_await addLinkToLibrary(LinkService::linkFromPasteboard(), m_store);
     if (self == nullptr) {
         co_return;
     }

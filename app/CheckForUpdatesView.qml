@@ -5,7 +5,7 @@ import Brevora.App
 // The "Check for Updates…" menu item, enabled while the updater can check.
 MenuItem {
     id: item
-    property CheckForUpdatesViewModel checkForUpdatesViewModel: CheckForUpdatesViewModel {}
+    required property CheckForUpdatesViewModel checkForUpdatesViewModel
     signal resultReady(string message, url releaseUrl)
 
     text: "Check for Updates…"

@@ -10,6 +10,9 @@ SplitView {
     id: content
     orientation: Qt.Horizontal
 
+    required property SidebarModel libraryModel
+    required property ReadingContext reading
+
     ColumnLayout {
         id: sidebarColumn
         SplitView.minimumWidth: 260
@@ -34,6 +37,7 @@ SplitView {
 
         Sidebar {
             id: sidebar
+            libraryModel: content.libraryModel
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumWidth: 150
@@ -81,6 +85,7 @@ SplitView {
                     width: parent ? parent.width : 0
                     height: parent ? parent.height : 0
                     articleUrl: modelData.url
+                    reading: content.reading
                     hideWebView: AppData.hideWebView
                     onWebViewToggled: AppData.hideWebView = !AppData.hideWebView
                 }

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import Brevora.App
+import Brevora.Browser
+import Brevora.Reading
 
 ApplicationWindow {
     id: window
@@ -9,6 +11,12 @@ ApplicationWindow {
     height: 800
     visible: true
     title: "Brevora"
+
+    // What the program hands its views: the sidebar's library, what the detail views read with and the
+    // update check of the menu.
+    required property SidebarModel libraryModel
+    required property ReadingContext reading
+    required property CheckForUpdatesViewModel updateCheck
 
     Action {
         id: addLinkAction
@@ -51,6 +59,7 @@ ApplicationWindow {
         Menu {
             title: "Brevora"
             CheckForUpdatesView {
+                checkForUpdatesViewModel: window.updateCheck
                 onResultReady: (message, releaseUrl) => {
                     updateResult.message = message
                     updateResult.releaseUrl = releaseUrl
@@ -77,6 +86,8 @@ ApplicationWindow {
 
     ContentView {
         anchors.fill: parent
+        libraryModel: window.libraryModel
+        reading: window.reading
     }
 
     AppAlert {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "llm/ModelEndpoint.h"
 #include "llm/TextBinding.h"
 #include "platform/Result.h"
 
@@ -24,7 +25,8 @@ public:
         "~ "
         "20% words should be highlighted.\n");
 
-    QCoro::Task<Status<>> emphasize(QString text, TextBinding output) const;
+    // Asks the endpoint's service and model.
+    QCoro::Task<Status<>> emphasize(QString text, ModelEndpoint endpoint, TextBinding output) const;
 };
 
 } // namespace brevora

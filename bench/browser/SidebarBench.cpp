@@ -9,6 +9,7 @@
 #include "BenchLibrary.h"
 #include "browser/SidebarModel.h"
 #include "library/ArticleCache.h"
+#include "pipeline/CoreServices.h"
 
 #include <benchmark/benchmark.h>
 
@@ -117,12 +118,19 @@ int firstFrame()
 
     QElapsedTimer clock;
     clock.start();
+    CoreServices core;
+    AppData appData;
+    SidebarModel library(core.store(), appData);
+    qmlRegisterSingletonInstance("Brevora.App", 1, 0, "AppData", &appData);
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
-    engine.loadData(QByteArrayLiteral("import QtQuick\nimport QtQuick.Controls\nimport Brevora.Browser\n"
-                                      "ApplicationWindow { width: 1200; height: 800; visible: true\n"
-                                      "  Sidebar { width: 260; height: parent.height } }"));
+    engine.setInitialProperties({{QStringLiteral("libraryModel"), QVariant::fromValue(&library)}});
+    engine.loadData(QByteArrayLiteral(
+        "import QtQuick\nimport QtQuick.Controls\nimport Brevora.Browser\n"
+        "ApplicationWindow { id: window; width: 1200; height: 800; visible: true\n"
+        "  required property SidebarModel libraryModel\n"
+        "  Sidebar { width: 260; height: parent.height; libraryModel: window.libraryModel } }"));
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     if (window == nullptr) {
         return 1;
@@ -134,7 +142,7 @@ int firstFrame()
             frameMs = clock.elapsed();
         }
     });
-    QObject::connect(&ArticleCache::shared(), &ArticleCache::articlesByCategoryChanged, window, [&] {
+    QObject::connect(&core.store(), &ArticleCache::articlesByCategoryChanged, window, [&] {
         if (groupsMs < 0) {
             groupsMs = clock.elapsed();
         }

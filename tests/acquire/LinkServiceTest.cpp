@@ -26,7 +26,7 @@ class ClipboardLink : public testing::TestWithParam<ClipboardCase>
 std::optional<QString> resolve(const QString &link)
 {
     std::optional<QString> resolved;
-    QCoro::waitFor([&]() -> QCoro::Task<> { resolved = co_await LinkService::shared().getFinalURL(link); }());
+    QCoro::waitFor([&]() -> QCoro::Task<> { resolved = co_await LinkService::getFinalURL(link); }());
     return resolved;
 }
 
@@ -35,7 +35,7 @@ std::optional<QString> resolve(const QString &link)
 TEST_P(ClipboardLink, AcceptsOnlyWebAddressesAsTheyAre)
 {
     QGuiApplication::clipboard()->setText(QString::fromUtf8(GetParam().text));
-    const std::optional<QString> link = LinkService::shared().linkFromPasteboard();
+    const std::optional<QString> link = LinkService::linkFromPasteboard();
     if (GetParam().link) {
         ASSERT_TRUE(link.has_value());
         EXPECT_EQ(*link, QString::fromUtf8(*GetParam().link));
@@ -64,7 +64,7 @@ TEST(LinkService, ClipboardWithoutTextGivesNone)
     auto *data = new QMimeData;
     data->setImageData(QImage(4, 4, QImage::Format_RGB32));
     QGuiApplication::clipboard()->setMimeData(data);
-    EXPECT_FALSE(LinkService::shared().linkFromPasteboard().has_value());
+    EXPECT_FALSE(LinkService::linkFromPasteboard().has_value());
 }
 
 TEST(LinkService, FinalAddressFollowsRedirectsAndKeepsErrorStatuses)

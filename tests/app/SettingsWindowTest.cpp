@@ -1,4 +1,6 @@
 #include "app/SettingsWindowController.h"
+#include "settings/APIKeyManager.h"
+#include "settings/Settings.h"
 #include "tests/support/TempXdg.h"
 
 #include <QCoreApplication>
@@ -20,7 +22,9 @@ TEST(SettingsWindow, OneWindowShownAgainWithItsState)
 {
     test::TempXdg xdg;
     QQmlEngine engine;
-    SettingsWindowController controller(engine, xdg.settingsFile());
+    Settings settings(xdg.settingsFile());
+    APIKeyManager keys;
+    SettingsWindowController controller(engine, xdg.settingsFile(), settings, keys);
 
     controller.openSettingsWindow();
     QQuickWindow *window = controller.window();
@@ -45,7 +49,9 @@ TEST(SettingsWindow, FrameIsSavedAndRestoredUnderItsName)
     const QRect moved(40, 30, 520, 640);
     {
         QQmlEngine engine;
-        SettingsWindowController controller(engine, xdg.settingsFile());
+        Settings settings(xdg.settingsFile());
+        APIKeyManager keys;
+        SettingsWindowController controller(engine, xdg.settingsFile(), settings, keys);
         controller.openSettingsWindow();
         controller.window()->setGeometry(moved);
         QCoreApplication::processEvents();
@@ -53,7 +59,9 @@ TEST(SettingsWindow, FrameIsSavedAndRestoredUnderItsName)
         EXPECT_EQ(controller.savedFrame(QStringLiteral("Settings")), moved);
     }
     QQmlEngine engine;
-    SettingsWindowController controller(engine, xdg.settingsFile());
+    Settings settings(xdg.settingsFile());
+    APIKeyManager keys;
+    SettingsWindowController controller(engine, xdg.settingsFile(), settings, keys);
     EXPECT_EQ(controller.savedFrame(QStringLiteral("Settings")), moved);
     controller.openSettingsWindow();
     EXPECT_EQ(controller.window()->geometry(), moved);
@@ -63,7 +71,9 @@ TEST(SettingsWindow, FirstOpeningIsCentredAtTheDefaultSize)
 {
     test::TempXdg xdg;
     QQmlEngine engine;
-    SettingsWindowController controller(engine, xdg.settingsFile());
+    Settings settings(xdg.settingsFile());
+    APIKeyManager keys;
+    SettingsWindowController controller(engine, xdg.settingsFile(), settings, keys);
     controller.openSettingsWindow();
     const QRect screen = controller.window()->screen()->availableGeometry();
     EXPECT_EQ(controller.window()->size(), QSize(480, 600));

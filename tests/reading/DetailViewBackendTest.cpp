@@ -1,6 +1,8 @@
 #include "reading/DetailViewBackend.h"
 #include "library/ArticleCache.h"
 #include "pipeline/ProgressViewManager.h"
+#include "reading/ReadingContext.h"
+#include "settings/Settings.h"
 #include "tests/pipeline/PipelineEnvironment.h"
 #include "tests/pipeline/StagedModelService.h"
 #include "tests/support/LocalHttpServer.h"
@@ -41,21 +43,20 @@ QString corpusErrorMessage(const QString &fileName)
         .toString();
 }
 
-// A detail view over the real pipeline: the shared store and keyring in temporary folders, the page
+// A detail view over the real pipeline: the process's store and keyring in temporary folders, the page
 // served from this machine, the model service a local fake answering each stage.
 class DetailViewBackendTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        Settings::instance().setOpenAIBaseURL(model.service.baseUrl().toString());
+        settings().setOpenAIBaseURL(model.service.baseUrl().toString());
         pages.route(QStringLiteral("/owls"), HttpResponse::html(owlsPage));
         Article stored = Article::placeholder(storedUrl);
         stored.title = QStringLiteral("Stored");
         stored.summary = QStringLiteral("**Stored**\n\nA stored summary.");
-        ArticleCache::shared().saveArticle(storedUrl, stored);
-        ArticleCache::shared().saveArticle(owlsUrl(), Article::placeholder(owlsUrl()));
-        ProgressViewManager::shared().setLoadingCount(0);
+        store().saveArticle(storedUrl, stored);
+        store().saveArticle(owlsUrl(), Article::placeholder(owlsUrl()));
     }
     void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -65,20 +66,24 @@ protected:
     {
         return QTest::qWaitFor([&] { return finished.size() >= loads; }, 60'000);
     }
-    static int loadingCount()
+    int loadingCount()
     {
         QCoreApplication::processEvents(); // the counter changes in posted steps
-        return ProgressViewManager::shared().loadingCount();
+        return reading.busy().loadingCount();
     }
+    static ArticleCache &store() { return PipelineEnvironment::core().store(); }
+    static Settings &settings() { return PipelineEnvironment::core().settings(); }
 
     const QString storedUrl = QStringLiteral("https://example.com/stored");
     StagedModelService model;
     LocalHttpServer pages;
+    // What the program hands its detail views, over the process's parts.
+    ReadingContext reading{store(), settings(), PipelineEnvironment::core().keyStore()};
 };
 
 TEST_F(DetailViewBackendTest, AStoredSummaryShowsAtOnceWithoutARequest)
 {
-    DetailViewBackend backend;
+    DetailViewBackend backend(reading);
     backend.setArticleUrl(storedUrl);
     backend.readerAppeared();
     EXPECT_EQ(backend.result(), u"**Stored**\n\nA stored summary."_qs);
@@ -89,7 +94,7 @@ TEST_F(DetailViewBackendTest, AStoredSummaryShowsAtOnceWithoutARequest)
 
 TEST_F(DetailViewBackendTest, ANewLinkStreamsItsSummaryWhileTheSpinnerShows)
 {
-    DetailViewBackend backend;
+    DetailViewBackend backend(reading);
     backend.setArticleUrl(owlsUrl());
     QSignalSpy finished(&backend, &DetailViewBackend::loadFinished);
     QStringList shown;
@@ -116,7 +121,7 @@ TEST_F(DetailViewBackendTest, AFailedFirstLoadShowsTheErrorAlertAndAFailedReload
     model.summary = [](const RecordedRequest &) {
         return FakeOpenAIService::Answer::errorFile(QStringLiteral("error-401-invalid-api-key.json"));
     };
-    DetailViewBackend backend;
+    DetailViewBackend backend(reading);
     backend.setArticleUrl(owlsUrl());
     QSignalSpy finished(&backend, &DetailViewBackend::loadFinished);
     backend.readerAppeared();
@@ -160,14 +165,14 @@ TEST_F(DetailViewBackendTest, TheAlertNamesTheStepThatFailedAndWhy)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        Settings::instance().setOpenAIBaseURL(c.baseURL);
+        settings().setOpenAIBaseURL(c.baseURL);
         model.emphasis = [&c](const RecordedRequest &) {
             return c.emphasisFails ? FakeOpenAIService::Answer::status(500)
                                    : FakeOpenAIService::Answer::stream({StagedModelService::emphasized});
         };
         model.service.clearRequests();
-        ArticleCache::shared().saveArticle(owlsUrl(), Article::placeholder(owlsUrl()));
-        DetailViewBackend backend;
+        store().saveArticle(owlsUrl(), Article::placeholder(owlsUrl()));
+        DetailViewBackend backend(reading);
         backend.setArticleUrl(owlsUrl());
         QSignalSpy finished(&backend, &DetailViewBackend::loadFinished);
         backend.readerAppeared();
@@ -180,7 +185,7 @@ TEST_F(DetailViewBackendTest, TheAlertNamesTheStepThatFailedAndWhy)
 
 TEST_F(DetailViewBackendTest, TwoLoadsCountTwiceAndStopOnlyHidesTheSpinner)
 {
-    DetailViewBackend backend;
+    DetailViewBackend backend(reading);
     backend.setArticleUrl(owlsUrl());
     QSignalSpy finished(&backend, &DetailViewBackend::loadFinished);
     backend.readerAppeared();
@@ -197,23 +202,23 @@ TEST_F(DetailViewBackendTest, TwoLoadsCountTwiceAndStopOnlyHidesTheSpinner)
 
 TEST_F(DetailViewBackendTest, TheStarAfterAReadKeepsWhatTheReadStored)
 {
-    DetailViewBackend backend;
+    DetailViewBackend backend(reading);
     backend.setArticleUrl(owlsUrl()); // the view's copy is the placeholder
     QSignalSpy finished(&backend, &DetailViewBackend::loadFinished);
     backend.readerAppeared();
     ASSERT_TRUE(waitFor(finished));
-    const Article read = *ArticleCache::shared().findArticle(owlsUrl());
+    const Article read = *store().findArticle(owlsUrl());
 
     backend.toggleFavorite();
     EXPECT_EQ(backend.favoriteSymbol(), u"star.fill"_qs);
     Article expected = read;
     expected.isFavorite = true;
-    EXPECT_EQ(ArticleCache::shared().findArticle(owlsUrl()), expected);
+    EXPECT_EQ(store().findArticle(owlsUrl()), expected);
 }
 
 TEST_F(DetailViewBackendTest, TheWebColumnNeeds880Points)
 {
-    DetailViewBackend backend;
+    DetailViewBackend backend(reading);
     backend.setArticleUrl(storedUrl);
     backend.setAvailableWidth(0); // the first measurement counts even when it is zero
     EXPECT_FALSE(backend.showWebView());
