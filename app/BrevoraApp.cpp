@@ -17,6 +17,7 @@
 
 #include <QGuiApplication>
 #include <QThreadPool>
+#include <QtQml/qqml.h>
 
 namespace brevora {
 
@@ -51,10 +52,10 @@ BrevoraApp::BrevoraApp(QGuiApplication &application)
                                                                   m_core.settings(), m_core.keys());
     m_commands = std::make_unique<Commands>(m_core.settings(), m_core.keys(), *m_settingsWindow,
                                             Commands::Actions{[this] { triggerAddLink(); },
-                                                              [&store] {
-                                                                  store.refreshSites();
-                                                                  store.refreshCategories();
-                                                                  store.refreshTags();
+                                                              [library = &store] {
+                                                                  library->refreshSites();
+                                                                  library->refreshCategories();
+                                                                  library->refreshTags();
                                                               }});
     registerSingletons();
 }

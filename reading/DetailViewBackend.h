@@ -3,6 +3,7 @@
 #include "library/Article.h"
 #include "pipeline/ReadError.h"
 #include "pipeline/ReaderViewModel.h"
+#include "reading/ReadingContext.h"
 #include "settings/Settings.h"
 
 #include <QObject>
@@ -13,8 +14,6 @@
 #include <QCoro/QCoroTask>
 
 namespace brevora {
-
-class ReadingContext;
 
 // Behind the detail view of one selected article: the text the reader column shows and its
 // search text, the width rule, the first load and the reload with the busy counter, the error

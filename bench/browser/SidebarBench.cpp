@@ -22,6 +22,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QtQml/qqml.h>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <algorithm>
