@@ -1,9 +1,9 @@
 #include "cli/SetKeyCommand.h"
 
+#include "base/ConsoleSink.h"
 #include "cli/CliOutput.h"
 #include "llm/ChatServiceClient.h"
 #include "pipeline/CoreServices.h"
-#include "platform/ConsoleSink.h"
 #include "settings/APIKeyFormat.h"
 #include "settings/APIKeyManager.h"
 #include "settings/Settings.h"

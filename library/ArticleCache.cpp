@@ -1,11 +1,11 @@
 #include "library/ArticleCache.h"
 
+#include "base/ConsoleSink.h"
 #include "library/ArticleRowUpdate.h"
 #include "library/ArticleSchema.h"
 #include "library/DatabaseLog.h"
 #include "platform/AppInfo.h"
-#include "platform/ConsoleSink.h"
-#include "platform/SyncContainer.h"
+#include "settings/SyncContainer.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,9 +1,9 @@
 // The grouped views of ArticleCache: kept up to date row by row and handed to the main thread.
 #include "library/ArticleCache.h"
 
+#include "base/ConsoleSink.h"
 #include "library/DatabaseLog.h"
 #include "library/ListingFile.h"
-#include "platform/ConsoleSink.h"
 
 #include <QCoreApplication>
 

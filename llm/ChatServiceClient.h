@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/Result.h"
 #include "llm/ChatCompletion.h"
 #include "llm/ChatRequest.h"
 #include "llm/ChatStreamPiece.h"
 #include "llm/ModelEndpoint.h"
-#include "platform/Result.h"
 
 #include <QString>
 #include <QUrl>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Result.h"
+#include "base/TextBinding.h"
 #include "llm/ModelEndpoint.h"
-#include "llm/TextBinding.h"
-#include "platform/Result.h"
 
 #include <QString>
 

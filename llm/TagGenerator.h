@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Result.h"
 #include "llm/ChatCompletion.h"
 #include "llm/ModelEndpoint.h"
-#include "platform/Result.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/Result.h"
+#include "library/Taxonomy.h"
 #include "llm/CategoryResult.h"
 #include "llm/ModelEndpoint.h"
-#include "llm/Taxonomy.h"
-#include "platform/Result.h"
 
 #include <QStringList>
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/Result.h"
+#include "base/TextBinding.h"
 #include "library/Article.h"
 #include "llm/ModelEndpoint.h"
 #include "llm/Summarizer.h"
-#include "llm/TextBinding.h"
-#include "platform/Result.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -4,10 +4,10 @@
 #include "pipeline/ReaderService.h"
 #include "platform/CacheFolder.h"
 #include "platform/DocumentsFolder.h"
-#include "platform/SyncContainer.h"
 #include "settings/APIKeyManager.h"
 #include "settings/APIKeyStore.h"
 #include "settings/Settings.h"
+#include "settings/SyncContainer.h"
 
 namespace brevora {
 

@@ -4,6 +4,7 @@
 #include "acquire/TitleFetcher.h"
 #include "acquire/YouTubeLink.h"
 #include "acquire/YouTubeTranscript.h"
+#include "base/ConsoleSink.h"
 #include "library/ArticleCache.h"
 #include "llm/Emphasizer.h"
 #include "llm/TagGenerator.h"
@@ -11,7 +12,6 @@
 #include "pipeline/ArticleReader.h"
 #include "pipeline/BackgroundWork.h"
 #include "pipeline/ReaderLog.h"
-#include "platform/ConsoleSink.h"
 #include "settings/Settings.h"
 
 #include <memory>

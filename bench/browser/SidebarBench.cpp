@@ -4,12 +4,12 @@
 //                                      scan);
 //   sidebar_bench --first-frame        the time to the window's first frame with the sidebar over that
 //                                      library, and to the groups being shown, in milliseconds.
-#include "app/AppData.h"
-#include "app/SymbolImageProvider.h"
 #include "BenchLibrary.h"
-#include "browser/SidebarModel.h"
 #include "library/ArticleCache.h"
 #include "pipeline/CoreServices.h"
+#include "ui/browser/SidebarModel.h"
+#include "ui/common/AppData.h"
+#include "ui/common/SymbolImageProvider.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +29,7 @@
 #include <cstring>
 
 Q_IMPORT_QML_PLUGIN(Brevora_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Brevora_CommonPlugin)
 Q_IMPORT_QML_PLUGIN(Brevora_BrowserPlugin)
 
 using namespace brevora;
@@ -122,7 +123,7 @@ int firstFrame()
     CoreServices core;
     AppData appData;
     SidebarModel library(core.store(), appData);
-    qmlRegisterSingletonInstance("Brevora.App", 1, 0, "AppData", &appData);
+    qmlRegisterSingletonInstance("Brevora.Common", 1, 0, "AppData", &appData);
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);

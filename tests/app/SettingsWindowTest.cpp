@@ -1,7 +1,7 @@
-#include "app/SettingsWindowController.h"
 #include "settings/APIKeyManager.h"
 #include "settings/Settings.h"
 #include "tests/support/TempXdg.h"
+#include "ui/shell/SettingsWindowController.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 Q_IMPORT_QML_PLUGIN(Brevora_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Brevora_CommonPlugin)
 Q_IMPORT_QML_PLUGIN(Brevora_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Brevora_ReadingPlugin)
 

@@ -3,7 +3,6 @@
 #include "library/ArticleCache.h"
 #include "llm/Emphasizer.h"
 #include "llm/TagGenerator.h"
-#include "pipeline/ReaderViewModel.h"
 #include "settings/Settings.h"
 #include "tests/llm/WaitFor.h"
 #include "tests/pipeline/OutputCapture.h"
@@ -11,6 +10,7 @@
 #include "tests/pipeline/StagedModelService.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/RewritingAccessManager.h"
+#include "ui/reading/ReaderViewModel.h"
 
 #include <gtest/gtest.h>
 

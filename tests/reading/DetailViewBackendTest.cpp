@@ -1,11 +1,11 @@
-#include "reading/DetailViewBackend.h"
+#include "ui/reading/DetailViewBackend.h"
 #include "library/ArticleCache.h"
-#include "pipeline/ProgressViewManager.h"
-#include "reading/ReadingContext.h"
 #include "settings/Settings.h"
 #include "tests/pipeline/PipelineEnvironment.h"
 #include "tests/pipeline/StagedModelService.h"
 #include "tests/support/LocalHttpServer.h"
+#include "ui/reading/ProgressViewManager.h"
+#include "ui/reading/ReadingContext.h"
 
 #include <gtest/gtest.h>
 

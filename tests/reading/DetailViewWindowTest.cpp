@@ -1,8 +1,8 @@
 #include "library/ArticleCache.h"
 #include "pipeline/CoreServices.h"
-#include "reading/ReadingContext.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TempXdg.h"
+#include "ui/reading/ReadingContext.h"
 
 #include <gtest/gtest.h>
 
