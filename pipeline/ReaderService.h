@@ -66,7 +66,8 @@ private:
     QCoro::Task<ReadResult> runFreshPipeline(QString title, QString text, QString address,
                                              TextBinding result) const;
     // Never fail the read: the category stays as it was when the model gives none, the tags are emptied.
-    // Each answers why the service gave nothing, if it failed. The record must outlive the call.
+    // Each answers why the service gave nothing, if it failed. They run after the summary, so the read
+    // has its endpoint. The record must outlive the call.
     QCoro::Task<std::optional<ReadError>> categorizeArticle(Article &record) const;
     QCoro::Task<std::optional<ReadError>> tagArticle(Article &record) const;
     // Summarizes the record's text and emphasizes the summary, storing each; fails with the step that
