@@ -3,8 +3,6 @@
 #include "base/HttpFetch.h"
 #include "base/NetworkAccess.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QUrl>
 
 namespace brevora {
@@ -26,19 +24,6 @@ std::optional<QString> LinkService::acceptedLink(const QString &text)
         return std::nullopt;
     }
     return url.toString(QUrl::FullyEncoded);
-}
-
-std::optional<QString> LinkService::linkFromPasteboard()
-{
-    const QClipboard *clipboard = QGuiApplication::clipboard();
-    if (!clipboard) {
-        return std::nullopt;
-    }
-    const QString text = clipboard->text(QClipboard::Clipboard);
-    if (text.isEmpty()) {
-        return std::nullopt;
-    }
-    return acceptedLink(text);
 }
 
 QString LinkService::withoutUserInfo(const QString &address)

@@ -9,15 +9,14 @@
 
 namespace brevora {
 
-// Where new links come from: the clipboard, and the address a link finally resolves to.
-// Both steps answer none rather than an error. Holds no state.
+// The rules for new links: which text is a link, and the address a link finally resolves to. Both answer
+// none rather than an error.
 class LinkService
 {
 public:
     static constexpr std::chrono::milliseconds requestTimeout{60000};
 
-    // The clipboard's plain text as an absolute http or https address, or none.
-    static std::optional<QString> linkFromPasteboard();
+    LinkService() = delete;
 
     // The address the link resolves to after all redirects, found with a HEAD request; none when
     // the link is no URL or no response came. An error status still gives its address. Neither the
@@ -28,7 +27,7 @@ public:
     // "https://host/"); any other text as it is.
     static QString withoutUserInfo(const QString &address);
 
-    // The rule linkFromPasteboard applies to the clipboard text.
+    // The text as an absolute http or https address, taken as it is; none for any other text.
     static std::optional<QString> acceptedLink(const QString &text);
 
     static const QStringList &acceptedSchemes();

@@ -22,6 +22,7 @@
 #include "tests/support/TempXdg.h"
 #include "text/LanguageDetection.h"
 #include "text/PlainText.h"
+#include "ui/common/ClipboardLink.h"
 #include "ui/reading/ReaderViewModel.h"
 
 #include <benchmark/benchmark.h>
@@ -108,7 +109,7 @@ void clipboardToSummaryRequest(benchmark::State &state, const QString &pageName)
         const double start = nowMs();
         const ReadResult outcome = waitForValue([&]() -> QCoro::Task<ReadResult> {
             const Result<Article, LinkAdditionFailure> added =
-                co_await addLinkToLibrary(LinkService::linkFromPasteboard(), fixture->core.store());
+                co_await addLinkToLibrary(clipboardLink(), fixture->core.store());
             const ReaderService service = fixture->core.readerService();
             co_return co_await service.readArticle(added.value(), TextBinding::over(shown), true);
         }());
