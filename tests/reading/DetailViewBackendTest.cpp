@@ -201,7 +201,9 @@ TEST_F(DetailViewBackendTest, TheStarAfterAReadKeepsWhatTheReadStored)
     ASSERT_TRUE(waitFor(finished));
     const Article read = *store().findArticle(owlsUrl());
 
+    QSignalSpy starred(&backend, &DetailViewBackend::favoriteChanged);
     backend.toggleFavorite();
+    ASSERT_TRUE(waitFor(starred));
     EXPECT_EQ(backend.favoriteSymbol(), u"star.fill"_qs);
     Article expected = read;
     expected.isFavorite = true;

@@ -1,11 +1,11 @@
 #include "ui/reading/DetailViewBackend.h"
 
 #include "library/ArticleCache.h"
-#include "ui/reading/ReadingContext.h"
 #include "settings/Settings.h"
 #include "ui/reading/ArticleFavorite.h"
 #include "ui/reading/DetailLayout.h"
 #include "ui/reading/ProgressViewManager.h"
+#include "ui/reading/ReadingContext.h"
 #include "ui/reading/ShareLink.h"
 
 #include <QPointer>
@@ -235,10 +235,13 @@ void DetailViewBackend::toggleFavorite()
     if (m_reading == nullptr) {
         return;
     }
-    if (const auto favorite = ArticleFavorite::toggle(m_reading->store(), m_article.url)) {
-        m_article.isFavorite = *favorite;
-        emit favoriteChanged();
-    }
+    ArticleFavorite::toggleLater(m_reading->store(), m_article.url)
+        .then(this, [this, url = m_article.url](std::optional<bool> favorite) {
+            if (favorite && url == m_article.url) {
+                m_article.isFavorite = *favorite;
+                emit favoriteChanged();
+            }
+        });
 }
 
 void DetailViewBackend::copyLink() const

@@ -106,6 +106,7 @@ public:
     Q_INVOKABLE void reload();
     // The stop item: the spinner goes away at once; the running read goes on.
     Q_INVOKABLE void stop();
+    // The star: the stored mark is flipped on a worker thread, and the symbol follows once it is written.
     Q_INVOKABLE void toggleFavorite();
     Q_INVOKABLE void copyLink() const;
     Q_INVOKABLE bool openInBrowser() const;
