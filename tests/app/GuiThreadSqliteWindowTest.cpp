@@ -82,8 +82,8 @@ TEST(GuiThreadSqliteWindow, SelectingStarringSearchingDeletingAndAddingKeepSqlit
     StagedModelService model;
     LocalHttpServer pages;
     pages.route(QStringLiteral("/owls"), HttpResponse::html(owlsArticlePage));
-    ASSERT_TRUE(
-        QCoro::waitFor(brevora::APIKeyManager::instance().saveAPIKey(QStringLiteral("sk-gui-thread-0123"))));
+    brevora::APIKeyManager keys;
+    ASSERT_TRUE(QCoro::waitFor(keys.saveAPIKey(QStringLiteral("sk-gui-thread-0123"))));
 
     AppUnderTest app;
     app.setEnvironmentVariable(QStringLiteral("BREVORA_CHECK_SQLITE_THREAD"), QStringLiteral("1"));

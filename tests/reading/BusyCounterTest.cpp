@@ -22,8 +22,7 @@ void deliverPosted()
 class BusyCounter : public ::testing::Test
 {
 protected:
-    void SetUp() override { ProgressViewManager::shared().setLoadingCount(0); }
-    ProgressViewManager &busy = ProgressViewManager::shared();
+    ProgressViewManager busy;
 };
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "ui/reading/DetailViewBackend.h"
 #include "library/ArticleCache.h"
 #include "library/SqliteThreadCheck.h"
+#include "settings/Settings.h"
 #include "tests/pipeline/PipelineEnvironment.h"
 #include "tests/pipeline/StagedModelService.h"
 #include "tests/support/ArticlePages.h"
 #include "tests/support/LocalHttpServer.h"
 #include "ui/reading/ProgressViewManager.h"
+#include "ui/reading/ReadingContext.h"
 
 #include <gtest/gtest.h>
 
@@ -46,21 +48,20 @@ QString corpusErrorMessage(const QString &fileName)
         .toString();
 }
 
-// A detail view over the real pipeline: the shared store and keyring in temporary folders, the page
+// A detail view over the real pipeline: the process's store and keyring in temporary folders, the page
 // served from this machine, the model service a local fake answering each stage.
 class DetailViewBackendTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        Settings::instance().setOpenAIBaseURL(model.service.baseUrl().toString());
+        settings().setOpenAIBaseURL(model.service.baseUrl().toString());
         pages.route(QStringLiteral("/owls"), HttpResponse::html(brevora::test::owlsArticlePage));
         Article stored = Article::placeholder(storedUrl);
         stored.title = QStringLiteral("Stored");
         stored.summary = QStringLiteral("**Stored**\n\nA stored summary.");
-        ArticleCache::shared().saveArticle(storedUrl, stored);
-        ArticleCache::shared().saveArticle(owlsUrl(), Article::placeholder(owlsUrl()));
-        ProgressViewManager::shared().setLoadingCount(0);
+        store().saveArticle(storedUrl, stored);
+        store().saveArticle(owlsUrl(), Article::placeholder(owlsUrl()));
     }
     void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -78,20 +79,24 @@ protected:
     {
         return QTest::qWaitFor([&] { return finished.size() >= loads; }, 60'000);
     }
-    static int loadingCount()
+    int loadingCount()
     {
         QCoreApplication::processEvents(); // the counter changes in posted steps
-        return ProgressViewManager::shared().loadingCount();
+        return reading.busy().loadingCount();
     }
+    static ArticleCache &store() { return PipelineEnvironment::core().store(); }
+    static Settings &settings() { return PipelineEnvironment::core().settings(); }
 
     const QString storedUrl = QStringLiteral("https://example.com/stored");
     StagedModelService model;
     LocalHttpServer pages;
+    // What the program hands its detail views, over the process's parts.
+    ReadingContext reading{store(), settings(), PipelineEnvironment::core().keyStore()};
 };
 
 TEST_F(DetailViewBackendTest, AStoredSummaryShowsAtOnceWithoutARequest)
 {
-    DetailViewBackend backend;
+    DetailViewBackend backend(reading);
     ASSERT_TRUE(select(backend, storedUrl));
     backend.readerAppeared();
     EXPECT_EQ(backend.result(), u"**Stored**\n\nA stored summary."_qs);
@@ -102,7 +107,7 @@ TEST_F(DetailViewBackendTest, AStoredSummaryShowsAtOnceWithoutARequest)
 
 TEST_F(DetailViewBackendTest, ANewLinkStreamsItsSummaryWhileTheSpinnerShows)
 {
-    DetailViewBackend backend;
+    DetailViewBackend backend(reading);
     ASSERT_TRUE(select(backend, owlsUrl()));
     QSignalSpy finished(&backend, &DetailViewBackend::loadFinished);
     QStringList shown;
@@ -129,7 +134,7 @@ TEST_F(DetailViewBackendTest, AFailedFirstLoadShowsTheErrorAlertAndAFailedReload
     model.summary = [](const RecordedRequest &) {
         return FakeOpenAIService::Answer::errorFile(QStringLiteral("error-401-invalid-api-key.json"));
     };
-    DetailViewBackend backend;
+    DetailViewBackend backend(reading);
     ASSERT_TRUE(select(backend, owlsUrl()));
     QSignalSpy finished(&backend, &DetailViewBackend::loadFinished);
     backend.readerAppeared();
@@ -173,14 +178,14 @@ TEST_F(DetailViewBackendTest, TheAlertNamesTheStepThatFailedAndWhy)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        Settings::instance().setOpenAIBaseURL(c.baseURL);
+        settings().setOpenAIBaseURL(c.baseURL);
         model.emphasis = [&c](const RecordedRequest &) {
             return c.emphasisFails ? FakeOpenAIService::Answer::status(500)
                                    : FakeOpenAIService::Answer::stream({StagedModelService::emphasized});
         };
         model.service.clearRequests();
-        ArticleCache::shared().saveArticle(owlsUrl(), Article::placeholder(owlsUrl()));
-        DetailViewBackend backend;
+        store().saveArticle(owlsUrl(), Article::placeholder(owlsUrl()));
+        DetailViewBackend backend(reading);
         ASSERT_TRUE(select(backend, owlsUrl()));
         QSignalSpy finished(&backend, &DetailViewBackend::loadFinished);
         backend.readerAppeared();
@@ -193,7 +198,7 @@ TEST_F(DetailViewBackendTest, TheAlertNamesTheStepThatFailedAndWhy)
 
 TEST_F(DetailViewBackendTest, TwoLoadsCountTwiceAndStopOnlyHidesTheSpinner)
 {
-    DetailViewBackend backend;
+    DetailViewBackend backend(reading);
     ASSERT_TRUE(select(backend, owlsUrl()));
     QSignalSpy finished(&backend, &DetailViewBackend::loadFinished);
     backend.readerAppeared();
@@ -210,12 +215,12 @@ TEST_F(DetailViewBackendTest, TwoLoadsCountTwiceAndStopOnlyHidesTheSpinner)
 
 TEST_F(DetailViewBackendTest, TheStarAfterAReadKeepsWhatTheReadStored)
 {
-    DetailViewBackend backend;
+    DetailViewBackend backend(reading);
     ASSERT_TRUE(select(backend, owlsUrl())); // the view's copy is the placeholder
     QSignalSpy finished(&backend, &DetailViewBackend::loadFinished);
     backend.readerAppeared();
     ASSERT_TRUE(waitFor(finished));
-    const Article read = *ArticleCache::shared().findArticle(owlsUrl());
+    const Article read = *store().findArticle(owlsUrl());
 
     QSignalSpy starred(&backend, &DetailViewBackend::favoriteChanged);
     backend.toggleFavorite();
@@ -223,14 +228,14 @@ TEST_F(DetailViewBackendTest, TheStarAfterAReadKeepsWhatTheReadStored)
     EXPECT_EQ(backend.favoriteSymbol(), u"star.fill"_qs);
     Article expected = read;
     expected.isFavorite = true;
-    EXPECT_EQ(ArticleCache::shared().findArticle(owlsUrl()), expected);
+    EXPECT_EQ(store().findArticle(owlsUrl()), expected);
 
     // Two quick presses flip it twice, in order.
     backend.toggleFavorite();
     backend.toggleFavorite();
     ASSERT_TRUE(QTest::qWaitFor([&] { return starred.size() == 3; }, 10'000));
     EXPECT_EQ(backend.favoriteSymbol(), u"star.fill"_qs);
-    EXPECT_TRUE(ArticleCache::shared().findArticle(owlsUrl())->isFavorite);
+    EXPECT_TRUE(store().findArticle(owlsUrl())->isFavorite);
 }
 
 TEST_F(DetailViewBackendTest, StartsEmptyAndShowsTheSummaryOfTheLiveStoredRowOnly)
@@ -246,10 +251,10 @@ TEST_F(DetailViewBackendTest, StartsEmptyAndShowsTheSummaryOfTheLiveStoredRowOnl
     const QString deletedUrl = pages.url(u"/deleted"_qs).toString();
     Article deleted = Article::placeholder(deletedUrl);
     deleted.summary = u"gone"_qs;
-    ArticleCache::shared().saveArticle(deletedUrl, deleted);
-    ArticleCache::shared().deleteArticle(deletedUrl);
+    store().saveArticle(deletedUrl, deleted);
+    store().deleteArticle(deletedUrl);
     const QString bareUrl = pages.url(u"/bare"_qs).toString();
-    ArticleCache::shared().saveArticle(bareUrl, Article::placeholder(bareUrl));
+    store().saveArticle(bareUrl, Article::placeholder(bareUrl));
 
     // Without a summary to show, the view reads the article.
     const struct
@@ -264,7 +269,7 @@ TEST_F(DetailViewBackendTest, StartsEmptyAndShowsTheSummaryOfTheLiveStoredRowOnl
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.url.toStdString());
-        DetailViewBackend backend;
+        DetailViewBackend backend(reading);
         ASSERT_TRUE(select(backend, c.url));
         QSignalSpy finished(&backend, &DetailViewBackend::loadFinished);
         backend.readerAppeared();
@@ -293,7 +298,7 @@ TEST_F(DetailViewBackendTest, ResultBindingWritesThePublishedPropertyUntilTheVie
 
 TEST_F(DetailViewBackendTest, AReadGoesOnAfterItsViewIsGone)
 {
-    auto *backend = new DetailViewBackend;
+    auto *backend = new DetailViewBackend(reading);
     ASSERT_TRUE(select(*backend, owlsUrl()));
     QString resultWhenDeleted;
     model.summary = [&](const RecordedRequest &) {
@@ -307,16 +312,16 @@ TEST_F(DetailViewBackendTest, AReadGoesOnAfterItsViewIsGone)
     };
     backend->readerAppeared();
     const auto tagged = [&] {
-        const std::optional<Article> row = ArticleCache::shared().findArticle(owlsUrl());
+        const std::optional<Article> row = store().findArticle(owlsUrl());
         return row && !row->tags.isEmpty();
     };
     ASSERT_TRUE(QTest::qWaitFor(tagged, 60'000));
     EXPECT_EQ(backend, nullptr);
     EXPECT_EQ(resultWhenDeleted, u"Rents rose by a fifth."_qs);
-    const std::optional<Article> row = ArticleCache::shared().findArticle(owlsUrl());
+    const std::optional<Article> row = store().findArticle(owlsUrl());
     EXPECT_EQ(row->summary, StagedModelService::emphasized);
     EXPECT_EQ(row->tags, (QStringList{u"rents"_qs, u"housing"_qs}));
-    EXPECT_TRUE(QTest::qWaitFor([] { return loadingCount() == 0; }, 10'000))
+    EXPECT_TRUE(QTest::qWaitFor([this] { return loadingCount() == 0; }, 10'000))
         << "the read lowered the counter";
 }
 
@@ -324,7 +329,7 @@ TEST_F(DetailViewBackendTest, AReadGoesOnAfterItsViewIsGone)
 TEST_F(DetailViewBackendTest, TheRowIsReadAndMarkedOffTheGuiThreadAndAReaderShownFirstWaitsForIt)
 {
     const GuardedThread guiThread;
-    DetailViewBackend backend;
+    DetailViewBackend backend(reading);
     QSignalSpy arrived(&backend, &DetailViewBackend::storedRowArrived);
     backend.setArticleUrl(storedUrl);
     backend.readerAppeared();
@@ -346,9 +351,9 @@ TEST_F(DetailViewBackendTest, ARowReadForAnAddressNoLongerShownIsDropped)
     Article starred = Article::placeholder(starredUrl);
     starred.isFavorite = true;
     starred.summary = u"**Starred**"_qs;
-    ArticleCache::shared().saveArticle(starredUrl, starred);
+    store().saveArticle(starredUrl, starred);
 
-    DetailViewBackend backend;
+    DetailViewBackend backend(reading);
     QSignalSpy arrived(&backend, &DetailViewBackend::storedRowArrived);
     backend.setArticleUrl(starredUrl);
     backend.setArticleUrl(storedUrl);
@@ -364,7 +369,7 @@ TEST_F(DetailViewBackendTest, ARowReadForAnAddressNoLongerShownIsDropped)
 
 TEST_F(DetailViewBackendTest, TheWebColumnNeeds880Points)
 {
-    DetailViewBackend backend;
+    DetailViewBackend backend(reading);
     backend.setArticleUrl(storedUrl);
     backend.setAvailableWidth(0); // the first measurement counts even when it is zero
     EXPECT_FALSE(backend.showWebView());

@@ -68,10 +68,6 @@ Article articleFromEntry(const ArticleEntry &entry)
 
 } // namespace
 
-SidebarModel::SidebarModel(QObject *parent)
-    : SidebarModel(ArticleCache::shared(), AppData::instance(), parent)
-{}
-
 SidebarModel::SidebarModel(ArticleCache &store, AppData &appData, QObject *parent)
     : QAbstractListModel(parent), m_store(store), m_appData(appData), m_search(store)
 {

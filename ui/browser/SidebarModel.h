@@ -21,6 +21,7 @@ class SidebarModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("The window program makes the sidebar's model over its store and hands it to the view.")
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
 
 public:
@@ -43,8 +44,7 @@ public:
     };
     Q_ENUM(Roles)
 
-    // The sidebar of the window, over the shared store and application state.
-    explicit SidebarModel(QObject *parent = nullptr);
+    // The store and the application state must outlive the model.
     SidebarModel(ArticleCache &store, AppData &appData, QObject *parent = nullptr);
     ~SidebarModel() override;
 

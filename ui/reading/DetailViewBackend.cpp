@@ -5,6 +5,7 @@
 #include "ui/reading/ArticleFavorite.h"
 #include "ui/reading/DetailLayout.h"
 #include "ui/reading/ProgressViewManager.h"
+#include "ui/reading/ReadingContext.h"
 #include "ui/reading/ShareLink.h"
 
 #include <QFutureWatcher>
@@ -40,20 +41,34 @@ void whenDone(QObject *owner, QFuture<T> future, Take take)
 
 } // namespace
 
-DetailViewBackend::DetailViewBackend(QObject *parent) : DetailViewBackend(ArticleCache::shared(), parent) {}
+DetailViewBackend::DetailViewBackend(QObject *parent) : QObject(parent) {}
 
-DetailViewBackend::DetailViewBackend(ArticleCache &store, QObject *parent)
-    : QObject(parent), m_store(store),
-      m_readerService(ArticleCacheManager{store},
-                      ArticleReader(Summarizer(), Emphasizer(), ArticleCacheManager{store}))
+DetailViewBackend::DetailViewBackend(ReadingContext &reading, QObject *parent) : DetailViewBackend(parent)
 {
-    connect(&ProgressViewManager::shared(), &ProgressViewManager::loadingCountChanged, this,
-            &DetailViewBackend::loadingCountChanged);
+    setReading(&reading);
+}
+
+void DetailViewBackend::setReading(ReadingContext *reading)
+{
+    if (reading == m_reading) {
+        return;
+    }
+    if (m_reading != nullptr) {
+        disconnect(&m_reading->busy(), nullptr, this, nullptr);
+    }
+    m_reading = reading;
+    if (m_reading != nullptr) {
+        connect(&m_reading->busy(), &ProgressViewManager::loadingCountChanged, this,
+                &DetailViewBackend::loadingCountChanged);
+    }
+    emit readingChanged();
+    emit loadingCountChanged();
+    readStoredRow();
 }
 
 Settings *DetailViewBackend::settings() const
 {
-    return &Settings::instance();
+    return m_reading != nullptr ? &m_reading->settings() : nullptr;
 }
 
 void DetailViewBackend::setArticleUrl(const QString &url)
@@ -62,7 +77,6 @@ void DetailViewBackend::setArticleUrl(const QString &url)
         return;
     }
     m_article = Article::placeholder(url);
-    m_row = RowState::reading;
     emit articleUrlChanged();
     emit favoriteChanged();
     readStoredRow();
@@ -70,8 +84,12 @@ void DetailViewBackend::setArticleUrl(const QString &url)
 
 void DetailViewBackend::readStoredRow()
 {
+    m_row = RowState::reading;
+    if (m_reading == nullptr || m_article.url.isEmpty()) {
+        return;
+    }
     const RowRead read{++m_rowReads, m_favoriteWrites, m_article.url};
-    ArticleCache *const store = &m_store;
+    ArticleCache *const store = &m_reading->store();
     whenDone(this, QtConcurrent::run([store, url = read.url] { return store->findArticle(url); }),
              [this, read](std::optional<Article> row) { takeStoredRow(read, std::move(row)); });
 }
@@ -196,12 +214,14 @@ QString DetailViewBackend::favoriteSymbol() const
 
 int DetailViewBackend::loadingCount() const
 {
-    return ProgressViewManager::shared().loadingCount();
+    return m_reading != nullptr ? m_reading->busy().loadingCount() : 0;
 }
 
 void DetailViewBackend::setLoadingCount(int count)
 {
-    ProgressViewManager::shared().setLoadingCount(count);
+    if (m_reading != nullptr) {
+        m_reading->busy().setLoadingCount(count);
+    }
 }
 
 QString DetailViewBackend::reloadSymbol() const
@@ -221,7 +241,6 @@ void DetailViewBackend::readerAppeared()
     case RowState::used:
         // The summary may have been stored since the row was read.
         m_readerWaiting = true;
-        m_row = RowState::reading;
         readStoredRow();
         return;
     }
@@ -255,6 +274,9 @@ QCoro::Task<> DetailViewBackend::firstLoad()
 
 void DetailViewBackend::reload()
 {
+    if (m_reading == nullptr) {
+        return;
+    }
     setForceReload(true);
     setResult(QString());
     reloadTask();
@@ -276,10 +298,11 @@ QCoro::Task<> DetailViewBackend::reloadTask()
 QCoro::Task<Status<ReadError>> DetailViewBackend::load()
 {
     // The read goes on after this view is gone (it works on its own copy of the service) and still
-    // lowers the counter it raised.
-    ProgressViewManager &progress = ProgressViewManager::shared();
+    // lowers the counter it raised, which the program keeps.
+    ProgressViewManager &progress = m_reading->busy();
     progress.raiseBusy();
-    const ReadResult read = co_await m_readerService.readArticle(m_article, resultBinding(), m_forceReload);
+    const ReadResult read =
+        co_await m_reading->readerService().readArticle(m_article, resultBinding(), m_forceReload);
     progress.lowerBusy();
     if (!read) {
         co_return read.error();
@@ -289,12 +312,15 @@ QCoro::Task<Status<ReadError>> DetailViewBackend::load()
 
 void DetailViewBackend::stop()
 {
-    ProgressViewManager::shared().setLoadingCount(0);
+    setLoadingCount(0);
 }
 
 void DetailViewBackend::toggleFavorite()
 {
-    whenDone(this, ArticleFavorite::toggleLater(m_store, m_article.url),
+    if (m_reading == nullptr) {
+        return;
+    }
+    whenDone(this, ArticleFavorite::toggleLater(m_reading->store(), m_article.url),
              [this, url = m_article.url](std::optional<bool> favorite) {
                  if (!favorite || url != m_article.url) {
                      return;

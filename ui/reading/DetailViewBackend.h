@@ -3,8 +3,8 @@
 #include "base/TextBinding.h"
 #include "library/Article.h"
 #include "pipeline/ReadError.h"
-#include "pipeline/ReaderService.h"
 #include "settings/Settings.h"
+#include "ui/reading/ReadingContext.h"
 
 #include <QObject>
 #include <QString>
@@ -17,8 +17,6 @@
 
 namespace brevora {
 
-class ArticleCache;
-
 // The state of the detail view of one selected article: the text the reader column shows and its search
 // text, the force flag and the error alert, the width rule, the first load and the reload with the busy
 // counter, and the toolbar's actions. Main thread only.
@@ -30,7 +28,10 @@ class DetailViewBackend : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(brevora::Settings *settings READ settings CONSTANT)
+    // What the view reads with; a view made in QML is given the program's, and reads the article's row once
+    // it has both this and the address.
+    Q_PROPERTY(brevora::ReadingContext *reading READ reading WRITE setReading NOTIFY readingChanged REQUIRED)
+    Q_PROPERTY(brevora::Settings *settings READ settings NOTIFY readingChanged)
     Q_PROPERTY(QString articleUrl READ articleUrl WRITE setArticleUrl NOTIFY articleUrlChanged)
     Q_PROPERTY(QUrl pageUrl READ pageUrl NOTIFY articleUrlChanged)
     Q_PROPERTY(double availableWidth READ availableWidth WRITE setAvailableWidth NOTIFY availableWidthChanged)
@@ -58,10 +59,12 @@ class DetailViewBackend : public QObject
     Q_PROPERTY(QString reloadSymbol READ reloadSymbol NOTIFY loadingCountChanged)
 
 public:
-    // The detail view of the window, over the shared store.
     explicit DetailViewBackend(QObject *parent = nullptr);
-    explicit DetailViewBackend(ArticleCache &store, QObject *parent = nullptr);
+    // Reads with the given context, which must outlive this object.
+    explicit DetailViewBackend(ReadingContext &reading, QObject *parent = nullptr);
 
+    ReadingContext *reading() const { return m_reading; }
+    void setReading(ReadingContext *reading);
     // The reader settings: font, size, line spacing and text colour.
     Settings *settings() const;
 
@@ -98,7 +101,7 @@ public:
     bool isFavorite() const { return m_article.isFavorite; }
     QString favoriteSymbol() const;
 
-    // The shared busy counter.
+    // The program's busy counter.
     int loadingCount() const;
     void setLoadingCount(int count);
     bool busy() const { return loadingCount() > 0; }
@@ -118,6 +121,7 @@ public:
     Q_INVOKABLE bool sendByEmail() const;
 
 signals:
+    void readingChanged();
     void articleUrlChanged();
     void availableWidthChanged();
     void showWebViewChanged();
@@ -162,8 +166,7 @@ private:
     QCoro::Task<> reloadTask();
     QCoro::Task<Status<ReadError>> load();
 
-    ArticleCache &m_store;
-    ReaderService m_readerService;
+    ReadingContext *m_reading = nullptr;
     Article m_article;
     RowState m_row = RowState::reading;
     // Counts the row reads started, so that only the last one is taken in.

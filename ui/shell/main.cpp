@@ -1,16 +1,13 @@
-#include "library/ArticleCache.h"
 #include "library/SqliteThreadCheck.h"
 #include "platform/AppInfo.h"
 #include "platform/IconTable.h"
 #include "platform/WebEngineProcess.h"
-#include "settings/SyncContainer.h"
 #include "ui/common/AppLog.h"
 #include "ui/shell/BrevoraApp.h"
 
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQuickStyle>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
@@ -36,19 +33,18 @@ int main(int argc, char **argv)
         QQuickStyle::setStyle(QStringLiteral("Fusion")); // follows the system palette, light or dark
     }
 
-    // The library is reached from worker threads only, from its opening on; the settings and the sync
-    // container it follows belong to this thread, so they are made here first.
+    // The library is reached from worker threads only, from its opening on.
     if (brevora::SqliteThreadCheck::requested()) {
         brevora::SqliteThreadCheck::guardCurrentThread();
         qCInfo(brevora::appLog, "A SQLite call on the GUI thread ends the program.");
     }
-    brevora::platform::SyncContainer::instance();
-    QtConcurrent::run([] { brevora::ArticleCache::shared(); }).waitForFinished();
 
     brevora::BrevoraApp brevoraApp(application);
     if (!brevoraApp.loadMainWindow()) {
         return 1;
     }
     QGuiApplication::exec();
+    // The window is gone: the library may be closed here as the program's parts are taken down.
+    brevora::SqliteThreadCheck::releaseGuard();
     return 0;
 }
