@@ -4,8 +4,8 @@
 #include "acquire/ExtractionProfile.h"
 #include "acquire/ReadabilityScript.h"
 #include "acquire/ReadableText.h"
-#include "platform/HttpFetch.h"
-#include "platform/NetworkAccess.h"
+#include "base/HttpFetch.h"
+#include "base/NetworkAccess.h"
 
 #include <QCoro/QCoroSignal>
 #include <QJsonDocument>

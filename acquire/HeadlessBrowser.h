@@ -2,8 +2,8 @@
 
 #include "acquire/WebContentError.h"
 #include "acquire/WebViewResult.h"
-#include "platform/DownloadLimits.h"
-#include "platform/Result.h"
+#include "base/DownloadLimits.h"
+#include "base/Result.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

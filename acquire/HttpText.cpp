@@ -1,6 +1,6 @@
 #include "acquire/HttpText.h"
 
-#include "platform/NetworkAccess.h"
+#include "base/NetworkAccess.h"
 
 #include <QStringDecoder>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/HttpFetch.h"
+#include "base/HttpFetch.h"
 
 #include <QCoro/QCoroTask>
 #include <QNetworkRequest>

@@ -1,7 +1,7 @@
 #include "acquire/ImageLoader.h"
 
 #include "acquire/SiteIconFinder.h"
-#include "platform/ConsoleSink.h"
+#include "base/ConsoleSink.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #include "acquire/LinkService.h"
 
-#include "platform/HttpFetch.h"
-#include "platform/NetworkAccess.h"
+#include "base/HttpFetch.h"
+#include "base/NetworkAccess.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 
 #include "acquire/HttpText.h"
 #include "acquire/YouTubeLink.h"
-#include "platform/DownloadLimits.h"
+#include "base/DownloadLimits.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

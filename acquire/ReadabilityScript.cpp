@@ -1,6 +1,6 @@
 #include "acquire/ReadabilityScript.h"
 
-#include "platform/ConsoleSink.h"
+#include "base/ConsoleSink.h"
 #include "platform/ResourceFolder.h"
 
 #include <QFile>

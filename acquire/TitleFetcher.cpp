@@ -1,9 +1,9 @@
 #include "acquire/TitleFetcher.h"
 
-#include "acquire/GumboDocument.h"
-#include "platform/DownloadLimits.h"
-#include "platform/HttpFetch.h"
-#include "platform/NetworkAccess.h"
+#include "base/DownloadLimits.h"
+#include "base/HttpFetch.h"
+#include "base/NetworkAccess.h"
+#include "text/GumboDocument.h"
 
 #include <QNetworkRequest>
 #include <QUrl>

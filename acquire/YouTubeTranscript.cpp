@@ -1,10 +1,10 @@
 #include "acquire/YouTubeTranscript.h"
 
-#include "acquire/GumboDocument.h"
 #include "acquire/HttpText.h"
 #include "acquire/PlayerCaptions.h"
 #include "acquire/YouTubeLink.h"
-#include "platform/DownloadLimits.h"
+#include "base/DownloadLimits.h"
+#include "text/GumboDocument.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,7 +17,7 @@
 
 namespace brevora {
 
-Q_LOGGING_CATEGORY(transcriptLog, "org.brevora.Brevora.YouTubeTranscript")
+Q_LOGGING_CATEGORY(transcriptLog, "org.brevora.Brevora.transcript")
 
 QString toString(YouTubeTranscriptError error)
 {

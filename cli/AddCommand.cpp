@@ -1,9 +1,9 @@
 #include "cli/AddCommand.h"
 
 #include "acquire/LinkService.h"
+#include "base/TextBinding.h"
 #include "cli/CliOutput.h"
 #include "library/ArticleCache.h"
-#include "llm/TextBinding.h"
 #include "pipeline/LinkAddition.h"
 #include "pipeline/ReaderService.h"
 #include "settings/APIKeyFormat.h"

@@ -1,6 +1,6 @@
 #include "cli/CliOutput.h"
 
-#include "platform/ConsoleSink.h"
+#include "base/ConsoleSink.h"
 
 namespace brevora::cli {
 

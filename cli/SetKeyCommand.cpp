@@ -1,8 +1,8 @@
 #include "cli/SetKeyCommand.h"
 
+#include "base/ConsoleSink.h"
 #include "cli/CliOutput.h"
 #include "llm/ChatServiceClient.h"
-#include "platform/ConsoleSink.h"
 #include "settings/APIKeyFormat.h"
 #include "settings/APIKeyManager.h"
 #include "settings/Settings.h"

@@ -1,9 +1,9 @@
+#include "base/ConsoleSink.h"
 #include "cli/AddCommand.h"
 #include "cli/CliOutput.h"
 #include "cli/LibraryCommands.h"
 #include "cli/SetKeyCommand.h"
 #include "platform/AppInfo.h"
-#include "platform/ConsoleSink.h"
 #include "platform/WebEngineProcess.h"
 
 #include <QCoro/QCoroTask>

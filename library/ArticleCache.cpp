@@ -1,10 +1,10 @@
 #include "library/ArticleCache.h"
 
+#include "base/ConsoleSink.h"
 #include "library/ArticleRows.h"
 #include "platform/CacheFolder.h"
-#include "platform/ConsoleSink.h"
 #include "platform/DocumentsFolder.h"
-#include "platform/SyncContainer.h"
+#include "settings/SyncContainer.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Result.h"
 #include "library/Article.h"
 #include "library/ArticleFields.h"
-#include "platform/Result.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #include "library/EntryReader.h"
 
+#include "base/ConsoleSink.h"
 #include "library/LibraryIndex.h"
 #include "library/SqliteConnection.h"
-#include "platform/ConsoleSink.h"
 
 namespace brevora {
 

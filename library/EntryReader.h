@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
 #include "library/ArticleEntry.h"
-#include "platform/Result.h"
 
 #include <vector>
 

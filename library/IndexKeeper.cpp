@@ -1,10 +1,10 @@
 #include "library/IndexKeeper.h"
 
+#include "base/ConsoleSink.h"
 #include "library/DatabaseLog.h"
 #include "library/EntryReader.h"
 #include "library/LibraryFile.h"
 #include "library/ListingFile.h"
-#include "platform/ConsoleSink.h"
 
 #include <tuple>
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/Result.h"
 #include "library/DeferredTask.h"
 #include "library/LibraryIndex.h"
 #include "library/LibraryStamp.h"
-#include "platform/Result.h"
 
 #include <QStringList>
 

@@ -3,7 +3,7 @@
 #include "library/ArticleSchema.h"
 #include "library/DatabaseLog.h"
 #include "platform/AppInfo.h"
-#include "platform/SyncContainer.h"
+#include "settings/SyncContainer.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "library/LibraryIndex.h"
 
-#include "llm/Taxonomy.h"
+#include "library/Taxonomy.h"
 
 #include "library/UrlHost.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/Result.h"
 #include "library/ArticleEntry.h"
 #include "library/LibraryStamp.h"
 #include "library/NameTable.h"
-#include "platform/Result.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

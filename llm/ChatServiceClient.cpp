@@ -2,9 +2,9 @@
 
 #include "llm/ChatStreamDecoder.h"
 
-#include "platform/DownloadLimits.h"
-#include "platform/HttpFetch.h"
-#include "platform/NetworkAccess.h"
+#include "base/DownloadLimits.h"
+#include "base/HttpFetch.h"
+#include "base/NetworkAccess.h"
 #include "settings/APIKeyFormat.h"
 #include "settings/Settings.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/Result.h"
 #include "llm/ChatCompletion.h"
 #include "llm/ChatRequest.h"
 #include "llm/ChatStreamPiece.h"
-#include "platform/Result.h"
 
 #include <QString>
 #include <QUrl>

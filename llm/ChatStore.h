@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/Result.h"
+#include "base/TextBinding.h"
 #include "llm/ChatServiceClient.h"
 #include "llm/Message.h"
-#include "llm/TextBinding.h"
-#include "platform/Result.h"
 
 #include <QList>
 #include <QObject>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Result.h"
 #include "llm/ChatStreamPiece.h"
 #include "llm/ServerSentEventParser.h"
-#include "platform/Result.h"
 
 #include <functional>
 #include <optional>

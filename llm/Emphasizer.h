@@ -1,7 +1,7 @@
 #pragma once
 
-#include "llm/TextBinding.h"
-#include "platform/Result.h"
+#include "base/Result.h"
+#include "base/TextBinding.h"
 
 #include <QString>
 

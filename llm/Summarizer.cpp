@@ -1,16 +1,16 @@
 #include "llm/Summarizer.h"
 
 #include "llm/ChatStore.h"
-#include "llm/LanguageDetection.h"
 #include "settings/APIKeyManager.h"
 #include "settings/Settings.h"
+#include "text/LanguageDetection.h"
 
 #include <QLoggingCategory>
 #include <QTextBoundaryFinder>
 
 namespace brevora {
 
-Q_LOGGING_CATEGORY(summarizerLog, "org.brevora.Brevora.Summarizer", QtInfoMsg)
+Q_LOGGING_CATEGORY(summarizerLog, "org.brevora.Brevora.summarizer", QtInfoMsg)
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
 #include "llm/ChatCompletion.h"
-#include "platform/Result.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Result.h"
+#include "library/Taxonomy.h"
 #include "llm/CategoryResult.h"
-#include "llm/Taxonomy.h"
-#include "platform/Result.h"
 
 #include <QStringList>
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "base/Result.h"
+#include "base/TextBinding.h"
 #include "library/Article.h"
 #include "library/ArticleCache.h"
 #include "llm/Emphasizer.h"
 #include "llm/Summarizer.h"
-#include "llm/TextBinding.h"
-#include "platform/Result.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

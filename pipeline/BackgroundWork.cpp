@@ -1,7 +1,7 @@
 #include "pipeline/BackgroundWork.h"
 
-#include "acquire/PlainText.h"
 #include "library/ArticleCache.h"
+#include "text/PlainText.h"
 
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>

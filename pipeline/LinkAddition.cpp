@@ -1,9 +1,9 @@
 #include "pipeline/LinkAddition.h"
 
 #include "acquire/LinkService.h"
+#include "base/ConsoleSink.h"
 #include "library/ArticleCache.h"
 #include "pipeline/BackgroundWork.h"
-#include "platform/ConsoleSink.h"
 
 namespace brevora {
 

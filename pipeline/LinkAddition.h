@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
 #include "library/Article.h"
-#include "platform/Result.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

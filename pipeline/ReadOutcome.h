@@ -1,8 +1,8 @@
 #pragma once
 
 #include "acquire/WebViewResult.h"
+#include "base/Result.h"
 #include "pipeline/ReadError.h"
-#include "platform/Result.h"
 
 #include <QList>
 #include <QString>

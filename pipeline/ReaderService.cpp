@@ -4,12 +4,12 @@
 #include "acquire/TitleFetcher.h"
 #include "acquire/YouTubeLink.h"
 #include "acquire/YouTubeTranscript.h"
+#include "base/ConsoleSink.h"
 #include "llm/Emphasizer.h"
 #include "llm/TagGenerator.h"
 #include "llm/TextCategorizer.h"
 #include "pipeline/BackgroundWork.h"
 #include "pipeline/ReaderLog.h"
-#include "platform/ConsoleSink.h"
 #include "settings/APIKeyManager.h"
 
 #include <memory>

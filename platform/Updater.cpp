@@ -1,9 +1,9 @@
 #include "platform/Updater.h"
 
+#include "base/DownloadLimits.h"
+#include "base/HttpFetch.h"
+#include "base/NetworkAccess.h"
 #include "platform/Appcast.h"
-#include "platform/DownloadLimits.h"
-#include "platform/HttpFetch.h"
-#include "platform/NetworkAccess.h"
 #include "platform/VersionComparison.h"
 
 #include <QNetworkRequest>

@@ -1,7 +1,7 @@
 #include "settings/APIKeyManager.h"
 
+#include "base/ConsoleSink.h"
 #include "platform/AppInfo.h"
-#include "platform/ConsoleSink.h"
 
 #include <QCoro/QCoroSignal>
 #include <QList>

@@ -1,7 +1,7 @@
 // Plain-text conversion over the real pages of the corpus, against gumbo's bare parse of the
 // same bytes: what the text walk (and the QString round trip) adds to parsing.
-#include "acquire/GumboDocument.h"
-#include "acquire/PlainText.h"
+#include "text/GumboDocument.h"
+#include "text/PlainText.h"
 
 #include <benchmark/benchmark.h>
 #include <gumbo.h>

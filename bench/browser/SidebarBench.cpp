@@ -4,11 +4,11 @@
 //                                      scan);
 //   sidebar_bench --first-frame        the time to the window's first frame with the sidebar over that
 //                                      library, and to the groups being shown, in milliseconds.
-#include "app/AppData.h"
-#include "app/SymbolImageProvider.h"
 #include "BenchLibrary.h"
-#include "browser/SidebarModel.h"
 #include "library/ArticleCache.h"
+#include "ui/browser/SidebarModel.h"
+#include "ui/common/AppData.h"
+#include "ui/common/SymbolImageProvider.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +27,7 @@
 #include <cstring>
 
 Q_IMPORT_QML_PLUGIN(Brevora_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Brevora_CommonPlugin)
 Q_IMPORT_QML_PLUGIN(Brevora_BrowserPlugin)
 
 using namespace brevora;

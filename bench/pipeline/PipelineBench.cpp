@@ -8,19 +8,19 @@
 //    holding it, alone and while another read (page load, text walk, store writes) runs.
 #include "acquire/HeadlessBrowser.h"
 #include "acquire/LinkService.h"
-#include "acquire/PlainText.h"
 #include "library/ArticleCache.h"
-#include "llm/LanguageDetection.h"
 #include "llm/Summarizer.h"
 #include "pipeline/LinkAddition.h"
 #include "pipeline/ReaderService.h"
-#include "pipeline/ReaderViewModel.h"
 #include "platform/WebEngineProcess.h"
 #include "settings/APIKeyManager.h"
 #include "settings/Settings.h"
 #include "tests/pipeline/StagedModelService.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TempXdg.h"
+#include "text/LanguageDetection.h"
+#include "text/PlainText.h"
+#include "ui/reading/ReaderViewModel.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 //
 // Run: build/bin/reading_text_bench (prints the median of 15 repetitions of each).
 
-#include "reading/ReaderText.h"
+#include "ui/reading/ReaderText.h"
 
 #include <benchmark/benchmark.h>
 

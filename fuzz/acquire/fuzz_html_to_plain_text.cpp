@@ -1,4 +1,4 @@
-#include "acquire/PlainText.h"
+#include "text/PlainText.h"
 
 #include <QString>
 
@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!text) {
         return 0;
     }
-    if (text->contains(QLatin1Char('\n')) || text->startsWith(QLatin1Char(' ')) || text->endsWith(QLatin1Char(' ')) ||
-        text->contains(QLatin1String("  "))) {
+    if (text->contains(QLatin1Char('\n')) || text->startsWith(QLatin1Char(' ')) ||
+        text->endsWith(QLatin1Char(' ')) || text->contains(QLatin1String("  "))) {
         __builtin_trap();
     }
     return 0;

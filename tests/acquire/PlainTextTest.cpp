@@ -1,4 +1,4 @@
-#include "acquire/PlainText.h"
+#include "text/PlainText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "app/AddLinkFlow.h"
-#include "app/AppData.h"
+#include "ui/shell/AddLinkFlow.h"
 #include "library/ArticleCache.h"
 #include "tests/support/LocalHttpServer.h"
+#include "ui/common/AppData.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
-#include "app/Panel.h"
-#include "app/AppData.h"
+#include "ui/common/Panel.h"
+#include "ui/common/AppData.h"
 
 #include <QSignalSpy>
 

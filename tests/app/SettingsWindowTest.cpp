@@ -1,5 +1,5 @@
-#include "app/SettingsWindowController.h"
 #include "tests/support/TempXdg.h"
+#include "ui/shell/SettingsWindowController.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 Q_IMPORT_QML_PLUGIN(Brevora_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Brevora_CommonPlugin)
 Q_IMPORT_QML_PLUGIN(Brevora_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Brevora_ReadingPlugin)
 

@@ -1,10 +1,10 @@
-#include "app/AppData.h"
-#include "app/ColorScheme.h"
-#include "app/FontSizeSteps.h"
-#include "app/SymbolImageProvider.h"
 #include "platform/IconTable.h"
 #include "settings/Settings.h"
 #include "tests/support/TempXdg.h"
+#include "ui/common/AppData.h"
+#include "ui/common/SymbolImageProvider.h"
+#include "ui/shell/ColorScheme.h"
+#include "ui/shell/FontSizeSteps.h"
 
 #include <QGuiApplication>
 #include <QIcon>

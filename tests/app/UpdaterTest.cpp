@@ -1,8 +1,8 @@
 #include "platform/Updater.h"
-#include "app/CheckForUpdatesViewModel.h"
 #include "platform/Appcast.h"
 #include "platform/VersionComparison.h"
 #include "tests/support/LocalHttpServer.h"
+#include "ui/shell/CheckForUpdatesViewModel.h"
 
 #include <QFile>
 #include <QSignalSpy>

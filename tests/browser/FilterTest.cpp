@@ -1,5 +1,5 @@
-#include "browser/ArticleFilter.h"
-#include "browser/GroupList.h"
+#include "ui/browser/ArticleFilter.h"
+#include "ui/browser/GroupList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/AppData.h"
-#include "browser/SidebarModel.h"
 #include "library/ArticleCache.h"
+#include "ui/browser/SidebarModel.h"
+#include "ui/common/AppData.h"
 
 #include <QAbstractItemModelTester>
 #include <QTemporaryDir>

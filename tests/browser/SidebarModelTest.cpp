@@ -1,6 +1,6 @@
 #include "SidebarFixture.h"
 
-#include "browser/ArticleDrop.h"
+#include "ui/browser/ArticleDrop.h"
 
 #include <QLoggingCategory>
 #include <QSignalSpy>

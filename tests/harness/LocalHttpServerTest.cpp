@@ -1,5 +1,5 @@
 #include "tests/support/LocalHttpServer.h"
-#include "platform/NetworkAccess.h"
+#include "base/NetworkAccess.h"
 #include "tests/support/RewritingAccessManager.h"
 
 #include <gtest/gtest.h>

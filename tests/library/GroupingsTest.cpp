@@ -2,7 +2,7 @@
 #include "NaiveGroupings.h"
 
 #include "library/GroupRecords.h"
-#include "llm/Taxonomy.h"
+#include "library/Taxonomy.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

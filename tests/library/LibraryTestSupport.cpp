@@ -1,7 +1,7 @@
 #include "LibraryTestSupport.h"
 #include "NaiveGroupings.h"
 
-#include "llm/Taxonomy.h"
+#include "library/Taxonomy.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "NaiveGroupings.h"
 
-#include "llm/Taxonomy.h"
+#include "library/Taxonomy.h"
 
 #include <QUrl>
 

@@ -1,9 +1,9 @@
 #include "LibraryTestSupport.h"
 
 #include "library/ArticleSchema.h"
-#include "llm/Taxonomy.h"
-#include "platform/SyncContainer.h"
+#include "library/Taxonomy.h"
 #include "settings/Settings.h"
+#include "settings/SyncContainer.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,13 +3,13 @@
 #include "library/ArticleCache.h"
 #include "llm/Emphasizer.h"
 #include "llm/TagGenerator.h"
-#include "pipeline/ReaderViewModel.h"
 #include "tests/llm/WaitFor.h"
 #include "tests/pipeline/OutputCapture.h"
 #include "tests/pipeline/PipelineEnvironment.h"
 #include "tests/pipeline/StagedModelService.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/RewritingAccessManager.h"
+#include "ui/reading/ReaderViewModel.h"
 
 #include <gtest/gtest.h>
 

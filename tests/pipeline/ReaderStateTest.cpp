@@ -1,12 +1,12 @@
 #include "library/ArticleCache.h"
 #include "pipeline/ArticleReader.h"
-#include "pipeline/ProgressViewManager.h"
 #include "pipeline/ReaderService.h"
-#include "pipeline/ReaderViewModel.h"
 #include "tests/llm/WaitFor.h"
 #include "tests/pipeline/OutputCapture.h"
 #include "tests/pipeline/PipelineEnvironment.h"
 #include "tests/pipeline/StagedModelService.h"
+#include "ui/reading/ProgressViewManager.h"
+#include "ui/reading/ReaderViewModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/ConsoleSink.h"
+#include "base/ConsoleSink.h"
 
 #include <gtest/gtest.h>
 

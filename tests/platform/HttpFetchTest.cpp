@@ -1,5 +1,5 @@
-#include "platform/HttpFetch.h"
-#include "platform/NetworkAccess.h"
+#include "base/HttpFetch.h"
+#include "base/NetworkAccess.h"
 #include "tests/llm/WaitFor.h"
 #include "tests/support/LocalHttpServer.h"
 

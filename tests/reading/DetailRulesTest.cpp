@@ -1,7 +1,7 @@
 #include "library/ArticleCache.h"
-#include "reading/ArticleFavorite.h"
-#include "reading/DetailLayout.h"
-#include "reading/ShareLink.h"
+#include "ui/reading/ArticleFavorite.h"
+#include "ui/reading/DetailLayout.h"
+#include "ui/reading/ShareLink.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "reading/DetailViewBackend.h"
+#include "ui/reading/DetailViewBackend.h"
 #include "library/ArticleCache.h"
-#include "pipeline/ProgressViewManager.h"
 #include "tests/pipeline/PipelineEnvironment.h"
 #include "tests/pipeline/StagedModelService.h"
 #include "tests/support/LocalHttpServer.h"
+#include "ui/reading/ProgressViewManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "reading/ReaderText.h"
-#include "reading/OpenableLink.h"
+#include "ui/reading/ReaderText.h"
+#include "ui/reading/OpenableLink.h"
 
 #include <gtest/gtest.h>
 

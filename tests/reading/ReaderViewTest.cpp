@@ -1,4 +1,4 @@
-#include "reading/SearchBarToggle.h"
+#include "ui/reading/SearchBarToggle.h"
 
 #include <gtest/gtest.h>
 

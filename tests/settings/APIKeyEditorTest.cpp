@@ -1,4 +1,4 @@
-#include "settings/APIKeyEditor.h"
+#include "ui/settings/APIKeyEditor.h"
 #include "settings/APIKeyManager.h"
 #include "settings/Settings.h"
 #include "tests/support/FakeOpenAIService.h"

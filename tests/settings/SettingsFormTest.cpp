@@ -1,4 +1,4 @@
-#include "settings/SettingsForm.h"
+#include "ui/settings/SettingsForm.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "tests/support/RewritingAccessManager.h"
 
-#include "platform/NetworkAccess.h"
+#include "base/NetworkAccess.h"
 
 #include <QNetworkRequest>
 

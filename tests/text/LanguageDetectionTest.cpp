@@ -1,4 +1,4 @@
-#include "llm/LanguageDetection.h"
+#include "text/LanguageDetection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,0 @@
-#include "app/AppLog.h"
-
-namespace brevora {
-
-Q_LOGGING_CATEGORY(appLog, "org.brevora.Brevora.app")
-
-} // namespace brevora

@@ -1,0 +1,77 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brevora.Common
+import Brevora.Browser
+
+// An article's line: book, title (or address), and a faint star for favourites. A tap selects it; its context
+// menu deletes it; in a category it can be dragged onto another category, offering its address as text.
+Rectangle {
+    id: articleRow
+    property int row: -1
+    property string title
+    property string url
+    property bool isFavorite
+    property bool isSelected
+    property bool isMovable
+    property SidebarModel library
+    readonly property color accent: "#0a84ff"
+
+    objectName: "article:" + url
+    radius: 8
+    color: isSelected ? Qt.rgba(0, 0.4, 1, 0.2) : "transparent"
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.margins: 4
+        spacing: 6
+
+        Symbol {
+            name: "book"
+            tint: articleRow.isSelected ? "0a84ff" : ""
+        }
+        Label {
+            Layout.fillWidth: true
+            text: articleRow.title
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            color: articleRow.isSelected ? articleRow.accent : palette.text
+        }
+        Symbol {
+            name: "star.fill"
+            opacity: articleRow.isFavorite ? 0.5 : 0
+        }
+    }
+
+    MouseArea {
+        id: pointer
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        drag.target: articleRow.isMovable ? dragged : null
+        onClicked: (mouse) => {
+            if (mouse.button === Qt.RightButton)
+                menu.popup()
+            else
+                articleRow.library.selectArticle(articleRow.row)
+        }
+    }
+
+    // What a drag carries: the article's address as text.
+    Item {
+        id: dragged
+        Drag.active: pointer.drag.active
+        Drag.dragType: Drag.Automatic
+        Drag.supportedActions: Qt.CopyAction
+        Drag.mimeData: { "text/plain": articleRow.url }
+    }
+
+    Menu {
+        id: menu
+        MenuItem {
+            objectName: "deleteArticle"
+            text: "Delete"
+            icon.source: "image://symbol/trash"
+            onTriggered: articleRow.library.deleteArticle(articleRow.url)
+        }
+    }
+}

@@ -1,0 +1,152 @@
+#include "ui/browser/ArticleSearchIndex.h"
+
+#include "library/SqliteConnection.h"
+
+#include <QSet>
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace brevora {
+
+namespace {
+
+constexpr qint64 rowsPerRead = 2000;
+
+const QString summariesStatement =
+    QStringLiteral("SELECT rowid, \"summary\" FROM \"articles\" WHERE (\"isDeleted\" = 0) AND (rowid > ?) "
+                   "ORDER BY rowid LIMIT ?");
+
+} // namespace
+
+QByteArray ArticleSearchIndex::folded(const QString &text)
+{
+    return text.toLower().toUtf8();
+}
+
+bool ArticleSearchIndex::contains(QByteArrayView foldedText, QByteArrayView foldedQuery)
+{
+    const qsizetype length = foldedQuery.size();
+    const qsizetype size = foldedText.size();
+    if (length == 0) {
+        return true;
+    }
+    if (length > size) {
+        return false;
+    }
+    const char *text = foldedText.data();
+    const char *query = foldedQuery.data();
+    if (length == 1) {
+        return std::memchr(text, query[0], size_t(size)) != nullptr;
+    }
+    qsizetype at = 0;
+#if defined(__SSE2__)
+    // Sixteen places at a time: only where both the first and the last byte of the query match is the rest
+    // compared. Much faster than a general search for the short queries typed into a search field.
+    const __m128i first = _mm_set1_epi8(query[0]);
+    const __m128i last = _mm_set1_epi8(query[length - 1]);
+    for (; at + 16 + length - 1 <= size; at += 16) {
+        const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
+        const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at + length - 1));
+        unsigned candidates = unsigned(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(starts, first), _mm_cmpeq_epi8(ends, last))));
+        while (candidates != 0) {
+            const int offset = __builtin_ctz(candidates);
+            if (std::memcmp(text + at + offset + 1, query + 1, size_t(length - 2)) == 0) {
+                return true;
+            }
+            candidates &= candidates - 1;
+        }
+    }
+#endif
+    return memmem(text + at, size_t(size - at), query, size_t(length)) != nullptr;
+}
+
+void ArticleSearchIndex::addPairs(PairSignature &signature, QByteArrayView foldedText)
+{
+    for (qsizetype at = 1; at < foldedText.size(); ++at) {
+        const unsigned pair =
+            (unsigned(uchar(foldedText[at - 1])) * 31u + unsigned(uchar(foldedText[at]))) & 1023u;
+        signature[pair / 64] |= quint64(1) << (pair % 64);
+    }
+}
+
+bool ArticleSearchIndex::mayContain(const PairSignature &text, const PairSignature &query)
+{
+    quint64 missing = 0;
+    for (size_t word = 0; word < query.size(); ++word) {
+        missing |= query[word] & ~text[word];
+    }
+    return missing == 0;
+}
+
+const ArticleSearchIndex::Texts *ArticleSearchIndex::textsFor(const ArticleEntry &entry) const
+{
+    const auto found = m_texts.find(entry.position);
+    if (found == m_texts.end() || found->second.entry.get() != &entry) {
+        return nullptr;
+    }
+    return &found->second;
+}
+
+void ArticleSearchIndex::store(const ArticleEntryRef &entry, const QString &summary)
+{
+    storeFolded(entry, folded(summary));
+}
+
+void ArticleSearchIndex::storeFolded(const ArticleEntryRef &entry, QByteArray foldedSummary)
+{
+    Texts texts{entry, folded(entry->title), std::move(foldedSummary), {}};
+    addPairs(texts.pairs, texts.title);
+    addPairs(texts.pairs, texts.summary);
+    m_texts[entry->position] = std::move(texts);
+}
+
+void ArticleSearchIndex::retainOnly(const std::vector<ArticleEntryRef> &live)
+{
+    QSet<qint64> positions;
+    positions.reserve(qsizetype(live.size()));
+    for (const ArticleEntryRef &entry : live) {
+        positions.insert(entry->position);
+    }
+    std::erase_if(m_texts, [&](const auto &item) { return !positions.contains(item.first); });
+}
+
+Result<std::unordered_map<qint64, QByteArray>>
+ArticleSearchIndex::readFoldedSummaries(const QString &databasePath)
+{
+    Result<std::shared_ptr<SqliteConnection>> db = SqliteConnection::open(databasePath);
+    if (!db) {
+        return db.error();
+    }
+    std::unordered_map<qint64, QByteArray> summaries;
+    qint64 after = 0;
+    for (;;) {
+        Result<SqliteStatement> statement = db.value()->prepare(summariesStatement);
+        if (!statement) {
+            return statement.error();
+        }
+        statement.value().bind(1, after).bind(2, rowsPerRead);
+        qint64 rows = 0;
+        for (;;) {
+            Result<bool> row = statement.value().step();
+            if (!row) {
+                return row.error();
+            }
+            if (!row.value()) {
+                break;
+            }
+            ++rows;
+            after = statement.value().integer(0);
+            summaries[after] = folded(QString::fromUtf8(statement.value().utf8(1)));
+        }
+        if (rows < rowsPerRead) {
+            return summaries;
+        }
+    }
+}
+
+} // namespace brevora

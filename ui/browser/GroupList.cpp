@@ -1,0 +1,80 @@
+#include "ui/browser/GroupList.h"
+
+#include <algorithm>
+
+namespace brevora {
+
+namespace {
+
+constexpr qsizetype minimumTagArticles = 2;
+
+} // namespace
+
+void GroupList::setGrouping(const ArticleGrouping &grouping, const QHash<const ArticleEntry *, int> &slotOf)
+{
+    m_groups.clear();
+    m_groups.reserve(grouping.size());
+    for (const auto &[name, articles] : grouping) {
+        if (m_family == GroupFamily::tag && articles.size() < minimumTagArticles) {
+            continue;
+        }
+        BrowserGroup group{QUuid::createUuid(), name, articles, {}};
+        group.places.reserve(size_t(articles.size()));
+        for (const ArticleEntryRef &entry : articles) {
+            group.places.push_back(slotOf.value(entry.get(), -1));
+        }
+        m_groups.push_back(std::move(group));
+    }
+    if (m_family == GroupFamily::tag) {
+        // By the counts of the whole library, so the order stays while the person narrows the list.
+        std::stable_sort(m_groups.begin(), m_groups.end(), [](const BrowserGroup &a, const BrowserGroup &b) {
+            if (a.articles.size() != b.articles.size()) {
+                return a.articles.size() > b.articles.size();
+            }
+            return a.name < b.name;
+        });
+    }
+    m_shown.clear();
+}
+
+void GroupList::applyFilter(const std::vector<uint8_t> *kept)
+{
+    m_shown.clear();
+    for (size_t index = 0; index < m_groups.size(); ++index) {
+        const BrowserGroup &group = m_groups[index];
+        int count = 0;
+        if (kept == nullptr) {
+            count = int(group.articles.size());
+        } else {
+            for (const int slot : group.places) {
+                count += slot >= 0 ? (*kept)[size_t(slot)] : 0;
+            }
+        }
+        if (count > 0) {
+            m_shown.push_back(Shown{int(index), count});
+        }
+    }
+}
+
+QString GroupList::symbol() const
+{
+    return m_family == GroupFamily::tag ? QStringLiteral("tag") : QStringLiteral("folder");
+}
+
+std::optional<QUrl> siteIconAddress(const QString &host, const ArticleList &articles)
+{
+    QString address = QStringLiteral("https://") + host;
+    if (!articles.isEmpty()) {
+        const QUrl first(articles.first()->url);
+        if (first.isValid() && !first.scheme().isEmpty() && !first.host().isEmpty()) {
+            address = first.scheme() + QStringLiteral("://") + first.host();
+        }
+    }
+    const QUrl icon(address, QUrl::StrictMode);
+    if (!icon.isValid() || icon.host().isEmpty()) {
+        return std::nullopt;
+    }
+    return icon;
+}
+
+} // namespace brevora

@@ -1,0 +1,127 @@
+#include "ui/reading/ReaderText.h"
+
+#include "ui/reading/MarkdownLineWriter.h"
+
+#include <QTextBlock>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace brevora {
+
+namespace {
+
+// Marks the search text where the line shows it, after the Markdown has been read: every match bold, the
+// first one on a yellow background too. Only formats change; the text stays as written.
+void markMatches(QTextCursor &cursor, const QTextBlock &block, int contentStart, const QString &searchText)
+{
+    static const QTextCharFormat strong = [] {
+        QTextCharFormat format;
+        format.setFontWeight(QFont::Bold);
+        return format;
+    }();
+    static const QTextCharFormat firstMatch = [] {
+        QTextCharFormat format = strong;
+        format.setBackground(ReaderText::searchHighlight);
+        return format;
+    }();
+    const QString text = block.text();
+    const qsizetype length = searchText.size();
+    bool first = true;
+    for (qsizetype match = text.indexOf(searchText, contentStart - block.position(), Qt::CaseInsensitive);
+         match >= 0; match = text.indexOf(searchText, match + length, Qt::CaseInsensitive)) {
+        cursor.setPosition(block.position() + int(match));
+        cursor.setPosition(block.position() + int(match + length), QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(first ? firstMatch : strong);
+        first = false;
+    }
+}
+
+qsizetype commonPrefixLength(QStringView a, QStringView b)
+{
+    const qsizetype length = std::min(a.size(), b.size());
+    return std::mismatch(a.begin(), a.begin() + length, b.begin()).first - a.begin();
+}
+
+} // namespace
+
+ReaderText::ReaderText(QTextDocument &document) : m_document(document)
+{
+    m_document.setUndoRedoEnabled(false); // a re-render per streamed piece must not pile up undo steps
+    m_document.setIndentWidth(20);        // quotes and nested list items
+}
+
+qsizetype ReaderText::firstChangedLine(QStringView content, const QString &searchText, qreal lineSpace) const
+{
+    if (!m_rendered || !m_oneBlockPerLine || searchText != m_searchText || lineSpace != m_lineSpace ||
+        m_document.characterCount() != m_renderedCharacters) {
+        return 0; // new settings, or the document no longer holds what was rendered
+    }
+    const QStringView unchanged = content.first(commonPrefixLength(m_content, content));
+    const qsizetype line = unchanged.count(u'\n');
+    return line;
+}
+
+void ReaderText::removeLinesFrom(qsizetype line)
+{
+    const QTextBlock lastKept = m_document.findBlockByNumber(int(line - 1));
+    QTextCursor cursor(&m_document);
+    cursor.setPosition(lastKept.position() + lastKept.length() - 1);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
+void ReaderText::render(QStringView content, const QString &searchText, qreal lineSpace)
+{
+    if (m_rendered && content == m_content && searchText == m_searchText && lineSpace == m_lineSpace &&
+        m_document.characterCount() == m_renderedCharacters) {
+        return;
+    }
+    const qsizetype firstLine = firstChangedLine(content, searchText, lineSpace);
+
+    QTextBlockFormat lineFormat;
+    lineFormat.setLineHeight(lineSpace, QTextBlockFormat::LineDistanceHeight);
+    QTextCursor cursor(&m_document);
+    qsizetype firstLineStart = 0;
+    if (firstLine == 0) {
+        m_document.clear();
+        m_oneBlockPerLine = true;
+        cursor = QTextCursor(&m_document);
+        cursor.setBlockFormat(lineFormat);
+    } else {
+        removeLinesFrom(firstLine);
+        cursor.movePosition(QTextCursor::End);
+        firstLineStart = content.first(commonPrefixLength(m_content, content)).lastIndexOf(u'\n') + 1;
+    }
+
+    cursor.beginEditBlock();
+    MarkdownLineWriter writer(cursor);
+    QTextCursor marker(&m_document);
+    qsizetype lineIndex = firstLine;
+    for (const QStringView line : content.mid(firstLineStart).tokenize(u'\n')) {
+        const int lineStart = cursor.position();
+        if (lineIndex++ > 0) {
+            cursor.insertBlock(lineFormat, QTextCharFormat());
+        }
+        if (!writer.write(line)) {
+            cursor.setPosition(lineStart, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            m_oneBlockPerLine = false;
+            continue;
+        }
+        if (!searchText.isEmpty()) {
+            markMatches(marker, cursor.block(), writer.contentStart(), searchText);
+        }
+    }
+    cursor.endEditBlock();
+
+    m_content = content.toString();
+    m_searchText = searchText;
+    m_lineSpace = lineSpace;
+    m_renderedCharacters = m_document.characterCount();
+    m_rendered = true;
+}
+
+} // namespace brevora

@@ -1,0 +1,62 @@
+#include "ui/reading/ReaderViewModel.h"
+
+namespace brevora {
+
+namespace {
+
+template <typename T, typename Signal>
+void assign(ReaderViewModel *model, T &field, const T &value, Signal changed)
+{
+    if (field == value) {
+        return;
+    }
+    field = value;
+    emit(model->*changed)();
+}
+
+} // namespace
+
+ReaderViewModel::ReaderViewModel(QObject *parent)
+    : QObject(parent),
+      m_readerService(m_cacheManager, ArticleReader(Summarizer(), Emphasizer(), m_cacheManager))
+{}
+
+ReaderViewModel::~ReaderViewModel() = default;
+
+void ReaderViewModel::setSearchText(const QString &text)
+{
+    assign(this, m_searchText, text, &ReaderViewModel::searchTextChanged);
+}
+
+void ReaderViewModel::setResult(const QString &text)
+{
+    assign(this, m_result, text, &ReaderViewModel::resultChanged);
+}
+
+void ReaderViewModel::setForceReload(bool force)
+{
+    assign(this, m_forceReload, force, &ReaderViewModel::forceReloadChanged);
+}
+
+void ReaderViewModel::setErrorMessage(const QString &message)
+{
+    assign(this, m_errorMessage, message, &ReaderViewModel::errorMessageChanged);
+}
+
+void ReaderViewModel::setShowErrorAlert(bool show)
+{
+    assign(this, m_showErrorAlert, show, &ReaderViewModel::showErrorAlertChanged);
+}
+
+TextBinding ReaderViewModel::resultBinding()
+{
+    return TextBinding::overProperty(this, "result");
+}
+
+QString ReaderViewModel::storedSummary(const QString &address) const
+{
+    const std::optional<Article> stored = m_cacheManager.cache.findArticle(address);
+    return stored ? stored->summary : QString();
+}
+
+} // namespace brevora

@@ -1,0 +1,113 @@
+#include "ui/settings/APIKeyEditor.h"
+
+#include "llm/ChatServiceClient.h"
+#include "settings/APIKeyFormat.h"
+#include "settings/APIKeyManager.h"
+
+#include <QDesktopServices>
+#include <QPointer>
+#include <QUrl>
+
+namespace brevora {
+
+APIKeyEditor::APIKeyEditor(QObject *parent) : QObject(parent) {}
+
+void APIKeyEditor::setMaskedApiKey(const QString &text)
+{
+    if (m_maskedApiKey != text) {
+        m_maskedApiKey = text;
+        emit maskedApiKeyChanged();
+    }
+}
+
+void APIKeyEditor::setShowErrorAlert(bool show)
+{
+    if (m_showErrorAlert != show) {
+        m_showErrorAlert = show;
+        emit showErrorAlertChanged();
+    }
+}
+
+void APIKeyEditor::setChecking(bool checking)
+{
+    if (m_checking != checking) {
+        m_checking = checking;
+        emit checkingChanged();
+        emit maskedApiKeyChanged(); // canSave follows
+    }
+}
+
+void APIKeyEditor::editorShown()
+{
+    showStoredKey();
+}
+
+QCoro::Task<> APIKeyEditor::showStoredKey()
+{
+    QPointer<APIKeyEditor> self(this);
+    co_await APIKeyManager::instance().whenLoaded();
+    if (self) {
+        self->setMaskedApiKey(APIKeyManager::instance().maskedAPIKey());
+    }
+}
+
+void APIKeyEditor::cancel()
+{
+    setMaskedApiKey(APIKeyManager::instance().maskedAPIKey());
+    emit closeRequested();
+}
+
+void APIKeyEditor::save()
+{
+    if (!canSave()) {
+        return;
+    }
+    checkAndStore(m_maskedApiKey);
+}
+
+void APIKeyEditor::refuse(const QString &reason)
+{
+    m_errorMessage = reason;
+    emit errorMessageChanged();
+    setChecking(false);
+    setShowErrorAlert(true);
+    emit checkFinished(false);
+}
+
+QCoro::Task<> APIKeyEditor::checkAndStore(QString typed)
+{
+    QPointer<APIKeyEditor> self(this);
+    const Result<QString> cleaned = APIKeyFormat::fromTyped(typed);
+    if (!cleaned) {
+        refuse(cleaned.error().description); // nothing is sent
+        co_return;
+    }
+    const QString key = cleaned.value();
+    setChecking(true);
+    const Status<> accepted = co_await ChatServiceClient(key).listModels();
+    if (!self) {
+        co_return;
+    }
+    if (!accepted) {
+        self->refuse(accepted.error().description);
+        co_return;
+    }
+    APIKeyManager &manager = APIKeyManager::instance();
+    if (manager.maskedAPIKey() != key) {
+        co_await manager.saveAPIKey(key); // a failed keyring write is reported by the manager
+    }
+    if (!self) {
+        co_return;
+    }
+    self->setChecking(false);
+    self->setMaskedApiKey(manager.maskedAPIKey());
+    emit self->closeRequested();
+    emit self->checkFinished(true);
+}
+
+void APIKeyEditor::openKeyPage() const
+{
+    QDesktopServices::openUrl(QUrl(keyPageAddress));
+}
+
+} // namespace brevora

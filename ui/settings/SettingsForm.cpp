@@ -1,0 +1,129 @@
+#include "ui/settings/SettingsForm.h"
+
+#include "settings/APIKeyManager.h"
+#include "settings/ServiceAddress.h"
+
+#include <QFontDatabase>
+#include <QLoggingCategory>
+#include <QPointer>
+
+namespace brevora {
+
+namespace {
+
+Q_LOGGING_CATEGORY(settingsLog, "org.brevora.Brevora.settings")
+
+} // namespace
+
+SettingsForm::SettingsForm(QObject *parent) : SettingsForm(Settings::instance(), parent) {}
+
+SettingsForm::SettingsForm(Settings &settings, QObject *parent) : QObject(parent), m_settings(settings)
+{
+    connect(&m_settings, &Settings::fontSizeChanged, this, &SettingsForm::fontSizeTextChanged);
+    connect(&m_settings, &Settings::lineSpaceChanged, this, &SettingsForm::lineSpaceTextChanged);
+    connect(&m_settings, &Settings::syncFolderChanged, this, &SettingsForm::syncFolderTextChanged);
+    connect(&m_settings, &Settings::openAIBaseURLChanged, this, &SettingsForm::baseURLProblemChanged);
+    connect(&m_settings, &Settings::openAIModelChanged, this, &SettingsForm::modelIndexChanged);
+}
+
+QStringList SettingsForm::fontFamilies() const
+{
+    return QFontDatabase::families();
+}
+
+QStringList SettingsForm::modelChoices() const
+{
+    return {QStringLiteral("gpt-4"), QStringLiteral("gpt-4o")};
+}
+
+int SettingsForm::modelIndex() const
+{
+    return int(modelChoices().indexOf(m_settings.openAIModel()));
+}
+
+QString SettingsForm::fontSizeText() const
+{
+    return QStringLiteral("Font Size: ") + QString::number(m_settings.fontSize(), 'f', 1);
+}
+
+QString SettingsForm::lineSpaceText() const
+{
+    return QStringLiteral("Line Space: ") + QString::number(m_settings.lineSpace(), 'f', 0);
+}
+
+QString SettingsForm::syncFolderText() const
+{
+    return m_settings.syncFolder().isEmpty() ? QStringLiteral("None") : m_settings.syncFolder();
+}
+
+void SettingsForm::setShowAPIKeyAlert(bool show)
+{
+    if (m_showAPIKeyAlert != show) {
+        m_showAPIKeyAlert = show;
+        if (show) {
+            qCInfo(settingsLog) << "Alert: API Key Required";
+        }
+        emit showAPIKeyAlertChanged();
+    }
+}
+
+void SettingsForm::formShown()
+{
+    askForMissingKey();
+}
+
+QCoro::Task<> SettingsForm::askForMissingKey()
+{
+    QPointer<SettingsForm> self(this);
+    co_await APIKeyManager::instance().whenLoaded();
+    if (self) {
+        self->setShowAPIKeyAlert(APIKeyManager::instance().apiKey().isEmpty());
+    }
+}
+
+bool SettingsForm::setModel(const QString &model)
+{
+    const QString id = model.trimmed();
+    if (id.isEmpty()) {
+        return false;
+    }
+    m_settings.setOpenAIModel(id);
+    return true;
+}
+
+QString SettingsForm::finishModelEdit(const QString &typed)
+{
+    setModel(typed);
+    return m_settings.openAIModel();
+}
+
+bool SettingsForm::setBaseURL(const QString &address)
+{
+    const std::optional<QUrl> url = ServiceAddress::fromText(address);
+    if (!url) {
+        return false;
+    }
+    m_settings.setOpenAIBaseURL(url->toString());
+    return true;
+}
+
+QString SettingsForm::baseURLProblem() const
+{
+    const Result<QUrl> address = m_settings.openAIBaseAddress();
+    return address ? QString() : address.error().description;
+}
+
+bool SettingsForm::setSyncFolder(const QUrl &folder)
+{
+    if (folder.isEmpty()) {
+        m_settings.setSyncFolder(QString());
+        return true;
+    }
+    if (!folder.isLocalFile()) {
+        return false;
+    }
+    m_settings.setSyncFolder(folder.toLocalFile());
+    return true;
+}
+
+} // namespace brevora

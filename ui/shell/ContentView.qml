@@ -1,0 +1,96 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brevora.App
+import Brevora.Common
+import Brevora.Browser
+import Brevora.Reading
+
+// The main window's content: the sidebar column and the detail column.
+SplitView {
+    id: content
+    orientation: Qt.Horizontal
+
+    ColumnLayout {
+        id: sidebarColumn
+        SplitView.minimumWidth: 260
+        SplitView.preferredWidth: 260
+        SplitView.maximumWidth: 400
+        spacing: 0
+
+        ToolBar {
+            Layout.fillWidth: true
+            RowLayout {
+                anchors.fill: parent
+                Item { Layout.fillWidth: true }
+                ToolButton {
+                    objectName: "addLinkButton"
+                    icon.source: "image://symbol/plus"
+                    ToolTip.visible: hovered
+                    ToolTip.text: "Add link"
+                    onClicked: Commands.addLink()
+                }
+            }
+        }
+
+        Sidebar {
+            id: sidebar
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumWidth: 150
+            Layout.maximumWidth: 400
+        }
+    }
+
+    ColumnLayout {
+        id: detailColumn
+        SplitView.minimumWidth: 525
+        SplitView.preferredWidth: 960
+        SplitView.fillWidth: true
+        spacing: 0
+
+        // The welcome view's title; a detail view brings its own toolbar.
+        ToolBar {
+            Layout.fillWidth: true
+            visible: welcome.active
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                leftPadding: 12
+                text: welcome.item ? welcome.item.navigationTitle : ""
+                font.bold: true
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            // Shown, and made afresh, whenever no article is selected.
+            Loader {
+                id: welcome
+                anchors.fill: parent
+                active: !AppData.hasArticleSelection
+                sourceComponent: welcomeComponent
+            }
+
+            // One detail view per selected address: another address, or the same one added again, discards
+            // the old view and its state.
+            Repeater {
+                model: AppData.detailViews
+                delegate: DetailView {
+                    required property var modelData
+                    width: parent ? parent.width : 0
+                    height: parent ? parent.height : 0
+                    articleUrl: modelData.url
+                    hideWebView: AppData.hideWebView
+                    onWebViewToggled: AppData.hideWebView = !AppData.hideWebView
+                }
+            }
+        }
+    }
+
+    Component {
+        id: welcomeComponent
+        WelcomeView {}
+    }
+}

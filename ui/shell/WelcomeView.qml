@@ -1,0 +1,70 @@
+import QtQuick
+import QtQuick.Layouts
+import Brevora.App
+import Brevora.Common
+
+// Fills the detail column while no article is selected: a short guide to using the program.
+Rectangle {
+    id: welcome
+    readonly property string navigationTitle: "Welcome"
+    readonly property real bodySize: 15
+
+    color: ColorScheme.welcomeBackground
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 20
+        spacing: 0
+
+        Item { Layout.fillHeight: true }
+
+        Text {
+            text: "Welcome to Brevora"
+            color: ColorScheme.welcomeForeground
+            font.pixelSize: Math.round(welcome.bodySize * 26 / 13)
+            font.bold: true
+        }
+        Text {
+            Layout.bottomMargin: 10
+            text: "How to use this tool"
+            color: ColorScheme.welcomeForeground
+            font.pixelSize: Math.round(welcome.bodySize * 17 / 13)
+            font.weight: Font.DemiBold
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 15
+
+            WelcomeStep {
+                Layout.fillWidth: true
+                symbol: "1.circle.fill"
+                tint: "0a84ff"
+                heading: "Create a Summary"
+                lines: ["• Copy the URL of the web page or YouTube video you want to summarize.",
+                        "• Click the '+' button on the toolbar to generate a summary."]
+                textColor: ColorScheme.welcomeForeground
+                bodySize: welcome.bodySize
+            }
+            WelcomeStep {
+                Layout.fillWidth: true
+                symbol: "2.circle.fill"
+                tint: "30d158"
+                heading: "Choose a Summary"
+                lines: ["Select a summary from the list on the left. The details of the selected summary will be displayed here."]
+                textColor: ColorScheme.welcomeForeground
+                bodySize: welcome.bodySize
+            }
+            WelcomeStep {
+                Layout.fillWidth: true
+                symbol: "3.circle.fill"
+                tint: "ff9f0a"
+                heading: "View Highlights"
+                lines: ["Important information and highlights will be automatically marked within the summary details."]
+                textColor: ColorScheme.welcomeForeground
+                bodySize: welcome.bodySize
+            }
+        }
+
+        Item { Layout.fillHeight: true }
+    }
+}
