@@ -261,26 +261,6 @@ Status<> ArticleCache::checkWritable()
     return Done{};
 }
 
-void ArticleCache::refreshSites()
-{
-    refresh(GroupingsPublisher::sites);
-}
-
-void ArticleCache::refreshCategories()
-{
-    refresh(GroupingsPublisher::categories);
-}
-
-void ArticleCache::refreshTags()
-{
-    refresh(GroupingsPublisher::tags);
-}
-
-void ArticleCache::refreshGroupings()
-{
-    refresh(GroupingsPublisher::allFamilies);
-}
-
 void ArticleCache::refresh(int families)
 {
     std::lock_guard lock(m_mutex);

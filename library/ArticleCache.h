@@ -77,11 +77,11 @@ public:
     // full disk). The file is left as it was.
     Status<> checkWritable();
 
-    // Each publishes its grouping (refreshGroupings all three) after reading the table again if it changed.
-    void refreshSites();
-    void refreshCategories();
-    void refreshTags();
-    void refreshGroupings();
+    // Each publishes its grouping (refreshGroupings all three), filed again first if the file changed since.
+    void refreshSites() { refresh(GroupingsPublisher::sites); }
+    void refreshCategories() { refresh(GroupingsPublisher::categories); }
+    void refreshTags() { refresh(GroupingsPublisher::tags); }
+    void refreshGroupings() { refresh(GroupingsPublisher::allFamilies); }
 
     // The published groupings. Main thread only; replaced whole, never edited in place.
     const ArticleGrouping &articlesByCategory() const { return m_publisher.byCategory(); }
