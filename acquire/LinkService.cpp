@@ -3,17 +3,9 @@
 #include "base/HttpFetch.h"
 #include "base/NetworkAccess.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QUrl>
 
 namespace brevora {
-
-LinkService &LinkService::shared()
-{
-    static LinkService instance;
-    return instance;
-}
 
 const QStringList &LinkService::acceptedSchemes()
 {
@@ -34,19 +26,6 @@ std::optional<QString> LinkService::acceptedLink(const QString &text)
     return url.toString(QUrl::FullyEncoded);
 }
 
-std::optional<QString> LinkService::linkFromPasteboard() const
-{
-    const QClipboard *clipboard = QGuiApplication::clipboard();
-    if (!clipboard) {
-        return std::nullopt;
-    }
-    const QString text = clipboard->text(QClipboard::Clipboard);
-    if (text.isEmpty()) {
-        return std::nullopt;
-    }
-    return acceptedLink(text);
-}
-
 QString LinkService::withoutUserInfo(const QString &address)
 {
     QUrl url(address, QUrl::StrictMode);
@@ -57,7 +36,7 @@ QString LinkService::withoutUserInfo(const QString &address)
     return url.toString(QUrl::FullyEncoded);
 }
 
-QCoro::Task<std::optional<QString>> LinkService::getFinalURL(QString link) const
+QCoro::Task<std::optional<QString>> LinkService::getFinalURL(QString link)
 {
     const QUrl url(withoutUserInfo(link), QUrl::StrictMode);
     if (!url.isValid() || url.isRelative()) {

@@ -9,34 +9,28 @@
 
 namespace brevora {
 
-// Where new links come from: the clipboard, and the address a link finally resolves to.
-// Both steps answer none rather than an error.
+// The rules for new links: which text is a link, and the address a link finally resolves to. Both answer
+// none rather than an error.
 class LinkService
 {
 public:
     static constexpr std::chrono::milliseconds requestTimeout{60000};
 
-    static LinkService &shared();
-
-    // The clipboard's plain text as an absolute http or https address, or none.
-    std::optional<QString> linkFromPasteboard() const;
+    LinkService() = delete;
 
     // The address the link resolves to after all redirects, found with a HEAD request; none when
     // the link is no URL or no response came. An error status still gives its address. Neither the
     // request nor the answer carries a user name or password.
-    QCoro::Task<std::optional<QString>> getFinalURL(QString link) const;
+    static QCoro::Task<std::optional<QString>> getFinalURL(QString link);
 
     // The address without the user name and password it may hold ("https://user:pass@host/" gives
     // "https://host/"); any other text as it is.
     static QString withoutUserInfo(const QString &address);
 
-    // The rule linkFromPasteboard applies to the clipboard text.
+    // The text as an absolute http or https address, taken as it is; none for any other text.
     static std::optional<QString> acceptedLink(const QString &text);
 
     static const QStringList &acceptedSchemes();
-
-private:
-    LinkService() = default;
 };
 
 } // namespace brevora

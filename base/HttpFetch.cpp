@@ -61,6 +61,53 @@ HttpFailure transferFailure(const QNetworkReply &reply, const QNetworkRequest &r
     return HttpFailure{HttpFailure::Kind::noAnswer, reason, reply.error()};
 }
 
+struct Streaming
+{
+    QByteArray errorBody;
+    qsizetype received = 0;
+    bool overflowed = false;
+    bool enough = false;
+};
+
+// Hands the body of a success status to onPiece while it arrives and keeps the body of an error status,
+// until the reply finishes, the byte limit is passed or onPiece wants no more.
+QCoro::Task<Streaming> readPieces(QNetworkReply &reply, qsizetype maxBytes, HttpFetch::PieceReceiver onPiece)
+{
+    // Shared with the signal handlers, which may outlive this frame by a queued call.
+    auto state = std::make_shared<Streaming>();
+    const QPointer<QNetworkReply> watched(&reply);
+    const auto take = [state, watched, maxBytes, &onPiece] {
+        if (!watched || state->overflowed || state->enough || !watched->isOpen()) {
+            return;
+        }
+        QByteArray bytes = watched->readAll();
+        if (bytes.isEmpty()) {
+            return;
+        }
+        if (state->received + bytes.size() > maxBytes) {
+            bytes.truncate(maxBytes - state->received);
+            state->overflowed = true;
+        }
+        state->received += bytes.size();
+        const int status = watched->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status >= 200 && status < 300) {
+            state->enough = !onPiece(bytes) && !state->overflowed;
+        } else {
+            state->errorBody += bytes;
+        }
+        if ((state->overflowed || state->enough) && !watched->isFinished()) {
+            // Aborting later keeps the caller's resumption out of this signal handler.
+            QMetaObject::invokeMethod(watched.data(), &QNetworkReply::abort, Qt::QueuedConnection);
+        }
+    };
+    reply.setReadBufferSize(replyBufferBytes);
+    const QMetaObject::Connection onData = QObject::connect(&reply, &QNetworkReply::readyRead, take);
+    co_await &reply;
+    QObject::disconnect(onData);
+    take();
+    co_return *state;
+}
+
 } // namespace
 
 QByteArray HttpAnswer::header(QByteArrayView name) const
@@ -159,9 +206,17 @@ QCoro::Task<HttpResult> HttpFetch::head(QNetworkAccessManager &manager, QNetwork
     return send(manager, QNetworkAccessManager::HeadOperation, std::move(request), {}, 0);
 }
 
+QCoro::Task<HttpResult> HttpFetch::postStreamed(QNetworkAccessManager &manager, QNetworkRequest request,
+                                                QByteArray body, qsizetype maxBodyBytes,
+                                                PieceReceiver onPiece)
+{
+    return send(manager, QNetworkAccessManager::PostOperation, std::move(request), std::move(body),
+                maxBodyBytes, std::move(onPiece));
+}
+
 QCoro::Task<HttpResult> HttpFetch::send(QNetworkAccessManager &manager,
                                         QNetworkAccessManager::Operation operation, QNetworkRequest request,
-                                        QByteArray body, qsizetype maxBodyBytes)
+                                        QByteArray body, qsizetype maxBodyBytes, PieceReceiver onPiece)
 {
     const QUrl url = request.url();
     if (!url.isValid() || url.isRelative()) {
@@ -180,9 +235,24 @@ QCoro::Task<HttpResult> HttpFetch::send(QNetworkAccessManager &manager,
         reply.reset(manager.get(request));
         break;
     }
-    Result<QByteArray, HttpFailure> received = co_await readBody(*reply, maxBodyBytes);
-    if (!received) {
-        co_return received.error();
+    QByteArray received;
+    if (onPiece) {
+        const Streaming streamed = co_await readPieces(*reply, maxBodyBytes, onPiece);
+        if (streamed.overflowed) {
+            co_return tooLarge(reply->url(), maxBodyBytes);
+        }
+        received = streamed.errorBody;
+        if (streamed.enough) {
+            co_return HttpAnswer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                                 reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
+                                 reply->url(), reply->rawHeaderPairs(), std::move(received)};
+        }
+    } else {
+        Result<QByteArray, HttpFailure> read = co_await readBody(*reply, maxBodyBytes);
+        if (!read) {
+            co_return read.error();
+        }
+        received = std::move(read).value();
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || cutTheAnswerShort(reply->error())) {
@@ -190,7 +260,7 @@ QCoro::Task<HttpResult> HttpFetch::send(QNetworkAccessManager &manager,
     }
     co_return HttpAnswer{status.toInt(),
                          reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
-                         reply->url(), reply->rawHeaderPairs(), std::move(received).value()};
+                         reply->url(), reply->rawHeaderPairs(), std::move(received)};
 }
 
 } // namespace brevora

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 namespace brevora {
 
 // What a server answered: any HTTP status, an error status too, with the whole body.
@@ -59,6 +61,16 @@ public:
     // A HEAD answer has no body, whatever length it declares.
     static QCoro::Task<HttpResult> head(QNetworkAccessManager &manager, QNetworkRequest request);
 
+    // Takes the body of a success answer piece by piece as it arrives, and answers whether it wants more.
+    using PieceReceiver = std::function<bool(const QByteArray &piece)>;
+    // A POST whose success body goes to onPiece as it arrives instead of into the answer; the answer
+    // holds the body of an error status. When onPiece wants no more, the transfer ends there and the
+    // answer is what arrived. Past maxBodyBytes the part that fits still goes to onPiece before the
+    // request fails as too large.
+    static QCoro::Task<HttpResult> postStreamed(QNetworkAccessManager &manager, QNetworkRequest request,
+                                                QByteArray body, qsizetype maxBodyBytes,
+                                                PieceReceiver onPiece);
+
     // Reads the rest of the body of a reply the caller sent and owns, until the reply finishes. Fails
     // only when the body grows past maxBytes; the reply is then aborted. Interpreting the reply's
     // status and error is the caller's.
@@ -71,7 +83,7 @@ public:
 private:
     static QCoro::Task<HttpResult> send(QNetworkAccessManager &manager,
                                         QNetworkAccessManager::Operation operation, QNetworkRequest request,
-                                        QByteArray body, qsizetype maxBodyBytes);
+                                        QByteArray body, qsizetype maxBodyBytes, PieceReceiver onPiece = {});
 };
 
 } // namespace brevora

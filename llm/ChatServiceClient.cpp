@@ -13,35 +13,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
-
-#include <QCoro/QCoroNetworkReply>
-
-#include <memory>
 
 namespace brevora {
 
 namespace {
-
-struct LaterDeleter
-{
-    void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
-};
-using ReplyHandle = std::unique_ptr<QNetworkReply, LaterDeleter>;
-
-// An error body longer than this is not the service's error object; keep memory bounded.
-constexpr qsizetype maxErrorBodySize = qsizetype{1024} * 1024;
-
-int httpStatus(const QNetworkReply &reply)
-{
-    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
-
-bool isSuccessStatus(int status)
-{
-    return status >= 200 && status < 300;
-}
 
 Error answerTooLarge()
 {
@@ -140,31 +116,33 @@ Result<T> ChatServiceClient::withoutKey(Result<T> result) const
     return Error{std::move(description)};
 }
 
-Error ChatServiceClient::describeFailure(QNetworkReply &reply, const QByteArray &body,
-                                         bool abortedOnPurpose) const
+Error ChatServiceClient::describeFailure(const HttpFailure &failure) const
 {
-    const QVariant statusAttribute = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (statusAttribute.isValid() && !isSuccessStatus(statusAttribute.toInt())) {
-        const QString message = serviceErrorMessage(body);
-        if (!message.isEmpty()) {
-            return Error{message};
-        }
-        const QString reason = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        return Error{QStringLiteral("The chat service answered with HTTP status %1%2.")
-                         .arg(statusAttribute.toInt())
-                         .arg(reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason))};
-    }
-    if (reply.error() == QNetworkReply::OperationCanceledError && !abortedOnPurpose) {
-        // Qt cancels a request whose transfer time-out ran out.
+    switch (failure.kind) {
+    case HttpFailure::Kind::tooLarge:
+        return answerTooLarge();
+    case HttpFailure::Kind::timedOut:
         return Error{QStringLiteral("The chat service at %1 did not answer within %2 seconds.")
                          .arg(shownAddress())
                          .arg(static_cast<double>(m_timeout.count()) / 1000.0)};
+    case HttpFailure::Kind::invalidAddress:
+    case HttpFailure::Kind::noAnswer:
+        break;
     }
-    if (reply.error() != QNetworkReply::NoError) {
-        return Error{QStringLiteral("The request to the chat service at %1 failed: %2")
-                         .arg(shownAddress(), reply.errorString())};
+    return Error{QStringLiteral("The request to the chat service at %1 failed: %2")
+                     .arg(shownAddress(), failure.description)};
+}
+
+Error ChatServiceClient::describeErrorStatus(const HttpAnswer &answer)
+{
+    const QString message = serviceErrorMessage(answer.body);
+    if (!message.isEmpty()) {
+        return Error{message};
     }
-    return Error{QStringLiteral("The chat service's answer ended before it was complete.")};
+    return Error{QStringLiteral("The chat service answered with HTTP status %1%2.")
+                     .arg(answer.status)
+                     .arg(answer.reasonPhrase.isEmpty() ? QString()
+                                                        : QStringLiteral(" (%1)").arg(answer.reasonPhrase))};
 }
 
 QCoro::Task<Status<>> ChatServiceClient::streamChat(ChatRequest request, PieceHandler onPiece)
@@ -191,69 +169,34 @@ QCoro::Task<Status<>> ChatServiceClient::sendStreamed(ChatRequest request, Piece
     QNetworkRequest &networkRequest = prepared.value();
     networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     networkRequest.setRawHeader("Accept", "text/event-stream");
-    ReplyHandle reply(platform::networkAccessManager().post(networkRequest, request.toJson(true)));
-    // A fast service cannot pile up more than this in the reply between two reads.
-    reply->setReadBufferSize(qint64{1024} * 1024);
-
     ChatStreamDecoder decoder(std::move(onPiece));
-    QByteArray errorBody;
-    qsizetype received = 0;
-    bool tooLarge = false;
-    bool abortedOnPurpose = false;
-    const auto abortLater = [&] {
-        // Aborting later keeps the caller's continuation out of this signal handler.
-        abortedOnPurpose = true;
-        QMetaObject::invokeMethod(reply.get(), &QNetworkReply::abort, Qt::QueuedConnection);
-    };
-    auto consume = [&] {
-        if (tooLarge || !reply->isOpen()) {
-            return;
-        }
-        QByteArray bytes = reply->readAll();
-        if (received + bytes.size() > limits::modelAnswerBytes) {
-            // What fits in the limit still counts: its text is shown before the answer fails.
-            bytes.truncate(limits::modelAnswerBytes - received);
-            tooLarge = true;
-            if (!reply->isFinished()) {
-                abortLater();
-            }
-        }
-        received += bytes.size();
-        if (!isSuccessStatus(httpStatus(*reply))) {
-            if (errorBody.size() < maxErrorBodySize) {
-                errorBody += bytes.first(std::min(bytes.size(), maxErrorBodySize - errorBody.size()));
-            }
-            return;
-        }
-        decoder.feed(bytes);
-        if ((decoder.isFinished() || decoder.failure()) && !reply->isFinished() && !abortedOnPurpose) {
-            abortLater();
-        }
-    };
-    const QMetaObject::Connection connection =
-        QObject::connect(reply.get(), &QNetworkReply::readyRead, consume);
-    co_await reply.get();
-    QObject::disconnect(connection);
-    if (!abortedOnPurpose) {
-        consume();
-    }
+    const HttpResult answered = co_await HttpFetch::postStreamed(
+        platform::networkAccessManager(), std::move(networkRequest), request.toJson(true),
+        limits::modelAnswerBytes, [&decoder](const QByteArray &piece) {
+            decoder.feed(piece);
+            return !decoder.isFinished() && !decoder.failure();
+        });
 
+    // What the stream said comes first: the text that fits in the limit counts even when the answer
+    // then grew past it.
     if (decoder.failure()) {
         co_return Error{decoder.failure()->description};
     }
     if (decoder.isFinished()) {
         co_return Done{};
     }
-    if (tooLarge) {
-        co_return answerTooLarge();
+    if (!answered) {
+        co_return describeFailure(answered.error());
+    }
+    if (!answered.value().succeeded()) {
+        co_return describeErrorStatus(answered.value());
     }
     // Several compatible services end the stream without "[DONE]"; a whole response whose last choice
     // has finished is a complete answer all the same.
-    if (!abortedOnPurpose && reply->error() == QNetworkReply::NoError &&
-        isSuccessStatus(httpStatus(*reply)) && decoder.lastChoiceFinished()) {
+    if (decoder.lastChoiceFinished()) {
         co_return Done{};
     }
-    co_return describeFailure(*reply, errorBody, abortedOnPurpose);
+    co_return Error{QStringLiteral("The chat service's answer ended before it was complete.")};
 }
 
 QCoro::Task<Result<ChatCompletion>> ChatServiceClient::sendOneShot(ChatRequest request)
@@ -264,17 +207,16 @@ QCoro::Task<Result<ChatCompletion>> ChatServiceClient::sendOneShot(ChatRequest r
     }
     QNetworkRequest &networkRequest = prepared.value();
     networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    ReplyHandle reply(platform::networkAccessManager().post(networkRequest, request.toJson(false)));
-    const Result<QByteArray, HttpFailure> read =
-        co_await HttpFetch::readBody(*reply, limits::modelAnswerBytes);
-    if (!read) {
-        co_return answerTooLarge();
+    const HttpResult answered =
+        co_await HttpFetch::post(platform::networkAccessManager(), std::move(networkRequest),
+                                 request.toJson(false), limits::modelAnswerBytes);
+    if (!answered) {
+        co_return describeFailure(answered.error());
     }
-    const QByteArray &body = read.value();
-    if (reply->error() != QNetworkReply::NoError || !isSuccessStatus(httpStatus(*reply))) {
-        co_return describeFailure(*reply, body, false);
+    if (!answered.value().succeeded()) {
+        co_return describeErrorStatus(answered.value());
     }
-    const QJsonDocument document = QJsonDocument::fromJson(body);
+    const QJsonDocument document = QJsonDocument::fromJson(answered.value().body);
     if (!document.isObject()) {
         co_return Error{QStringLiteral("The chat service's answer is not a JSON object.")};
     }
@@ -295,15 +237,13 @@ QCoro::Task<Status<>> ChatServiceClient::askForModels()
     if (!prepared) {
         co_return prepared.error();
     }
-    ReplyHandle reply(platform::networkAccessManager().get(prepared.value()));
-    const Result<QByteArray, HttpFailure> read =
-        co_await HttpFetch::readBody(*reply, limits::modelAnswerBytes);
-    if (!read) {
-        co_return answerTooLarge();
+    const HttpResult answered = co_await HttpFetch::get(
+        platform::networkAccessManager(), std::move(prepared.value()), limits::modelAnswerBytes);
+    if (!answered) {
+        co_return describeFailure(answered.error());
     }
-    const QByteArray &body = read.value();
-    if (reply->error() != QNetworkReply::NoError || !isSuccessStatus(httpStatus(*reply))) {
-        co_return describeFailure(*reply, body, false);
+    if (!answered.value().succeeded()) {
+        co_return describeErrorStatus(answered.value());
     }
     co_return Done{};
 }

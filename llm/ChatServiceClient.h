@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/HttpFetch.h"
 #include "base/Result.h"
 #include "llm/ChatCompletion.h"
 #include "llm/ChatRequest.h"
@@ -14,7 +15,6 @@
 #include <functional>
 #include <optional>
 
-class QNetworkReply;
 class QNetworkRequest;
 
 namespace brevora {
@@ -59,7 +59,8 @@ private:
     QCoro::Task<Status<>> askForModels();
 
     Result<QNetworkRequest> prepareRequest(const QString &path) const;
-    Error describeFailure(QNetworkReply &reply, const QByteArray &body, bool abortedOnPurpose) const;
+    Error describeFailure(const HttpFailure &failure) const;
+    static Error describeErrorStatus(const HttpAnswer &answer);
     // The base address as errors show it.
     QString shownAddress() const;
     template <typename T>

@@ -18,7 +18,7 @@ QCoro::Task<Result<Article, LinkAdditionFailure>> addLinkToLibrary(std::optional
     if (requested != *link) {
         ConsoleSink::log(QStringLiteral("The user name and password in the link were dropped: ") + requested);
     }
-    const std::optional<QString> finalAddress = co_await LinkService::shared().getFinalURL(requested);
+    const std::optional<QString> finalAddress = co_await LinkService::getFinalURL(requested);
     if (!finalAddress) {
         co_return LinkAdditionFailure::unreachable;
     }

@@ -20,6 +20,7 @@
 #include "tests/support/TempXdg.h"
 #include "text/LanguageDetection.h"
 #include "text/PlainText.h"
+#include "ui/common/ClipboardLink.h"
 #include "ui/reading/ReaderViewModel.h"
 
 #include <benchmark/benchmark.h>
@@ -104,7 +105,7 @@ void clipboardToSummaryRequest(benchmark::State &state, const QString &pageName)
         const double start = nowMs();
         const ReadResult outcome = waitForValue([&]() -> QCoro::Task<ReadResult> {
             const Result<Article, LinkAdditionFailure> added =
-                co_await addLinkToLibrary(LinkService::shared().linkFromPasteboard(), ArticleCache::shared());
+                co_await addLinkToLibrary(clipboardLink(), ArticleCache::shared());
             const ReaderService service;
             co_return co_await service.readArticle(added.value(), TextBinding::over(shown), true);
         }());
@@ -122,7 +123,7 @@ void clipboardToSummaryRequest(benchmark::State &state, const QString &pageName)
 
         // The pieces alone, on the same page.
         double at = nowMs();
-        const std::optional<QString> finalAddress = waitForValue(LinkService::shared().getFinalURL(address));
+        const std::optional<QString> finalAddress = waitForValue(LinkService::getFinalURL(address));
         state.counters["finalAddress_ms"] = nowMs() - at;
         at = nowMs();
         HeadlessBrowser browser;

@@ -3,39 +3,33 @@
 
 #include <gtest/gtest.h>
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QImage>
-#include <QMimeData>
-
 using brevora::LinkService;
 using namespace brevora::test;
 
 namespace {
 
-struct ClipboardCase
+struct LinkCase
 {
     const char *text;
     std::optional<const char *> link;
 };
 
-class ClipboardLink : public testing::TestWithParam<ClipboardCase>
+class LinkText : public testing::TestWithParam<LinkCase>
 {
 };
 
 std::optional<QString> resolve(const QString &link)
 {
     std::optional<QString> resolved;
-    QCoro::waitFor([&]() -> QCoro::Task<> { resolved = co_await LinkService::shared().getFinalURL(link); }());
+    QCoro::waitFor([&]() -> QCoro::Task<> { resolved = co_await LinkService::getFinalURL(link); }());
     return resolved;
 }
 
 } // namespace
 
-TEST_P(ClipboardLink, AcceptsOnlyWebAddressesAsTheyAre)
+TEST_P(LinkText, AcceptsOnlyWebAddressesAsTheyAre)
 {
-    QGuiApplication::clipboard()->setText(QString::fromUtf8(GetParam().text));
-    const std::optional<QString> link = LinkService::shared().linkFromPasteboard();
+    const std::optional<QString> link = LinkService::acceptedLink(QString::fromUtf8(GetParam().text));
     if (GetParam().link) {
         ASSERT_TRUE(link.has_value());
         EXPECT_EQ(*link, QString::fromUtf8(*GetParam().link));
@@ -45,27 +39,19 @@ TEST_P(ClipboardLink, AcceptsOnlyWebAddressesAsTheyAre)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, ClipboardLink,
-    testing::Values(ClipboardCase{"https://example.com/a?b=1#c", "https://example.com/a?b=1#c"},
-                    ClipboardCase{"HTTPS://Example.COM/Path", "https://example.com/Path"},
-                    ClipboardCase{"http://example.com", "http://example.com"},
-                    ClipboardCase{"https://例え.jp/記事", "https://xn--r8jz45g.jp/%E8%A8%98%E4%BA%8B"},
-                    ClipboardCase{"example.com/article", std::nullopt},
-                    ClipboardCase{"ftp://example.com/file", std::nullopt},
-                    ClipboardCase{"mailto:someone@example.com", std::nullopt},
-                    ClipboardCase{"file:///etc/passwd", std::nullopt},
-                    ClipboardCase{"https://example.com/a page", std::nullopt},
-                    ClipboardCase{"read this https://example.com", std::nullopt},
-                    ClipboardCase{" https://example.com", std::nullopt},
-                    ClipboardCase{"https://example.com\n", std::nullopt}, ClipboardCase{"", std::nullopt}));
-
-TEST(LinkService, ClipboardWithoutTextGivesNone)
-{
-    auto *data = new QMimeData;
-    data->setImageData(QImage(4, 4, QImage::Format_RGB32));
-    QGuiApplication::clipboard()->setMimeData(data);
-    EXPECT_FALSE(LinkService::shared().linkFromPasteboard().has_value());
-}
+    Texts, LinkText,
+    testing::Values(LinkCase{"https://example.com/a?b=1#c", "https://example.com/a?b=1#c"},
+                    LinkCase{"HTTPS://Example.COM/Path", "https://example.com/Path"},
+                    LinkCase{"http://example.com", "http://example.com"},
+                    LinkCase{"https://例え.jp/記事", "https://xn--r8jz45g.jp/%E8%A8%98%E4%BA%8B"},
+                    LinkCase{"example.com/article", std::nullopt},
+                    LinkCase{"ftp://example.com/file", std::nullopt},
+                    LinkCase{"mailto:someone@example.com", std::nullopt},
+                    LinkCase{"file:///etc/passwd", std::nullopt},
+                    LinkCase{"https://example.com/a page", std::nullopt},
+                    LinkCase{"read this https://example.com", std::nullopt},
+                    LinkCase{" https://example.com", std::nullopt},
+                    LinkCase{"https://example.com\n", std::nullopt}, LinkCase{"", std::nullopt}));
 
 TEST(LinkService, FinalAddressFollowsRedirectsAndKeepsErrorStatuses)
 {

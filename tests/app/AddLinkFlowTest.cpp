@@ -2,9 +2,12 @@
 #include "library/ArticleCache.h"
 #include "tests/support/LocalHttpServer.h"
 #include "ui/common/AppData.h"
+#include "ui/common/ClipboardLink.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,6 +53,16 @@ TEST_F(AddLinkFlowTest, ClipboardWithoutAcceptableLinkRaisesTheAlert)
     }
     EXPECT_TRUE(storedUrls().isEmpty());
     EXPECT_EQ(appData.selection(), selected);
+}
+
+TEST(ClipboardLink, ClipboardWithoutTextGivesNone)
+{
+    auto *data = new QMimeData;
+    data->setImageData(QImage(4, 4, QImage::Format_RGB32));
+    QGuiApplication::clipboard()->setMimeData(data);
+    EXPECT_FALSE(clipboardLink().has_value());
+    QGuiApplication::clipboard()->setText(QStringLiteral("https://example.org/a"));
+    EXPECT_EQ(clipboardLink(), QStringLiteral("https://example.org/a"));
 }
 
 TEST_F(AddLinkFlowTest, LinkIsAddedUnderItsFinalAddress)

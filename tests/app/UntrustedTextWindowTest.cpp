@@ -1,6 +1,7 @@
 #include "library/ArticleCache.h"
 #include "settings/APIKeyManager.h"
 #include "tests/pipeline/StagedModelService.h"
+#include "tests/support/ArticlePages.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/window/AppUnderTest.h"
 
@@ -24,15 +25,6 @@ constexpr int firstGroupY = 138;
 constexpr int groupHeight = 28;
 constexpr int articleHeight = 26;
 
-const QByteArray storyPage =
-    "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>Owls at night</title></head><body>"
-    "<article><h1>Owls at night</h1>"
-    "<p>Owls see well at night because their eyes gather much more light than ours, and the rods of their "
-    "retinas outnumber the cones many times over. This paragraph is long enough to count as an article.</p>"
-    "<p>They also hear their prey: their ears sit at different heights, so a sound reaches one ear a little "
-    "before the other, and the bird can place it in the dark without seeing it at all.</p></article>"
-    "</body></html>";
-
 bool clickAt(const QString &window, int x, int y)
 {
     return runTool(QStringLiteral("xdotool"),
@@ -47,7 +39,7 @@ TEST(UntrustedTextWindow, NamesTitlesAndServiceErrorsAreShownAsTextAndFetchNothi
 {
     LocalHttpServer images;
     LocalHttpServer pages;
-    pages.route(QStringLiteral("/story"), HttpResponse::html(storyPage));
+    pages.route(QStringLiteral("/story"), HttpResponse::html(brevora::test::owlsArticlePage));
     const auto image = [&images](const char *name) {
         return QStringLiteral("<img src=\"%1\">")
             .arg(images.url(QLatin1Char('/') + QLatin1String(name)).toString());

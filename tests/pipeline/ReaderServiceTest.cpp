@@ -7,6 +7,7 @@
 #include "tests/pipeline/OutputCapture.h"
 #include "tests/pipeline/PipelineEnvironment.h"
 #include "tests/pipeline/StagedModelService.h"
+#include "tests/support/ArticlePages.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/RewritingAccessManager.h"
 #include "ui/reading/ReaderViewModel.h"
@@ -45,15 +46,6 @@ QString expectedTitle(const QString &page)
         .toString();
 }
 
-const QByteArray shortArticle =
-    "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>Owls at night</title></head><body>"
-    "<article><h1>Owls at night</h1>"
-    "<p>Owls see well at night because their eyes gather much more light than ours, and the rods of their "
-    "retinas outnumber the cones many times over. This paragraph is long enough to count as an article.</p>"
-    "<p>They also hear their prey: their ears sit at different heights, so a sound reaches one ear a little "
-    "before the other, and the bird can place it in the dark without seeing it at all.</p></article>"
-    "</body></html>";
-
 ArticleCache &store()
 {
     return ArticleCache::shared();
@@ -67,7 +59,7 @@ protected:
         Settings::instance().setOpenAIBaseURL(model.service.baseUrl().toString());
         Settings::instance().setOpenAIModel(QStringLiteral("gpt-4"));
         pages.serveFolder(QStringLiteral("/pages"), corpus + QStringLiteral("/readability-pages"));
-        pages.route(QStringLiteral("/owls"), HttpResponse::html(shortArticle));
+        pages.route(QStringLiteral("/owls"), HttpResponse::html(brevora::test::owlsArticlePage));
         model.findRow = [](const QString &url) { return store().findArticle(url); };
     }
     // Pages of finished reads are released once control is back in an event loop; release them now.

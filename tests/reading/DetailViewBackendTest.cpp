@@ -2,6 +2,7 @@
 #include "library/ArticleCache.h"
 #include "tests/pipeline/PipelineEnvironment.h"
 #include "tests/pipeline/StagedModelService.h"
+#include "tests/support/ArticlePages.h"
 #include "tests/support/LocalHttpServer.h"
 #include "ui/reading/ProgressViewManager.h"
 
@@ -19,15 +20,6 @@ using namespace brevora::test;
 namespace {
 
 const auto *const environment = ::testing::AddGlobalTestEnvironment(new PipelineEnvironment);
-
-const QByteArray owlsPage =
-    "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>Owls at night</title></head><body>"
-    "<article><h1>Owls at night</h1>"
-    "<p>Owls see well at night because their eyes gather much more light than ours, and the rods of their "
-    "retinas outnumber the cones many times over. This paragraph is long enough to count as an article.</p>"
-    "<p>They also hear their prey: their ears sit at different heights, so a sound reaches one ear a little "
-    "before the other, and the bird can place it in the dark without seeing it at all.</p></article>"
-    "</body></html>";
 
 QString corpusErrorMessage(const QString &fileName)
 {
@@ -49,7 +41,7 @@ protected:
     void SetUp() override
     {
         Settings::instance().setOpenAIBaseURL(model.service.baseUrl().toString());
-        pages.route(QStringLiteral("/owls"), HttpResponse::html(owlsPage));
+        pages.route(QStringLiteral("/owls"), HttpResponse::html(brevora::test::owlsArticlePage));
         Article stored = Article::placeholder(storedUrl);
         stored.title = QStringLiteral("Stored");
         stored.summary = QStringLiteral("**Stored**\n\nA stored summary.");

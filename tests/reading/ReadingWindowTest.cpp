@@ -1,5 +1,6 @@
 #include "settings/APIKeyManager.h"
 #include "tests/pipeline/StagedModelService.h"
+#include "tests/support/ArticlePages.h"
 #include "tests/support/FakeOpenAIService.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/window/AppUnderTest.h"
@@ -19,15 +20,6 @@ namespace {
 
 const QString settingsTitle = QStringLiteral("Settings");
 const QString mainTitle = QStringLiteral("Brevora");
-
-const QByteArray owlsPage =
-    "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>Owls at night</title></head><body>"
-    "<article><h1>Owls at night</h1>"
-    "<p>Owls see well at night because their eyes gather much more light than ours, and the rods of their "
-    "retinas outnumber the cones many times over. This paragraph is long enough to count as an article.</p>"
-    "<p>They also hear their prey: their ears sit at different heights, so a sound reaches one ear a little "
-    "before the other, and the bird can place it in the dark without seeing it at all.</p></article>"
-    "</body></html>";
 
 bool resize(const QString &window, int width, int height)
 {
@@ -81,7 +73,7 @@ TEST(ReadingWindow, FirstStartAsksForAKeyThenALinkIsReadIntoTheReader)
                          "application/json", 401);
     });
     brevora::test::LocalHttpServer pages;
-    pages.route(QStringLiteral("/owls"), brevora::test::HttpResponse::html(owlsPage));
+    pages.route(QStringLiteral("/owls"), brevora::test::HttpResponse::html(brevora::test::owlsArticlePage));
 
     AppUnderTest app;
     QDir().mkpath(QFileInfo(app.preferencesFile()).path());

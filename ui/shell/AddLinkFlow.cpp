@@ -1,10 +1,10 @@
 #include "ui/shell/AddLinkFlow.h"
 
-#include "acquire/LinkService.h"
 #include "library/ArticleCache.h"
 #include "pipeline/LinkAddition.h"
 #include "ui/common/AppData.h"
 #include "ui/common/AppLog.h"
+#include "ui/common/ClipboardLink.h"
 #include "ui/common/Panel.h"
 
 #include <QPointer>
@@ -38,8 +38,7 @@ QCoro::Task<> AddLinkFlow::addLinkFromPasteboard()
     QPointer<AddLinkFlow> self(this);
     // A stored article at the final address is reset to the placeholder, and a new detail view fills it in
     // again.
-    const Result<Article, LinkAdditionFailure> added =
-        co_await addLinkToLibrary(LinkService::shared().linkFromPasteboard(), m_store);
+    const Result<Article, LinkAdditionFailure> added = co_await addLinkToLibrary(clipboardLink(), m_store);
     if (self == nullptr) {
         co_return;
     }
