@@ -2,8 +2,6 @@
 
 #include "base/ConsoleSink.h"
 #include "library/ArticleRows.h"
-#include "platform/CacheFolder.h"
-#include "platform/DocumentsFolder.h"
 #include "settings/SyncContainer.h"
 
 #include <QCoreApplication>
@@ -23,20 +21,6 @@ Error unreadable(const SqliteConnection &db, const Error &error)
 }
 
 } // namespace
-
-ArticleCache &ArticleCache::shared()
-{
-    static ArticleCache *store = [] {
-        auto *created = new ArticleCache(platform::documentsFolder(), &platform::SyncContainer::instance(),
-                                         platform::cachesFolder());
-        if (QCoreApplication::instance() != nullptr) {
-            QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, created,
-                             &ArticleCache::finishListing);
-        }
-        return created;
-    }();
-    return *store;
-}
 
 ArticleCache::ArticleCache(QString documentsFolder, platform::SyncContainer *container, QString listingFolder,
                            QObject *parent)

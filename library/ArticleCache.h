@@ -36,9 +36,6 @@ public:
     // The container this store uses in the sync folder.
     static const QString &identifier;
 
-    // The one store of the process, created on first use.
-    static ArticleCache &shared();
-
     // Where the groupings were last read from as a whole.
     using IndexSource = brevora::IndexSource;
 
@@ -122,13 +119,6 @@ private:
     GroupingsPublisher m_publisher;
     // Last, so that its listing writer stops while everything it reads is there.
     IndexKeeper m_index;
-};
-
-// The handle through which a reading pipeline reaches the one shared store.
-class ArticleCacheManager
-{
-public:
-    ArticleCache &cache = ArticleCache::shared();
 };
 
 } // namespace brevora
