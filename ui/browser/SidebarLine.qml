@@ -24,6 +24,11 @@ Item {
 
     height: kind === "header" ? 32 : (kind === "group" ? 28 : 26)
 
+    // The list hands the keyboard to its current line, so what holds it is the line itself, with its name.
+    focus: true
+    Accessible.role: kind === "header" ? Accessible.Heading : Accessible.ListItem
+    Accessible.name: kind === "article" ? title : name
+
     Label {
         visible: line.kind === "header"
         anchors.left: parent.left
