@@ -24,8 +24,9 @@ Item {
 
     height: kind === "header" ? 32 : (kind === "group" ? 28 : 26)
 
-    // The list hands the keyboard to its current line, so what holds it is the line itself, with its name.
-    focus: true
+    // The current line holds the list's keyboard focus, so what has the keyboard is the line itself, with its
+    // name.
+    focus: ListView.isCurrentItem
     Accessible.role: kind === "header" ? Accessible.Heading : Accessible.ListItem
     Accessible.name: kind === "article" ? title : name
 
