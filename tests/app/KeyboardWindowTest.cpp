@@ -67,7 +67,8 @@ public:
         if (!AppUnderTest::pressKeys(keys)) {
             return QStringLiteral("(xdotool failed)");
         }
-        QTest::qWaitFor([&] { return all().size() > before; }, 1500);
+        // A key that moves nothing leaves the focus where it was.
+        (void)QTest::qWaitFor([&] { return all().size() > before; }, 1500);
         QTest::qWait(150);
         return all().value(all().size() - 1);
     }
@@ -153,6 +154,11 @@ TEST_F(KeyboardWindow, SidebarReaderAndToolbarAreReachedAndUsedWithKeysAlone)
     EXPECT_EQ(trail.press(QStringLiteral("Down")), u"Science");
     EXPECT_EQ(trail.press(QStringLiteral("slash")), u"Search");
     EXPECT_EQ(trail.press(QStringLiteral("Tab")), u"Science");
+    // Shift+Tab goes back the same way.
+    EXPECT_EQ(trail.press(QStringLiteral("Tab")), u"Favourites only");
+    EXPECT_EQ(trail.press(QStringLiteral("shift+Tab")), u"Science");
+    EXPECT_EQ(trail.press(QStringLiteral("shift+Tab")), u"Search");
+    EXPECT_EQ(trail.press(QStringLiteral("Tab")), u"Science");
 
     // Right opens the group, Right again enters it, Down and Up move over its articles, Left goes back to the
     // group and Left again closes it: Down then skips the heading "Sites" to the site group.
@@ -181,20 +187,23 @@ TEST_F(KeyboardWindow, SidebarReaderAndToolbarAreReachedAndUsedWithKeysAlone)
     QStringList stops;
     for (int step = 0; step < 12 && !stops.contains(QStringLiteral("Add link")); ++step) {
         stops.append(trail.press(QStringLiteral("Tab")));
+        if (stops.constLast() == u"Summary") {
+            EXPECT_TRUE(AppUnderTest::screenshot(QStringLiteral("keyboard-reader.png"), *main));
+        }
     }
+    // The in-text search field is on the path while its bar is shown.
+    stops.removeAll(QStringLiteral("Find in summary"));
     EXPECT_EQ(stops,
               (QStringList{QStringLiteral("Favourites only"), QStringLiteral("All articles"),
                            QStringLiteral("Favourite"), QStringLiteral("Reload"), QStringLiteral("Web page"),
                            QStringLiteral("Share"), QStringLiteral("Summary"), QStringLiteral("Add link")}))
         << stops.join(u", ").toStdString();
-    EXPECT_TRUE(AppUnderTest::screenshot(QStringLiteral("keyboard-reader.png"), *main));
     const QStringList reached = trail.all().mid(before);
     EXPECT_FALSE(reached.contains(QString())) << reached.join(u", ").toStdString();
 
-    // Delete removes the line's article from the library (the other one stays).
+    // Back in the list its line is where it was; Delete removes the line's article (the other one stays).
     EXPECT_EQ(trail.press(QStringLiteral("ctrl+l")), u"Search");
-    EXPECT_EQ(trail.press(QStringLiteral("Down")), u"Science");
-    EXPECT_EQ(trail.press(QStringLiteral("Right")), u"Deep sea vents");
+    EXPECT_EQ(trail.press(QStringLiteral("Down")), u"Deep sea vents");
     EXPECT_EQ(trail.press(QStringLiteral("Down")), u"Comets up close");
     ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("Delete")));
     EXPECT_TRUE(QTest::qWaitFor(

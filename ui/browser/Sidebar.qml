@@ -49,8 +49,13 @@ ColumnLayout {
         currentIndex: -1
         highlightFollowsCurrentItem: true
         highlightMoveDuration: 0
-        highlight: FocusFrame {
-            visible: lines.activeFocus
+        highlight: Item {
+            FocusFrame {
+                anchors.fill: parent
+                anchors.margins: 1
+                anchors.rightMargin: 4
+                visible: lines.activeFocus
+            }
         }
         Accessible.role: Accessible.List
         Accessible.name: "Library"

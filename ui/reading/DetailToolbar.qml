@@ -47,6 +47,7 @@ ToolBar {
             icon.source: "image://symbol/square.and.arrow.up"
             ToolTip.visible: hovered
             ToolTip.text: "Share"
+            Accessible.name: "Share"
             onClicked: shareMenu.popup(this, 0, height)
 
             Menu {
