@@ -66,40 +66,47 @@ TEST_F(Sidebar, KeyboardStepsOverGroupsAndArticlesOpensClosesSelectsAndDeletes)
         }
     }
     QStringList visited;
-    for (int row = -1, next = model.lineAfterStep(row, 1); next != row; next = model.lineAfterStep(row, 1)) {
+    for (int row = -1, next = model.lineAfterKey(row, Qt::Key_Down); next != row;
+         next = model.lineAfterKey(row, Qt::Key_Down)) {
         row = next;
         visited.append(lineAt(row));
     }
     EXPECT_EQ(visited, expected);
     const int first = model.lineAfterStep(-1, 1);
-    EXPECT_EQ(model.lineAfterStep(first, -1), first);
+    EXPECT_EQ(model.lineAfterKey(first, Qt::Key_Up), first);
     EXPECT_EQ(model.lineAfterStep(99, 1), 99);
 
     // Left from an article goes to its group, Left there collapses it, Right expands it and Right again goes
     // to its first article.
     const int alpha = science + 1;
     ASSERT_EQ(lineAt(alpha), u"Alpha");
-    EXPECT_EQ(model.collapseOrGoUp(alpha + 1), science);
-    EXPECT_EQ(model.collapseOrGoUp(science), science);
+    EXPECT_EQ(model.lineAfterKey(alpha + 1, Qt::Key_Left), science);
+    EXPECT_EQ(model.lineAfterKey(science, Qt::Key_Left), science);
     EXPECT_EQ(lineAt(science), u"Science 2");
     EXPECT_NE(lineAt(alpha), u"Alpha");
-    EXPECT_EQ(model.expandOrGoIn(science), science);
+    EXPECT_EQ(model.lineAfterKey(science, Qt::Key_Right), science);
     EXPECT_EQ(lineAt(science), u"Science 2+");
-    EXPECT_EQ(model.expandOrGoIn(science), alpha);
-    EXPECT_EQ(model.expandOrGoIn(alpha), alpha);
+    EXPECT_EQ(model.lineAfterKey(science, Qt::Key_Right), alpha);
+    EXPECT_EQ(model.lineAfterKey(alpha, Qt::Key_Right), alpha);
 
     // Enter selects an article and toggles a group; Delete removes an article and leaves a group alone.
-    model.activate(alpha);
+    EXPECT_EQ(model.lineAfterKey(alpha, Qt::Key_Return), alpha);
     EXPECT_EQ(lineAt(alpha), u"Alpha *");
-    model.deleteAt(science);
-    model.activate(science);
+    model.lineAfterKey(science, Qt::Key_Delete);
+    model.lineAfterKey(science, Qt::Key_Enter);
     EXPECT_EQ(lineAt(science), u"Science 2#");
-    model.activate(science);
-    model.deleteAt(alpha + 1);
+    model.lineAfterKey(science, Qt::Key_Return);
+    model.lineAfterKey(alpha + 1, Qt::Key_Delete);
     model.waitForBackgroundWork();
     EXPECT_TRUE(QTest::qWaitFor([&] { return rowOf(QStringLiteral("  Science 1+")) == science; }, 5000))
         << lines().join(u'\n').toStdString();
     EXPECT_EQ(lineAt(alpha), u"Alpha");
+
+    // Other keys are the list's own (typing, Tab, Escape).
+    for (const int key : {int(Qt::Key_Tab), int(Qt::Key_Escape), int(Qt::Key_A), int(Qt::Key_Space)}) {
+        EXPECT_FALSE(SidebarModel::handlesKey(key)) << key;
+        EXPECT_EQ(model.lineAfterKey(alpha, key), alpha);
+    }
 }
 
 TEST_F(Sidebar, SearchFindsTitleOrSummaryInAnyCaseAndTagOrderKeepsTheWholeCounts)

@@ -65,29 +65,9 @@ ColumnLayout {
                 currentIndex = libraryModel.lineAfterStep(-1, 1);
         }
         Keys.onPressed: event => {
-            switch (event.key) {
-            case Qt.Key_Up:
-                currentIndex = libraryModel.lineAfterStep(currentIndex, -1);
-                break;
-            case Qt.Key_Down:
-                currentIndex = libraryModel.lineAfterStep(currentIndex, 1);
-                break;
-            case Qt.Key_Left:
-                currentIndex = libraryModel.collapseOrGoUp(currentIndex);
-                break;
-            case Qt.Key_Right:
-                currentIndex = libraryModel.expandOrGoIn(currentIndex);
-                break;
-            case Qt.Key_Return:
-            case Qt.Key_Enter:
-                libraryModel.activate(currentIndex);
-                break;
-            case Qt.Key_Delete:
-                libraryModel.deleteAt(currentIndex);
-                break;
-            default:
+            if (!libraryModel.handlesKey(event.key))
                 return;
-            }
+            currentIndex = libraryModel.lineAfterKey(currentIndex, event.key);
             event.accepted = true;
         }
         delegate: SidebarLine {

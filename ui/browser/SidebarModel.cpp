@@ -286,6 +286,45 @@ void SidebarModel::deleteAt(int row)
     }
 }
 
+bool SidebarModel::handlesKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Delete:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int SidebarModel::lineAfterKey(int row, int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+        return lineAfterStep(row, -1);
+    case Qt::Key_Down:
+        return lineAfterStep(row, 1);
+    case Qt::Key_Left:
+        return collapseOrGoUp(row);
+    case Qt::Key_Right:
+        return expandOrGoIn(row);
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        activate(row);
+        return row;
+    case Qt::Key_Delete:
+        deleteAt(row);
+        return row;
+    default:
+        return row;
+    }
+}
+
 bool SidebarModel::moveArticleToCategory(const QVariant &data, const QString &category)
 {
     if (!data.isValid() || data.isNull()) {

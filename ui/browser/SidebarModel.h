@@ -76,6 +76,10 @@ public:
     Q_INVOKABLE void activate(int row);
     // Delete: the line's article is deleted; other lines are left alone.
     Q_INVOKABLE void deleteAt(int row);
+    // The keys above (Qt::Key values; Return and Enter alike) that the list leaves to the model.
+    Q_INVOKABLE static bool handlesKey(int key);
+    // Does what the key does from the row and answers the line current afterwards.
+    Q_INVOKABLE int lineAfterKey(int row, int key);
 
     // A drop on a category: data is the dropped text's bytes (invalid when the drop had no text). The article
     // is re-filed on a worker thread; the answer to the toolkit is always false.
