@@ -105,6 +105,13 @@ TEST_F(KeyboardWindow, AlertsAndTheSettingsSheetCloseFromTheKeyboard)
     QTest::qWait(500);
     EXPECT_TRUE(AppUnderTest::screenshot(QStringLiteral("keyboard-key-alert.png"), *settings));
     EXPECT_EQ(trail.press(QStringLiteral("Return")), u"API Key");
+    // Tab goes round the settings; every stop has a name.
+    QStringList stops;
+    for (int step = 0; step < 14 && stops.count(QStringLiteral("API Key")) < 1; ++step) {
+        stops.append(trail.press(QStringLiteral("Tab")));
+    }
+    EXPECT_TRUE(stops.contains(QStringLiteral("API Key"))) << stops.join(u", ").toStdString();
+    EXPECT_FALSE(stops.contains(QString())) << stops.join(u", ").toStdString();
     ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("Escape")));
     ASSERT_TRUE(AppUnderTest::waitForNoWindow(settingsTitle)) << app.output().toStdString();
 

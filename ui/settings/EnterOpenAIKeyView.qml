@@ -88,11 +88,13 @@ ColumnLayout {
         Button {
             objectName: "cancelButton"
             text: "Cancel"
+            Accessible.name: text
             onClicked: editor.cancel()
         }
         Button {
             objectName: "saveButton"
             text: "Save"
+            Accessible.name: text
             enabled: editor.canSave
             onClicked: editor.save()
         }

@@ -193,10 +193,12 @@ ScrollView {
                     }
                     Button {
                         text: "Choose…"
+                        Accessible.name: text
                         onClicked: syncFolderDialog.open()
                     }
                     Button {
                         text: "None"
+                        Accessible.name: text
                         enabled: form.settings.syncFolder !== ""
                         onClicked: form.setSyncFolder("")
                     }

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QQuickItem>
 
 namespace brevora {
 
@@ -25,7 +26,14 @@ void FocusLog::write(QObject *focused)
         return;
     }
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(focused);
-    const QString name = accessible ? accessible->text(QAccessible::Name) : QString();
+    QString name = accessible ? accessible->text(QAccessible::Name) : QString();
+    // An editable combo box's text field is announced by the box's name.
+    const auto *item = qobject_cast<QQuickItem *>(focused);
+    if (name.isEmpty() && item && item->parentItem() && item->parentItem()->inherits("QQuickComboBox")) {
+        if (QAccessibleInterface *box = QAccessible::queryAccessibleInterface(item->parentItem())) {
+            name = box->text(QAccessible::Name);
+        }
+    }
     const int role = accessible ? int(accessible->role()) : -1;
     qCDebug(focusLog).noquote() << QStringLiteral("Focus: \"%1\" (role %2, %3)")
                                        .arg(name)

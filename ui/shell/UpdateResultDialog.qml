@@ -32,6 +32,7 @@ Dialog {
         Button {
             visible: dialog.releaseUrl.toString().length > 0
             text: "Download"
+            Accessible.name: text
             onClicked: dialog.openReleasePage()
         }
     }
