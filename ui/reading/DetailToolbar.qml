@@ -21,6 +21,7 @@ ToolBar {
             icon.source: "image://symbol/" + bar.backend.favoriteSymbol
             ToolTip.visible: hovered
             ToolTip.text: "Favourite"
+            Accessible.name: "Favourite"
             onClicked: bar.backend.toggleFavorite()
         }
         ToolButton {
@@ -28,6 +29,7 @@ ToolBar {
             icon.source: "image://symbol/" + bar.backend.reloadSymbol
             ToolTip.visible: hovered
             ToolTip.text: bar.backend.busy ? "Stop" : "Reload"
+            Accessible.name: ToolTip.text
             onClicked: bar.backend.busy ? bar.backend.stop() : bar.backend.reload()
         }
         ToolButton {
@@ -35,6 +37,7 @@ ToolBar {
             icon.source: "image://symbol/sidebar.right"
             ToolTip.visible: hovered
             ToolTip.text: "Web page"
+            Accessible.name: "Web page"
             onClicked: bar.webViewToggled()
         }
         ToolButton {
@@ -44,6 +47,7 @@ ToolBar {
             icon.source: "image://symbol/square.and.arrow.up"
             ToolTip.visible: hovered
             ToolTip.text: "Share"
+            Accessible.name: "Share"
             onClicked: shareMenu.popup(this, 0, height)
 
             Menu {

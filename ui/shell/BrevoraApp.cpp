@@ -13,6 +13,7 @@
 #include "ui/shell/AddLinkFlow.h"
 #include "ui/shell/CheckForUpdatesViewModel.h"
 #include "ui/shell/Commands.h"
+#include "ui/shell/FocusLog.h"
 #include "ui/shell/SettingsWindowController.h"
 #include "ui/shell/UpdaterController.h"
 
@@ -49,6 +50,7 @@ BrevoraApp::BrevoraApp(QGuiApplication &application)
 {
     // Closing the last window ends the program.
     application.setQuitOnLastWindowClosed(true);
+    new FocusLog(application);
     connect(m_hotKey.get(), &platform::GlobalHotKey::activated, this, &BrevoraApp::triggerAddLink);
 
     ArticleCache &store = m_core.store();

@@ -31,6 +31,7 @@ SplitView {
                     icon.source: "image://symbol/plus"
                     ToolTip.visible: hovered
                     ToolTip.text: "Add link"
+                    Accessible.name: "Add link"
                     onClicked: Commands.addLink()
                 }
             }
