@@ -86,7 +86,7 @@ TEST(GuiThreadSqliteWindow, SelectingStarringSearchingDeletingAndAddingKeepSqlit
     ASSERT_TRUE(QCoro::waitFor(keys.saveAPIKey(QStringLiteral("sk-gui-thread-0123"))));
 
     AppUnderTest app;
-    app.setEnvironmentVariable(QStringLiteral("BREVORA_CHECK_SQLITE_THREAD"), QStringLiteral("1"));
+    app.setEnvironment(QStringLiteral("BREVORA_CHECK_SQLITE_THREAD"), QStringLiteral("1"));
     QDir().mkpath(QFileInfo(app.preferencesFile()).path());
     {
         QSettings preferences(app.preferencesFile(), QSettings::IniFormat);

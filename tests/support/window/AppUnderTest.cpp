@@ -52,14 +52,9 @@ AppUnderTest::~AppUnderTest()
     }
 }
 
-void AppUnderTest::setEnvironmentVariable(const QString &name, const QString &value)
-{
-    m_environment.insert(name, value);
-}
-
 bool AppUnderTest::start()
 {
-    QProcessEnvironment environment = m_environment;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString home = m_home.path();
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
@@ -69,6 +64,7 @@ bool AppUnderTest::start()
     if (geteuid() == 0) {
         environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     }
+    environment.insert(m_environment);
     m_process.setProcessEnvironment(environment);
     m_process.start(QStringLiteral(BREVORA_BINARY_DIR "/bin/brevora"), {});
     return m_process.waitForStarted(10000);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -26,8 +25,8 @@ public:
         return m_home.path() + QStringLiteral("/.config/Brevora/Brevora.conf");
     }
 
-    // An environment variable for the program, on top of the test's own environment; before start().
-    void setEnvironmentVariable(const QString &name, const QString &value);
+    // A variable the program gets from the next start on, over the test's own environment.
+    void setEnvironment(const QString &name, const QString &value) { m_environment.insert(name, value); }
     bool start();
     // Everything the program wrote so far (standard output and error).
     QString output();
@@ -63,7 +62,7 @@ public:
 
 private:
     QTemporaryDir m_home;
-    QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment m_environment;
     QProcess m_process;
     QString m_output;
 };
