@@ -3,6 +3,7 @@
 #include "tests/support/TempXdg.h"
 #include "ui/common/AppData.h"
 #include "ui/common/SymbolImageProvider.h"
+#include "ui/common/Symbols.h"
 #include "ui/shell/ColorScheme.h"
 #include "ui/shell/FontSizeSteps.h"
 
@@ -10,6 +11,8 @@
 #include <QIcon>
 #include <QImage>
 #include <QSignalSpy>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -221,6 +224,58 @@ TEST(SymbolImageProvider, ReadsTheTintFromTheAddress)
     // The disc's edge is in the given colour; the digit in the middle is cut out.
     EXPECT_EQ(QColor(badge.pixel(20, 4)).red(), 255);
     EXPECT_TRUE(provider.requestPixmap(QStringLiteral("unknown"), &size, QSize()).isNull());
+}
+
+// The colours of a symbol's solid pixels (edges are partly transparent, their colour rounded).
+std::map<QRgb, int> symbolColours(const QPixmap &pixmap)
+{
+    std::map<QRgb, int> colours;
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() == 255) {
+                ++colours[pixel.rgb()];
+            }
+        }
+    }
+    return colours;
+}
+
+// Symbols without a colour of their own take the palette's text colour, in a light and a dark palette
+// alike; the dark palette is the one the program takes when asked for a dark scheme.
+TEST(SymbolImageProvider, DrawsSymbolsInThePalettesTextColour)
+{
+    platform::useIconThemeFallback();
+    const QPalette original = QGuiApplication::palette();
+    const QPalette dark = ColorScheme::darkPalette();
+    EXPECT_TRUE(ColorScheme::isDarkPalette(dark));
+    for (const QPalette &palette : {QPalette(QColor(0xef, 0xef, 0xef)), dark}) {
+        QGuiApplication::setPalette(palette);
+        const QColor text = palette.color(QPalette::WindowText);
+        for (const char *symbol : {"plus", "chevron.right", "folder", "tag", "star", "star.fill", "trash"}) {
+            const auto colours = symbolColours(
+                SymbolImageProvider::render(QString::fromLatin1(symbol), QSize(32, 32), QColor()));
+            ASSERT_EQ(colours.size(), 1u) << symbol;
+            EXPECT_EQ(QColor(colours.begin()->first), text) << symbol << " in " << text.name().toStdString();
+        }
+        // The address a view builds from its palette draws the same colour.
+        SymbolImageProvider provider;
+        const auto colours = symbolColours(provider.requestPixmap(
+            Symbols::url(QStringLiteral("plus"), text).mid(QStringLiteral("image://symbol/").size()), nullptr,
+            QSize(24, 24)));
+        ASSERT_EQ(colours.size(), 1u);
+        EXPECT_EQ(QColor(colours.begin()->first), text);
+    }
+    QGuiApplication::setPalette(original);
+    EXPECT_GE(ColorScheme::darkPalette().color(QPalette::WindowText).lightnessF(), 0.8);
+}
+
+TEST(Symbols, AddressesCarryTheColourWithoutItsHash)
+{
+    EXPECT_EQ(Symbols::url(QStringLiteral("plus"), QColor(0x0a, 0x84, 0xff)),
+              u"image://symbol/plus?color=0a84ff"_qs);
+    EXPECT_EQ(Symbols::url(QStringLiteral("plus"), QColor()), u"image://symbol/plus"_qs);
 }
 
 } // namespace

@@ -19,6 +19,7 @@ ToolBar {
         ToolButton {
             objectName: "favoriteButton"
             icon.source: "image://symbol/" + bar.backend.favoriteSymbol
+            icon.color: palette.buttonText
             ToolTip.visible: hovered
             ToolTip.text: "Favourite"
             onClicked: bar.backend.toggleFavorite()
@@ -26,6 +27,7 @@ ToolBar {
         ToolButton {
             objectName: "reloadButton"
             icon.source: "image://symbol/" + bar.backend.reloadSymbol
+            icon.color: palette.buttonText
             ToolTip.visible: hovered
             ToolTip.text: bar.backend.busy ? "Stop" : "Reload"
             onClicked: bar.backend.busy ? bar.backend.stop() : bar.backend.reload()
@@ -33,6 +35,7 @@ ToolBar {
         ToolButton {
             objectName: "webPageButton"
             icon.source: "image://symbol/sidebar.right"
+            icon.color: palette.buttonText
             ToolTip.visible: hovered
             ToolTip.text: "Web page"
             onClicked: bar.webViewToggled()
@@ -42,6 +45,7 @@ ToolBar {
             text: "Share"
             display: AbstractButton.IconOnly
             icon.source: "image://symbol/square.and.arrow.up"
+            icon.color: palette.buttonText
             ToolTip.visible: hovered
             ToolTip.text: "Share"
             onClicked: shareMenu.popup(this, 0, height)

@@ -2,6 +2,7 @@
 #include "platform/IconTable.h"
 #include "platform/WebEngineProcess.h"
 #include "ui/shell/BrevoraApp.h"
+#include "ui/shell/ColorScheme.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -27,6 +28,9 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(brevora::appIdString());
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/brevora/org.brevora.Brevora.svg")));
     brevora::platform::useIconThemeFallback();
+    if (qEnvironmentVariable("BREVORA_COLOR_SCHEME") == QLatin1String("dark")) {
+        QGuiApplication::setPalette(brevora::ColorScheme::darkPalette());
+    }
     if (QQuickStyle::name().isEmpty()) {
         QQuickStyle::setStyle(QStringLiteral("Fusion")); // follows the system palette, light or dark
     }
