@@ -12,8 +12,6 @@
 #include <QImage>
 #include <QSignalSpy>
 
-#include <map>
-
 #include <gtest/gtest.h>
 
 using namespace brevora;
@@ -226,20 +224,29 @@ TEST(SymbolImageProvider, ReadsTheTintFromTheAddress)
     EXPECT_TRUE(provider.requestPixmap(QStringLiteral("unknown"), &size, QSize()).isNull());
 }
 
-// The colours of a symbol's solid pixels (edges are partly transparent, their colour rounded).
-std::map<QRgb, int> symbolColours(const QPixmap &pixmap)
+// How many of a symbol's drawn pixels are in the colour, and how many are not. Pixels are compared as
+// stored, premultiplied by their opacity, so a faint pixel is not judged by a rounded colour.
+std::pair<int, int> pixelsInColour(const QPixmap &pixmap, const QColor &colour)
 {
-    std::map<QRgb, int> colours;
-    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    int matching = 0;
+    int others = 0;
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (pixel.alpha() == 255) {
-                ++colours[pixel.rgb()];
+            const QRgb pixel = image.pixel(x, y);
+            const int alpha = qAlpha(pixel);
+            if (alpha == 0) {
+                continue;
             }
+            const auto near = [alpha](int stored, int channel) {
+                return std::abs(stored - channel * alpha / 255) <= 2;
+            };
+            const bool same = near(qRed(pixel), colour.red()) && near(qGreen(pixel), colour.green()) &&
+                              near(qBlue(pixel), colour.blue());
+            ++(same ? matching : others);
         }
     }
-    return colours;
+    return {matching, others};
 }
 
 // Symbols without a colour of their own take the palette's text colour, in a light and a dark palette
@@ -254,18 +261,20 @@ TEST(SymbolImageProvider, DrawsSymbolsInThePalettesTextColour)
         QGuiApplication::setPalette(palette);
         const QColor text = palette.color(QPalette::WindowText);
         for (const char *symbol : {"plus", "chevron.right", "folder", "tag", "star", "star.fill", "trash"}) {
-            const auto colours = symbolColours(
-                SymbolImageProvider::render(QString::fromLatin1(symbol), QSize(32, 32), QColor()));
-            ASSERT_EQ(colours.size(), 1u) << symbol;
-            EXPECT_EQ(QColor(colours.begin()->first), text) << symbol << " in " << text.name().toStdString();
+            const auto [matching, others] = pixelsInColour(
+                SymbolImageProvider::render(QString::fromLatin1(symbol), QSize(32, 32), QColor()), text);
+            EXPECT_GT(matching, 0) << symbol << " in " << text.name().toStdString();
+            EXPECT_EQ(others, 0) << symbol << " in " << text.name().toStdString();
         }
         // The address a view builds from its palette draws the same colour.
         SymbolImageProvider provider;
-        const auto colours = symbolColours(provider.requestPixmap(
-            Symbols::url(QStringLiteral("plus"), text).mid(QStringLiteral("image://symbol/").size()), nullptr,
-            QSize(24, 24)));
-        ASSERT_EQ(colours.size(), 1u);
-        EXPECT_EQ(QColor(colours.begin()->first), text);
+        const auto [matching, others] = pixelsInColour(
+            provider.requestPixmap(
+                Symbols::url(QStringLiteral("plus"), text).mid(QStringLiteral("image://symbol/").size()),
+                nullptr, QSize(24, 24)),
+            text);
+        EXPECT_GT(matching, 0);
+        EXPECT_EQ(others, 0);
     }
     QGuiApplication::setPalette(original);
     EXPECT_GE(ColorScheme::darkPalette().color(QPalette::WindowText).lightnessF(), 0.8);

@@ -51,8 +51,9 @@ bool resize(const QString &window, int width, int height)
         .has_value();
 }
 
-// The "+" of the toolbar, at the right end of the 260-point sidebar column.
+// The "+" of the toolbar, at the right end of the 260-point sidebar column, and the bare toolbar left of it.
 const QPoint addButton(239, 39);
+const QPoint sidebarToolbar(150, 39);
 // Within the reader's text column, below the text.
 const QPoint readerPage(600, 600);
 
@@ -112,8 +113,9 @@ TEST(ThemeWindow, SymbolsAndTheReaderFollowTheDarkOrLightPalette)
     const QImage dark = screenshot(QStringLiteral("dark-reader.png"), *main);
     ASSERT_FALSE(dark.isNull());
     const auto [plusLightest, plusDarkest] = lightnessRange(dark, addButton, 8);
-    EXPECT_LT(plusDarkest, 0.35) << "the toolbar is dark";
+    EXPECT_LT(dark.pixelColor(sidebarToolbar).lightnessF(), 0.35) << "the toolbar is dark";
     EXPECT_GT(plusLightest, 0.7) << "the + is drawn light on it";
+    EXPECT_LT(plusDarkest, 0.35);
     EXPECT_LT(dark.pixelColor(readerPage).lightnessF(), 0.3) << "the reader's page is dark";
 
     ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("ctrl+comma")));
@@ -136,8 +138,9 @@ TEST(ThemeWindow, SymbolsAndTheReaderFollowTheDarkOrLightPalette)
     const QImage light = screenshot(QStringLiteral("light-library.png"), *lightMain);
     ASSERT_FALSE(light.isNull());
     const auto [lightPlusLightest, lightPlusDarkest] = lightnessRange(light, addButton, 8);
-    EXPECT_GT(lightPlusLightest, 0.8) << "the toolbar is light";
+    EXPECT_GT(light.pixelColor(sidebarToolbar).lightnessF(), 0.8) << "the toolbar is light";
     EXPECT_LT(lightPlusDarkest, 0.3) << "the + is drawn dark on it";
+    EXPECT_GT(lightPlusLightest, 0.8);
     ASSERT_TRUE(AppUnderTest::closeWindow(*lightMain));
     EXPECT_EQ(app.waitForExit(), 0) << app.output().toStdString();
 }
