@@ -41,6 +41,9 @@ TEST_P(FontSizeStepTest, StepsByOneWithinStrictBounds)
     settings.setFontSize(GetParam().before);
     decreaseFontSize(settings);
     EXPECT_DOUBLE_EQ(settings.fontSize(), GetParam().afterDecrease);
+
+    resetFontSize(settings);
+    EXPECT_DOUBLE_EQ(settings.fontSize(), Settings::defaultFontSize);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FontSizeStepTest,

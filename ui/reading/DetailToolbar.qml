@@ -22,6 +22,7 @@ ToolBar {
             icon.color: palette.buttonText
             ToolTip.visible: hovered
             ToolTip.text: "Favourite"
+            Accessible.name: "Favourite"
             onClicked: bar.backend.toggleFavorite()
         }
         ToolButton {
@@ -30,6 +31,7 @@ ToolBar {
             icon.color: palette.buttonText
             ToolTip.visible: hovered
             ToolTip.text: bar.backend.busy ? "Stop" : "Reload"
+            Accessible.name: ToolTip.text
             onClicked: bar.backend.busy ? bar.backend.stop() : bar.backend.reload()
         }
         ToolButton {
@@ -38,6 +40,7 @@ ToolBar {
             icon.color: palette.buttonText
             ToolTip.visible: hovered
             ToolTip.text: "Web page"
+            Accessible.name: "Web page"
             onClicked: bar.webViewToggled()
         }
         ToolButton {
@@ -48,6 +51,7 @@ ToolBar {
             icon.color: palette.buttonText
             ToolTip.visible: hovered
             ToolTip.text: "Share"
+            Accessible.name: "Share"
             onClicked: shareMenu.popup(this, 0, height)
 
             Menu {

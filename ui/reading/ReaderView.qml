@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Brevora.Common
 import Brevora.Reading
 
 // The summary as selectable styled text, with the in-text search field above it (Ctrl+F shows or
@@ -47,6 +48,7 @@ ColumnLayout {
                 objectName: "readerSearchField"
                 Layout.preferredWidth: 240
                 Layout.rightMargin: 8
+                Accessible.name: "Find in summary"
                 text: root.searchText
                 onTextEdited: root.searchText = text
             }
@@ -77,6 +79,9 @@ ColumnLayout {
             selectByMouse: true
             selectByKeyboard: true
             persistentSelection: true
+            activeFocusOnTab: true
+            Accessible.role: Accessible.StaticText
+            Accessible.name: "Summary"
             textFormat: TextEdit.RichText
             wrapMode: TextEdit.Wrap
             horizontalAlignment: TextEdit.AlignLeft
@@ -89,6 +94,12 @@ ColumnLayout {
             onLinkActivated: link => backend.openLink(link)
             // Only once the text edit is complete: completing it resets its document.
             Component.onCompleted: backend.textDocument = textDocument
+
+            FocusFrame {
+                parent: scroll
+                anchors.fill: parent
+                visible: textEdit.activeFocus
+            }
 
             HoverHandler {
                 cursorShape: textEdit.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Brevora.Common
 import Brevora.Settings
 
 // The key editor: the stored key shown masked; a new key is checked with the service before it is stored.
@@ -38,6 +39,9 @@ ColumnLayout {
             editor.showErrorAlert = false;
             keyField.forceActiveFocus();
         }
+        AcceptOnReturn {
+            dialog: errorAlert
+        }
         Label {
             text: editor.errorMessage
             textFormat: Text.PlainText
@@ -71,6 +75,7 @@ ColumnLayout {
             flat: true
             ToolTip.visible: hovered
             ToolTip.text: "Get a key"
+            Accessible.name: "Get a key"
             onClicked: editor.openKeyPage()
         }
     }
@@ -84,11 +89,13 @@ ColumnLayout {
         Button {
             objectName: "cancelButton"
             text: "Cancel"
+            Accessible.name: text
             onClicked: editor.cancel()
         }
         Button {
             objectName: "saveButton"
             text: "Save"
+            Accessible.name: text
             enabled: editor.canSave
             onClicked: editor.save()
         }

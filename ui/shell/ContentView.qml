@@ -32,6 +32,7 @@ SplitView {
                     icon.color: palette.buttonText
                     ToolTip.visible: hovered
                     ToolTip.text: "Add link"
+                    Accessible.name: "Add link"
                     onClicked: Commands.addLink()
                 }
             }
