@@ -25,6 +25,7 @@ Rectangle {
             flat: true
             checked: AppData.favouritesOnly
             icon.source: "image://symbol/star"
+            icon.color: palette.buttonText
             Accessible.name: "Favourites only"
             implicitWidth: 64
             onClicked: AppData.setSelectedFilter("star")

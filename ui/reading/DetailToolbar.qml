@@ -19,6 +19,7 @@ ToolBar {
         ToolButton {
             objectName: "favoriteButton"
             icon.source: "image://symbol/" + bar.backend.favoriteSymbol
+            icon.color: palette.buttonText
             ToolTip.visible: hovered
             ToolTip.text: "Favourite"
             Accessible.name: "Favourite"
@@ -27,6 +28,7 @@ ToolBar {
         ToolButton {
             objectName: "reloadButton"
             icon.source: "image://symbol/" + bar.backend.reloadSymbol
+            icon.color: palette.buttonText
             ToolTip.visible: hovered
             ToolTip.text: bar.backend.busy ? "Stop" : "Reload"
             Accessible.name: ToolTip.text
@@ -35,6 +37,7 @@ ToolBar {
         ToolButton {
             objectName: "webPageButton"
             icon.source: "image://symbol/sidebar.right"
+            icon.color: palette.buttonText
             ToolTip.visible: hovered
             ToolTip.text: "Web page"
             Accessible.name: "Web page"
@@ -45,6 +48,7 @@ ToolBar {
             text: "Share"
             display: AbstractButton.IconOnly
             icon.source: "image://symbol/square.and.arrow.up"
+            icon.color: palette.buttonText
             ToolTip.visible: hovered
             ToolTip.text: "Share"
             Accessible.name: "Share"

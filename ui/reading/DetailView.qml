@@ -57,6 +57,7 @@ Item {
                     content: backend.result
                     textFont: backend.settings.font
                     foregroundColor: backend.settings.foregroundColor
+                    theme: backend.settings.readerTheme
                     lineSpace: backend.settings.lineSpace
                     searchText: backend.searchText
                     onSearchTextChanged: backend.searchText = searchText

@@ -12,6 +12,7 @@ ColumnLayout {
     property string content
     property font textFont
     property color foregroundColor: "#374151"
+    property string theme
     property real lineSpace
     property string searchText
     readonly property bool showSearchBar: searchToggle.shown
@@ -29,6 +30,9 @@ ColumnLayout {
         content: root.content
         searchText: root.searchText
         lineSpace: root.lineSpace
+        theme: root.theme
+        userTextColor: root.foregroundColor
+        windowColor: root.palette.window
     }
 
     ToolBar {
@@ -59,7 +63,8 @@ ColumnLayout {
         contentWidth: availableWidth
         ScrollBar.vertical.policy: ScrollBar.AlwaysOn
         background: Rectangle {
-            color: "white"
+            objectName: "readerBackground"
+            color: backend.backgroundColor
         }
 
         TextEdit {
@@ -83,9 +88,9 @@ ColumnLayout {
             font.family: root.textFont.family
             font.pointSize: root.textFont.pointSize > 0 ? root.textFont.pointSize : 16
             font.weight: Font.Normal
-            color: root.foregroundColor
-            selectionColor: "#b3d7ff"
-            selectedTextColor: root.foregroundColor
+            color: backend.textColor
+            selectionColor: backend.selectionColor
+            selectedTextColor: backend.selectedTextColor
             onLinkActivated: link => backend.openLink(link)
             // Only once the text edit is complete: completing it resets its document.
             Component.onCompleted: backend.textDocument = textDocument

@@ -69,6 +69,7 @@ ColumnLayout {
         ToolButton {
             objectName: "apiKeyHelpButton"
             icon.source: "image://symbol/questionmark.circle"
+            icon.color: palette.buttonText
             icon.width: 20
             icon.height: 20
             flat: true

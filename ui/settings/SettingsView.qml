@@ -120,6 +120,21 @@ ScrollView {
                         onMoved: form.settings.lineSpace = value
                     }
                 }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    Label {
+                        text: "Reader Theme"
+                    }
+                    ComboBox {
+                        objectName: "readerThemePicker"
+                        Layout.fillWidth: true
+                        Accessible.name: "Reader Theme"
+                        model: form.readerThemes
+                        currentIndex: form.readerThemeIndex
+                        onActivated: index => form.setReaderTheme(index)
+                    }
+                }
             }
         }
 

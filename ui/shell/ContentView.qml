@@ -29,6 +29,7 @@ SplitView {
                 ToolButton {
                     objectName: "addLinkButton"
                     icon.source: "image://symbol/plus"
+                    icon.color: palette.buttonText
                     ToolTip.visible: hovered
                     ToolTip.text: "Add link"
                     Accessible.name: "Add link"
