@@ -4,10 +4,12 @@
 #include "base/TextBinding.h"
 #include "cli/CliOutput.h"
 #include "library/ArticleCache.h"
+#include "pipeline/CoreServices.h"
 #include "pipeline/LinkAddition.h"
 #include "pipeline/ReaderService.h"
 #include "settings/APIKeyFormat.h"
 #include "settings/APIKeyManager.h"
+#include "settings/APIKeyStore.h"
 #include "settings/Settings.h"
 
 namespace brevora::cli {
@@ -51,9 +53,9 @@ private:
     bool m_lineClosed = false;
 };
 
-QCoro::Task<bool> addLink(const QString &argument)
+QCoro::Task<bool> addLink(CoreServices &core, const QString &argument)
 {
-    ArticleCache &store = ArticleCache::shared();
+    ArticleCache &store = core.store();
     const Result<Article, LinkAdditionFailure> added =
         co_await addLinkToLibrary(LinkService::acceptedLink(argument), store);
     if (!added) {
@@ -66,7 +68,7 @@ QCoro::Task<bool> addLink(const QString &argument)
     const QString address = added.value().url;
 
     StreamedSummary summary;
-    const ReaderService service;
+    const ReaderService service = core.readerService();
     const ReadResult read = co_await service.readArticle(added.value(), summary.binding(), true);
     summary.finish();
     if (!read) {
@@ -93,13 +95,13 @@ QCoro::Task<bool> addLink(const QString &argument)
 }
 
 // Why no link can be read with the stored key and service address; none when they can be used.
-QCoro::Task<std::optional<QString>> serviceProblem()
+QCoro::Task<std::optional<QString>> serviceProblem(CoreServices &core)
 {
-    if (const Result<QUrl> address = Settings::instance().openAIBaseAddress(); !address) {
+    if (const Result<QUrl> address = core.settings().openAIBaseAddress(); !address) {
         co_return address.error().description + QStringLiteral(" Nothing was sent.");
     }
-    const QString key = co_await APIKeyStore::instance().currentKey();
-    if (const std::optional<Error> unread = APIKeyManager::instance().loadFailure()) {
+    const QString key = co_await core.keyStore().currentKey();
+    if (const std::optional<Error> unread = core.keys().loadFailure()) {
         co_return QStringLiteral("no key: ") + unread->description;
     }
     if (key.isEmpty()) {
@@ -116,20 +118,20 @@ QCoro::Task<std::optional<QString>> serviceProblem()
 
 } // namespace
 
-QCoro::Task<int> addLinks(QStringList links)
+QCoro::Task<int> addLinks(CoreServices &core, QStringList links)
 {
     // Nothing is fetched or sent for a library that could not keep the result.
-    if (const Status<> writable = ArticleCache::shared().checkWritable(); !writable) {
+    if (const Status<> writable = core.store().checkWritable(); !writable) {
         printError(writable.error().description);
         co_return 1;
     }
-    if (const std::optional<QString> problem = co_await serviceProblem()) {
+    if (const std::optional<QString> problem = co_await serviceProblem(core)) {
         printError(*problem);
         co_return 1;
     }
     bool everyLinkRead = true;
     for (const QString &link : std::as_const(links)) {
-        everyLinkRead = (co_await addLink(link)) && everyLinkRead;
+        everyLinkRead = (co_await addLink(core, link)) && everyLinkRead;
     }
     co_return everyLinkRead ? 0 : 1;
 }

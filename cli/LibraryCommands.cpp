@@ -12,9 +12,8 @@ namespace brevora::cli {
 
 namespace {
 
-Result<QList<Article>> liveArticles()
+Result<QList<Article>> liveArticles(ArticleCache &store)
 {
-    ArticleCache &store = ArticleCache::shared();
     const Result<QStringList> keys = store.readArticleKeys();
     if (!keys) {
         return keys.error();
@@ -34,9 +33,8 @@ Result<QList<Article>> liveArticles()
 
 // The article at the address as given, or as the library keeps it: percent-encoded and without a user name
 // or password, the way it was added.
-Result<std::optional<Article>> storedArticle(const QString &address)
+Result<std::optional<Article>> storedArticle(ArticleCache &store, const QString &address)
 {
-    ArticleCache &store = ArticleCache::shared();
     Result<std::optional<Article>> article = store.readArticle(address);
     if (!article || article.value()) {
         return article;
@@ -57,9 +55,9 @@ QString cell(QString text)
 
 } // namespace
 
-int listArticles(bool asJson)
+int listArticles(ArticleCache &store, bool asJson)
 {
-    const Result<QList<Article>> read = liveArticles();
+    const Result<QList<Article>> read = liveArticles(store);
     if (!read) {
         printError(read.error().description);
         return 1;
@@ -87,9 +85,9 @@ int listArticles(bool asJson)
     return 0;
 }
 
-int showArticle(const QString &address)
+int showArticle(ArticleCache &store, const QString &address)
 {
-    const Result<std::optional<Article>> read = storedArticle(address);
+    const Result<std::optional<Article>> read = storedArticle(store, address);
     if (!read) {
         printError(read.error().description);
         return 1;

@@ -3,6 +3,7 @@
 #include "base/ConsoleSink.h"
 #include "cli/CliOutput.h"
 #include "llm/ChatServiceClient.h"
+#include "pipeline/CoreServices.h"
 #include "settings/APIKeyFormat.h"
 #include "settings/APIKeyManager.h"
 #include "settings/Settings.h"
@@ -61,7 +62,7 @@ QString readKeyLine()
 
 } // namespace
 
-QCoro::Task<int> setKey()
+QCoro::Task<int> setKey(CoreServices &core)
 {
     const Result<QString> typed = APIKeyFormat::fromTyped(readKeyLine());
     if (!typed) {
@@ -71,7 +72,8 @@ QCoro::Task<int> setKey()
     const QString &key = typed.value();
     // The key goes to the service only when it can be stored afterwards and only to the address the
     // user chose.
-    if (const Result<QUrl> address = Settings::instance().openAIBaseAddress(); !address) {
+    const Result<QUrl> address = core.settings().openAIBaseAddress();
+    if (!address) {
         printError(QStringLiteral("the key was not stored and not sent anywhere: ") +
                    address.error().description);
         co_return 1;
@@ -81,15 +83,16 @@ QCoro::Task<int> setKey()
                    writable.error().description);
         co_return 1;
     }
-    ChatServiceClient client(key);
+    ChatServiceClient client(key, address);
     const Status<> checked = co_await client.listModels();
     if (!checked) {
         printError(QStringLiteral("the key was not stored: the service did not accept it: ") +
                    checked.error().description);
         co_return 1;
     }
-    co_await APIKeyManager::instance().whenLoaded();
-    if (!co_await APIKeyManager::instance().saveAPIKey(key)) {
+    APIKeyManager &keys = core.keys();
+    co_await keys.whenLoaded();
+    if (!co_await keys.saveAPIKey(key)) {
         printError(QStringLiteral("the key was accepted but the keychain could not store it"));
         co_return 1;
     }

@@ -3,6 +3,7 @@
 #include "cli/CliOutput.h"
 #include "cli/LibraryCommands.h"
 #include "cli/SetKeyCommand.h"
+#include "pipeline/CoreServices.h"
 #include "platform/AppInfo.h"
 #include "platform/WebEngineProcess.h"
 
@@ -82,42 +83,45 @@ struct Command
 {
     QString help;
     std::function<std::optional<QString>(const QStringList &)> argumentProblem;
-    std::function<QCoro::Task<int>(QStringList)> run;
+    std::function<QCoro::Task<int>(CoreServices &, QStringList)> run;
 };
 
 std::optional<Command> command(const QString &name)
 {
     if (name == QLatin1String("add")) {
-        return Command{addHelp,
-                       [](const QStringList &arguments) -> std::optional<QString> {
-                           if (arguments.isEmpty()) {
-                               return QStringLiteral("add needs at least one URL");
-                           }
-                           return std::nullopt;
-                       },
-                       [](QStringList arguments) { return addLinks(std::move(arguments)); }};
-    }
-    if (name == QLatin1String("list")) {
         return Command{
-            listHelp,
+            addHelp,
             [](const QStringList &arguments) -> std::optional<QString> {
-                if (arguments.isEmpty() || arguments == QStringList{QStringLiteral("--json")}) {
-                    return std::nullopt;
-                }
-                return QStringLiteral("list takes only --json");
-            },
-            [](QStringList arguments) -> QCoro::Task<int> { co_return listArticles(!arguments.isEmpty()); }};
-    }
-    if (name == QLatin1String("show")) {
-        return Command{
-            showHelp,
-            [](const QStringList &arguments) -> std::optional<QString> {
-                if (arguments.size() != 1) {
-                    return QStringLiteral("show takes one URL");
+                if (arguments.isEmpty()) {
+                    return QStringLiteral("add needs at least one URL");
                 }
                 return std::nullopt;
             },
-            [](QStringList arguments) -> QCoro::Task<int> { co_return showArticle(arguments.first()); }};
+            [](CoreServices &core, QStringList arguments) { return addLinks(core, std::move(arguments)); }};
+    }
+    if (name == QLatin1String("list")) {
+        return Command{listHelp,
+                       [](const QStringList &arguments) -> std::optional<QString> {
+                           if (arguments.isEmpty() || arguments == QStringList{QStringLiteral("--json")}) {
+                               return std::nullopt;
+                           }
+                           return QStringLiteral("list takes only --json");
+                       },
+                       [](CoreServices &core, QStringList arguments) -> QCoro::Task<int> {
+                           co_return listArticles(core.store(), !arguments.isEmpty());
+                       }};
+    }
+    if (name == QLatin1String("show")) {
+        return Command{showHelp,
+                       [](const QStringList &arguments) -> std::optional<QString> {
+                           if (arguments.size() != 1) {
+                               return QStringLiteral("show takes one URL");
+                           }
+                           return std::nullopt;
+                       },
+                       [](CoreServices &core, QStringList arguments) -> QCoro::Task<int> {
+                           co_return showArticle(core.store(), arguments.first());
+                       }};
     }
     if (name == QLatin1String("set-key")) {
         return Command{setKeyHelp,
@@ -128,7 +132,7 @@ std::optional<Command> command(const QString &name)
                            }
                            return std::nullopt;
                        },
-                       [](QStringList) { return setKey(); }};
+                       [](CoreServices &core, QStringList) { return setKey(core); }};
     }
     return std::nullopt;
 }
@@ -170,9 +174,11 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QString::fromLatin1(appName));
     platform::prepareWebEngineProcess();
     QGuiApplication application(argc, argv);
+    // Each part is made when the command first needs it: listing the library never opens the keyring.
+    CoreServices core;
 
     int status = 1;
-    QCoro::waitFor([&]() -> QCoro::Task<> { status = co_await chosen->run(std::move(arguments)); }());
+    QCoro::waitFor([&]() -> QCoro::Task<> { status = co_await chosen->run(core, std::move(arguments)); }());
     // Pages dropped by the last read are released before the engine shuts down.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return status;

@@ -5,8 +5,6 @@
 #include "library/ArticleSchema.h"
 #include "library/DatabaseLog.h"
 #include "platform/AppInfo.h"
-#include "platform/CacheFolder.h"
-#include "platform/DocumentsFolder.h"
 #include "settings/SyncContainer.h"
 
 #include <QCoreApplication>
@@ -65,20 +63,6 @@ Status<> runWith(SqliteConnection &db, const QString &sql, const std::function<v
 }
 
 } // namespace
-
-ArticleCache &ArticleCache::shared()
-{
-    static ArticleCache *store = [] {
-        auto *created = new ArticleCache(platform::documentsFolder(), &platform::SyncContainer::instance(),
-                                         platform::cachesFolder());
-        if (QCoreApplication::instance() != nullptr) {
-            QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, created,
-                             &ArticleCache::finishListing);
-        }
-        return created;
-    }();
-    return *store;
-}
 
 ArticleCache::ArticleCache(QString documentsFolder, platform::SyncContainer *container, QString listingFolder,
                            QObject *parent)

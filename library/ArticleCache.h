@@ -36,9 +36,6 @@ public:
     // The container this store uses in the sync folder.
     static const QString identifier;
 
-    // The one store of the process, created on first use.
-    static ArticleCache &shared();
-
     // Where the groupings were last read from as a whole.
     enum class IndexSource
     {
@@ -182,13 +179,6 @@ private:
     std::atomic<bool> m_listingWriteFailed = false;
     // Last, so that a write still waiting finishes while everything it reads is there.
     std::unique_ptr<DeferredTask> m_listingWriter;
-};
-
-// The handle through which a reading pipeline reaches the one shared store.
-class ArticleCacheManager
-{
-public:
-    ArticleCache &cache = ArticleCache::shared();
 };
 
 } // namespace brevora

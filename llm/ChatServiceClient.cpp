@@ -6,7 +6,6 @@
 #include "base/HttpFetch.h"
 #include "base/NetworkAccess.h"
 #include "settings/APIKeyFormat.h"
-#include "settings/Settings.h"
 
 #include <QHostAddress>
 #include <QJsonArray>
@@ -36,8 +35,8 @@ QString serviceErrorMessage(const QByteArray &body)
 
 } // namespace
 
-ChatServiceClient::ChatServiceClient(QString apiKey)
-    : ChatServiceClient(std::move(apiKey), Settings::instance().openAIBaseAddress())
+ChatServiceClient::ChatServiceClient(const ModelEndpoint &endpoint)
+    : ChatServiceClient(endpoint.key, endpoint.baseAddress)
 {}
 
 ChatServiceClient::ChatServiceClient(QString apiKey, Result<QUrl> baseUrl) : m_apiKey(std::move(apiKey))
@@ -87,9 +86,8 @@ Result<QNetworkRequest> ChatServiceClient::prepareRequest(const QString &path) c
         return Error{QStringLiteral("The chat service address \"%1\" is not an http or https address.")
                          .arg(shownAddress())};
     }
-    if (!APIKeyFormat::isSendable(m_apiKey)) {
-        return Error{QStringLiteral("The API key holds a line break or another control character, so it "
-                                    "cannot be sent; store the key again.")};
+    if (const Status<> sendable = APIKeyFormat::checkSendable(m_apiKey); !sendable) {
+        return sendable.error();
     }
     if (scheme == QLatin1String("http") && !isLoopbackHost(url.host())) {
         return Error{

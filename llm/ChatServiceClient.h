@@ -5,6 +5,7 @@
 #include "llm/ChatCompletion.h"
 #include "llm/ChatRequest.h"
 #include "llm/ChatStreamPiece.h"
+#include "llm/ModelEndpoint.h"
 
 #include <QString>
 #include <QUrl>
@@ -32,8 +33,8 @@ public:
     static inline const QString chatCompletionsPath = QStringLiteral("/v1/chat/completions");
     static inline const QString modelsPath = QStringLiteral("/v1/models");
 
-    // Uses the service address of the shared settings.
-    explicit ChatServiceClient(QString apiKey);
+    // The endpoint's service with its key; its model is the caller's to put into each request.
+    explicit ChatServiceClient(const ModelEndpoint &endpoint);
     // Without a base address (an error saying why) every request fails with that error and nothing is
     // sent.
     ChatServiceClient(QString apiKey, Result<QUrl> baseUrl);

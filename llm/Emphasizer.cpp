@@ -1,20 +1,16 @@
 #include "llm/Emphasizer.h"
 
 #include "llm/ChatStore.h"
-#include "settings/APIKeyManager.h"
-#include "settings/Settings.h"
 
 namespace brevora {
 
-QCoro::Task<Status<>> Emphasizer::emphasize(QString text, TextBinding output) const
+QCoro::Task<Status<>> Emphasizer::emphasize(QString text, ModelEndpoint endpoint, TextBinding output) const
 {
-    const QString key = co_await APIKeyStore::instance().currentKey();
-    ChatStore store(std::make_unique<ChatServiceClient>(key));
-    const QString model = Settings::instance().openAIModel();
+    ChatStore store(std::make_unique<ChatServiceClient>(endpoint));
     QList<Message> messages{Message::make(ChatRole::assistant, std::move(text)),
                             Message::make(ChatRole::user, instruction)};
     QString answer;
-    co_await store.sendMessages(std::move(messages), model, TextBinding::over(answer));
+    co_await store.sendMessages(std::move(messages), std::move(endpoint.model), TextBinding::over(answer));
     output.set(answer);
     if (store.error()) {
         co_return *store.error();

@@ -2,6 +2,7 @@
 
 #include "base/Result.h"
 #include "base/TextBinding.h"
+#include "llm/ModelEndpoint.h"
 
 #include <QString>
 
@@ -24,7 +25,8 @@ public:
         "~ "
         "20% words should be highlighted.\n");
 
-    QCoro::Task<Status<>> emphasize(QString text, TextBinding output) const;
+    // Asks the endpoint's service and model.
+    QCoro::Task<Status<>> emphasize(QString text, ModelEndpoint endpoint, TextBinding output) const;
 };
 
 } // namespace brevora

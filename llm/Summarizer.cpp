@@ -1,8 +1,6 @@
 #include "llm/Summarizer.h"
 
 #include "llm/ChatStore.h"
-#include "settings/APIKeyManager.h"
-#include "settings/Settings.h"
 #include "text/LanguageDetection.h"
 
 #include <QLoggingCategory>
@@ -92,12 +90,10 @@ QString Summarizer::articleForModel(const QString &text, int maxCharacters)
     return cut;
 }
 
-QCoro::Task<Status<>> Summarizer::summarize(QString text, TextBinding output) const
+QCoro::Task<Status<>> Summarizer::summarize(QString text, ModelEndpoint endpoint, TextBinding output) const
 {
-    const QString key = co_await APIKeyStore::instance().currentKey();
-    ChatStore store(std::make_unique<ChatServiceClient>(key));
-    const QString model = Settings::instance().openAIModel();
-    const int maxCharacters = Settings::instance().maxArticleCharacters();
+    ChatStore store(std::make_unique<ChatServiceClient>(endpoint));
+    const int maxCharacters = m_maxCharacters;
     if (text.size() > maxCharacters) {
         text = articleForModel(text, maxCharacters);
         qCInfo(summarizerLog,
@@ -107,7 +103,8 @@ QCoro::Task<Status<>> Summarizer::summarize(QString text, TextBinding output) co
     }
     const QString language =
         detectLanguageName(leadingCharacters(text, languageSampleLength)).value_or(fallbackLanguage);
-    co_await store.summarizeText(std::move(text), makeSummaryPrompt(language), model, std::move(output));
+    co_await store.summarizeText(std::move(text), makeSummaryPrompt(language), std::move(endpoint.model),
+                                 std::move(output));
     if (store.error()) {
         co_return *store.error();
     }

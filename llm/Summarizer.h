@@ -2,6 +2,7 @@
 
 #include "base/Result.h"
 #include "base/TextBinding.h"
+#include "llm/ModelEndpoint.h"
 
 #include <QString>
 
@@ -18,9 +19,12 @@ public:
     static constexpr int languageSampleLength = 2000;
     static inline const QString fallbackLanguage = QStringLiteral("English");
 
-    // The output keeps the text it held when the call began, followed by the summary received so far;
-    // on failure it keeps whatever had arrived.
-    QCoro::Task<Status<>> summarize(QString text, TextBinding output) const;
+    // Sends at most maxCharacters of an article (articleForModel).
+    explicit Summarizer(int maxCharacters) : m_maxCharacters(maxCharacters) {}
+
+    // Asks the endpoint's service and model. The output keeps the text it held when the call began,
+    // followed by the summary received so far; on failure it keeps whatever had arrived.
+    QCoro::Task<Status<>> summarize(QString text, ModelEndpoint endpoint, TextBinding output) const;
 
     static QString makeSummaryPrompt(const QString &languageName);
     // The part of an article the model is sent: all of it when it has at most maxCharacters UTF-16
@@ -29,6 +33,9 @@ public:
     static QString articleForModel(const QString &text, int maxCharacters);
     // The first count grapheme clusters of text (all of it when shorter).
     static QString leadingCharacters(const QString &text, int count);
+
+private:
+    int m_maxCharacters;
 };
 
 } // namespace brevora

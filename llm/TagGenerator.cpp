@@ -33,20 +33,20 @@ QString TagGenerator::makeUserPrompt(const QString &text)
            QStringLiteral("'.\n\nTags:");
 }
 
-QCoro::Task<QStringList> TagGenerator::generateTags(QString text, QString model, QString apiKey,
+QCoro::Task<QStringList> TagGenerator::generateTags(QString text, ModelEndpoint endpoint,
                                                     double temperature) const
 {
-    co_return (co_await requestTags(std::move(text), std::move(model), std::move(apiKey), temperature))
+    co_return (co_await requestTags(std::move(text), std::move(endpoint), temperature))
         .valueOr(QStringList{});
 }
 
-QCoro::Task<Result<QStringList>> TagGenerator::requestTags(QString text, QString model, QString apiKey,
+QCoro::Task<Result<QStringList>> TagGenerator::requestTags(QString text, ModelEndpoint endpoint,
                                                            double temperature) const
 {
-    ChatServiceClient client(std::move(apiKey));
+    ChatServiceClient client(endpoint);
     ChatRequest request;
     request.messages = {{ChatRole::system, systemPrompt}, {ChatRole::user, makeUserPrompt(text)}};
-    request.model = std::move(model);
+    request.model = std::move(endpoint.model);
     request.temperature = temperature;
     const Result<ChatCompletion> answer = co_await client.completeChat(std::move(request));
     if (!answer) {

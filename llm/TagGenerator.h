@@ -2,6 +2,7 @@
 
 #include "base/Result.h"
 #include "llm/ChatCompletion.h"
+#include "llm/ModelEndpoint.h"
 
 #include <QStringList>
 
@@ -27,12 +28,11 @@ public:
 
     static QString makeUserPrompt(const QString &text);
 
-    // Never fails: any failure gives an empty list.
-    QCoro::Task<QStringList> generateTags(QString text, QString model, QString apiKey,
-                                          double temperature) const;
+    // Asks the endpoint's service and model. Never fails: any failure gives an empty list.
+    QCoro::Task<QStringList> generateTags(QString text, ModelEndpoint endpoint, double temperature) const;
     // The same, but a failure of the service is kept as an error; an answer that is not a list of
     // tags is still the empty list.
-    QCoro::Task<Result<QStringList>> requestTags(QString text, QString model, QString apiKey,
+    QCoro::Task<Result<QStringList>> requestTags(QString text, ModelEndpoint endpoint,
                                                  double temperature) const;
 };
 

@@ -2,8 +2,6 @@
 
 #include "llm/ChatServiceClient.h"
 #include "llm/Message.h"
-#include "settings/APIKeyManager.h"
-#include "settings/Settings.h"
 
 namespace brevora {
 
@@ -22,19 +20,19 @@ QString TextCategorizer::makeCategorizerPrompt(const QString &text) const
            text + QLatin1Char('\n');
 }
 
-QCoro::Task<CategoryResult> TextCategorizer::categorize(QString text) const
+QCoro::Task<CategoryResult> TextCategorizer::categorize(QString text, ModelEndpoint endpoint) const
 {
-    co_return (co_await requestCategory(std::move(text))).valueOr(CategoryResult{});
+    co_return (co_await requestCategory(std::move(text), std::move(endpoint))).valueOr(CategoryResult{});
 }
 
-QCoro::Task<Result<CategoryResult>> TextCategorizer::requestCategory(QString text) const
+QCoro::Task<Result<CategoryResult>> TextCategorizer::requestCategory(QString text,
+                                                                     ModelEndpoint endpoint) const
 {
     const Message message = Message::make(ChatRole::user, makeCategorizerPrompt(text));
-    const QString key = co_await APIKeyStore::instance().currentKey();
-    ChatServiceClient client(key);
+    ChatServiceClient client(endpoint);
     ChatRequest request;
     request.messages = {{message.role, message.content}};
-    request.model = Settings::instance().openAIModel();
+    request.model = std::move(endpoint.model);
     request.temperature = temperature;
     request.jsonObjectResponse = true;
     const Result<ChatCompletion> answer = co_await client.completeChat(std::move(request));

@@ -3,6 +3,7 @@
 #include "base/Result.h"
 #include "library/Taxonomy.h"
 #include "llm/CategoryResult.h"
+#include "llm/ModelEndpoint.h"
 
 #include <QStringList>
 
@@ -20,11 +21,12 @@ public:
     const QStringList subcategories = subcategoryList();
 
     QString makeCategorizerPrompt(const QString &text) const;
-    // Never fails: any failure (transport, service, an answer that does not decode) gives two empty names.
-    QCoro::Task<CategoryResult> categorize(QString text) const;
+    // Asks the endpoint's service and model. Never fails: any failure (transport, service, an answer
+    // that does not decode) gives two empty names.
+    QCoro::Task<CategoryResult> categorize(QString text, ModelEndpoint endpoint) const;
     // The same, but a failure of the service is kept as an error; an answer that does not decode is
     // still two empty names.
-    QCoro::Task<Result<CategoryResult>> requestCategory(QString text) const;
+    QCoro::Task<Result<CategoryResult>> requestCategory(QString text, ModelEndpoint endpoint) const;
 };
 
 } // namespace brevora

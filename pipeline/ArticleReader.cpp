@@ -4,19 +4,19 @@
 
 namespace brevora {
 
-ArticleReader::ArticleReader(Summarizer summarizer, Emphasizer emphasizer, ArticleCacheManager cacheManager)
-    : summarizer(summarizer), emphasizer(emphasizer), cacheManager(cacheManager)
+ArticleReader::ArticleReader(ArticleCache &store, Summarizer summarizer)
+    : m_store(&store), m_summarizer(summarizer)
 {}
 
 QCoro::Task<Status<>> ArticleReader::readAndSummarize(Article &article, QString address,
-                                                      TextBinding result) const
+                                                      ModelEndpoint endpoint, TextBinding result) const
 {
-    const Status<> summarized = co_await summarizer.summarize(article.article, result);
+    const Status<> summarized = co_await m_summarizer.summarize(article.article, std::move(endpoint), result);
     if (!summarized) {
         co_return summarized;
     }
     article.summary = headedSummary(article.title, result.get());
-    co_await saveArticleInBackground(cacheManager.cache, address, article, ArticleField::summary);
+    co_await saveArticleInBackground(*m_store, address, article, ArticleField::summary);
     co_return Done{};
 }
 

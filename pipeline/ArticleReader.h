@@ -3,8 +3,7 @@
 #include "base/Result.h"
 #include "base/TextBinding.h"
 #include "library/Article.h"
-#include "library/ArticleCache.h"
-#include "llm/Emphasizer.h"
+#include "llm/ModelEndpoint.h"
 #include "llm/Summarizer.h"
 
 #include <QCoro/QCoroTask>
@@ -12,27 +11,29 @@
 
 namespace brevora {
 
+class ArticleCache;
+
 // The summary stage of a reading run: streams a summary of the article's text into the caller's text,
 // then stores it under the article's title in bold. Keeps no state between calls; copies are cheap and
-// reach the same shared store.
+// reach the same store, which must outlive them.
 class ArticleReader
 {
 public:
-    ArticleReader() = default;
-    ArticleReader(Summarizer summarizer, Emphasizer emphasizer, ArticleCacheManager cacheManager);
+    ArticleReader(ArticleCache &store, Summarizer summarizer);
 
-    Summarizer summarizer;
-    Emphasizer emphasizer;
-    ArticleCacheManager cacheManager;
-
-    // Fails with the summarizer's error, leaving the record and the store as they were. On success the
-    // record's summary is the headed summary, and the store holds it under the address (the record whole
-    // when the address has no live row).
+    // Asks the endpoint's service. Fails with the summarizer's error, leaving the record and the store as
+    // they were. On success the record's summary is the headed summary, and the store holds it under the
+    // address (the record whole when the address has no live row).
     // The record must outlive the call.
-    QCoro::Task<Status<>> readAndSummarize(Article &article, QString address, TextBinding result) const;
+    QCoro::Task<Status<>> readAndSummarize(Article &article, QString address, ModelEndpoint endpoint,
+                                           TextBinding result) const;
 
     // "**title**" and two line breaks before the summary; the summary alone when there is no title.
     static QString headedSummary(const QString &title, const QString &summary);
+
+private:
+    ArticleCache *m_store;
+    Summarizer m_summarizer;
 };
 
 } // namespace brevora

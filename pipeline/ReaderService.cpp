@@ -5,12 +5,14 @@
 #include "acquire/YouTubeLink.h"
 #include "acquire/YouTubeTranscript.h"
 #include "base/ConsoleSink.h"
+#include "library/ArticleCache.h"
 #include "llm/Emphasizer.h"
 #include "llm/TagGenerator.h"
 #include "llm/TextCategorizer.h"
+#include "pipeline/ArticleReader.h"
 #include "pipeline/BackgroundWork.h"
 #include "pipeline/ReaderLog.h"
-#include "settings/APIKeyManager.h"
+#include "settings/Settings.h"
 
 #include <memory>
 
@@ -24,8 +26,26 @@ struct DeleteLater
     void operator()(QObject *object) const { object->deleteLater(); }
 };
 
-QCoro::Task<ReadResult> readWithOwnCopies(ReaderService service, Article article, TextBinding result,
-                                          bool force)
+} // namespace
+
+ReaderService::ReaderService(ArticleCache &store, const Settings &settings, APIKeyStore &keys)
+    : m_store(&store), m_settings(&settings), m_keys(&keys)
+{}
+
+QCoro::Task<ReadResult> ReaderService::readArticle(Article article, TextBinding result, bool force) const
+{
+    return readWithOwnCopies(*this, std::move(article), std::nullopt, std::move(result), force);
+}
+
+QCoro::Task<ReadResult> ReaderService::readArticle(Article article, Result<ModelEndpoint> endpoint,
+                                                   TextBinding result, bool force) const
+{
+    return readWithOwnCopies(*this, std::move(article), std::move(endpoint), std::move(result), force);
+}
+
+QCoro::Task<ReadResult> ReaderService::readWithOwnCopies(ReaderService service, Article article,
+                                                         std::optional<Result<ModelEndpoint>> endpoint,
+                                                         TextBinding result, bool force)
 {
     // The read keeps its own text: the stages read back what they wrote (the summary to store), and the
     // caller's object may be gone, or written by another read, before this one ends.
@@ -35,21 +55,17 @@ QCoro::Task<ReadResult> readWithOwnCopies(ReaderService service, Article article
                                    shown = value;
                                    result.set(value);
                                });
+    // Worked out before the first step, so every stage asks what was set when the read began.
+    if (endpoint) {
+        service.m_endpoint = std::move(*endpoint);
+    } else {
+        service.m_endpoint = co_await ModelEndpoint::resolve(*service.m_settings, *service.m_keys);
+    }
+    service.m_maxArticleCharacters = service.m_settings->maxArticleCharacters();
     if (isYouTubeLink(article.url)) {
         co_return co_await service.readVideo(article.url, mirrored, force);
     }
     co_return co_await service.readWebPage(article.url, mirrored, force);
-}
-
-} // namespace
-
-ReaderService::ReaderService(ArticleCacheManager cacheManager, ArticleReader reader)
-    : cacheManager(cacheManager), reader(std::move(reader))
-{}
-
-QCoro::Task<ReadResult> ReaderService::readArticle(Article article, TextBinding result, bool force) const
-{
-    return readWithOwnCopies(*this, std::move(article), std::move(result), force);
 }
 
 QCoro::Task<ReadResult> ReaderService::readVideo(QString address, TextBinding result, bool force) const
@@ -92,7 +108,7 @@ QCoro::Task<ReadResult> ReaderService::readWebPage(QString address, TextBinding 
 QCoro::Task<ReadResult> ReaderService::processContent(QString title, QString text, QString address,
                                                       TextBinding result, bool force) const
 {
-    std::optional<Article> stored = co_await findArticleInBackground(cacheManager.cache, address);
+    std::optional<Article> stored = co_await findArticleInBackground(*m_store, address);
     if (stored && !force) {
         fillMissingTitle(*stored, title, address);
         const Status<ReadError> shown = co_await showStoredArticle(std::move(*stored), address, result);
@@ -110,7 +126,7 @@ void ReaderService::fillMissingTitle(Article &stored, const QString &title, cons
         return;
     }
     stored.title = title;
-    cacheManager.cache.saveArticle(address, stored, ArticleField::title);
+    m_store->saveArticle(address, stored, ArticleField::title);
 }
 
 QCoro::Task<Status<ReadError>> ReaderService::showStoredArticle(Article stored, QString address,
@@ -123,11 +139,7 @@ QCoro::Task<Status<ReadError>> ReaderService::showStoredArticle(Article stored, 
     if (stored.article.isEmpty()) {
         co_return Done{};
     }
-    const Status<> summarized = co_await reader.readAndSummarize(stored, address, result);
-    if (!summarized) {
-        co_return ReadError{ReadStep::summary, summarized.error().description};
-    }
-    co_return co_await emphasizeAndStore(stored, address, result);
+    co_return co_await summarizeAndEmphasize(stored, address, result);
 }
 
 QCoro::Task<ReadResult> ReaderService::runFreshPipeline(QString title, QString text, QString address,
@@ -139,15 +151,11 @@ QCoro::Task<ReadResult> ReaderService::runFreshPipeline(QString title, QString t
     record.url = address;
     record.title = std::move(title);
     record.article = std::move(text);
-    co_await saveArticleInBackground(cacheManager.cache, address, record, readArticleFields);
+    co_await saveArticleInBackground(*m_store, address, record, readArticleFields);
 
-    const Status<> summarized = co_await reader.readAndSummarize(record, address, result);
+    const Status<ReadError> summarized = co_await summarizeAndEmphasize(record, address, result);
     if (!summarized) {
-        co_return ReadError{ReadStep::summary, summarized.error().description};
-    }
-    const Status<ReadError> emphasized = co_await emphasizeAndStore(record, address, result);
-    if (!emphasized) {
-        co_return emphasized.error();
+        co_return summarized.error();
     }
     ReadOutcome outcome;
     const std::optional<ReadError> uncategorized = co_await categorizeArticle(record);
@@ -160,15 +168,32 @@ QCoro::Task<ReadResult> ReaderService::runFreshPipeline(QString title, QString t
     co_return outcome;
 }
 
+QCoro::Task<Status<ReadError>> ReaderService::summarizeAndEmphasize(Article &record, QString address,
+                                                                    TextBinding result) const
+{
+    // Without an endpoint the summary is the first request that cannot be sent.
+    if (!m_endpoint) {
+        co_return ReadError{ReadStep::summary, m_endpoint.error().description};
+    }
+    const ModelEndpoint &endpoint = m_endpoint.value();
+    const ArticleReader reader(*m_store, Summarizer(m_maxArticleCharacters));
+    const Status<> summarized = co_await reader.readAndSummarize(record, address, endpoint, result);
+    if (!summarized) {
+        co_return ReadError{ReadStep::summary, summarized.error().description};
+    }
+    co_return co_await emphasizeAndStore(record, address, endpoint, result);
+}
+
 QCoro::Task<Status<ReadError>> ReaderService::emphasizeAndStore(Article &record, QString address,
+                                                                ModelEndpoint endpoint,
                                                                 TextBinding result) const
 {
-    const Status<> emphasized = co_await Emphasizer().emphasize(record.summary, result);
+    const Status<> emphasized = co_await Emphasizer().emphasize(record.summary, std::move(endpoint), result);
     if (!emphasized) {
         co_return ReadError{ReadStep::highlighting, emphasized.error().description};
     }
     record.summary = result.get();
-    co_await saveArticleInBackground(cacheManager.cache, address, record, ArticleField::summary);
+    co_await saveArticleInBackground(*m_store, address, record, ArticleField::summary);
     co_return Done{};
 }
 
@@ -176,7 +201,7 @@ QCoro::Task<std::optional<ReadError>> ReaderService::categorizeArticle(Article &
 {
     const TextCategorizer categorizer;
     const QString sample = Summarizer::leadingCharacters(record.summary, categorySampleLength);
-    const Result<CategoryResult> answer = co_await categorizer.requestCategory(sample);
+    const Result<CategoryResult> answer = co_await categorizer.requestCategory(sample, m_endpoint.value());
     if (!answer) {
         co_return ReadError{ReadStep::category, answer.error().description};
     }
@@ -185,7 +210,7 @@ QCoro::Task<std::optional<ReadError>> ReaderService::categorizeArticle(Article &
     }
     // The subcategory is not kept: the record's stays as it was.
     record.category = answer.value().category;
-    co_await saveArticleInBackground(cacheManager.cache, record.url, record, ArticleField::category);
+    co_await saveArticleInBackground(*m_store, record.url, record, ArticleField::category);
     co_return std::nullopt;
 }
 
@@ -193,11 +218,12 @@ QCoro::Task<std::optional<ReadError>> ReaderService::tagArticle(Article &record)
 {
     const QString text =
         isYouTubeLink(record.url) ? record.title + QLatin1Char('\n') + record.article : record.url;
-    const QString key = co_await APIKeyStore::instance().currentKey();
-    const Result<QStringList> tags = co_await TagGenerator().requestTags(text, tagModel, key, tagTemperature);
+    // The tag model is fixed; the service and key are the read's.
+    const Result<QStringList> tags =
+        co_await TagGenerator().requestTags(text, m_endpoint.value().withModel(tagModel), tagTemperature);
     record.tags = tags.valueOr({});
     ConsoleSink::log(tagsLine(record.tags));
-    co_await saveArticleInBackground(cacheManager.cache, record.url, record, ArticleField::tags);
+    co_await saveArticleInBackground(*m_store, record.url, record, ArticleField::tags);
     if (!tags) {
         co_return ReadError{ReadStep::tags, tags.error().description};
     }

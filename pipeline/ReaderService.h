@@ -3,8 +3,7 @@
 #include "base/Result.h"
 #include "base/TextBinding.h"
 #include "library/Article.h"
-#include "library/ArticleCache.h"
-#include "pipeline/ArticleReader.h"
+#include "llm/ModelEndpoint.h"
 #include "pipeline/ReadOutcome.h"
 
 #include <QCoro/QCoroTask>
@@ -13,6 +12,10 @@
 #include <optional>
 
 namespace brevora {
+
+class APIKeyStore;
+class ArticleCache;
+class Settings;
 
 // Turns one link into a stored, summarized, emphasized, categorized and tagged article, writing the row
 // after each stage and showing the text in the caller's binding while it works. Keeps no state between
@@ -25,19 +28,32 @@ public:
     static constexpr double tagTemperature = 0.01;
     static constexpr int categorySampleLength = 500;
 
-    ReaderService() = default;
-    ReaderService(ArticleCacheManager cacheManager, ArticleReader reader);
-
-    ArticleCacheManager cacheManager;
-    ArticleReader reader;
+    // Reads into the store with the model service the settings and the key store name; all three must
+    // outlive every read started here.
+    ReaderService(ArticleCache &store, const Settings &settings, APIKeyStore &keys);
 
     // Reads the article's url (a video's transcript or a web page) and, with force set or when the
-    // address is not stored yet, runs the model stages. The read works on its own copy of this service
-    // and of its text, so it runs to the end after the caller, the service and the binding's owner are
-    // gone; the binding sees every write while its owner lives.
+    // address is not stored yet, runs the model stages. Each read works out its model endpoint once, as
+    // it starts, and every stage of it asks that endpoint. The read works on its own copy of this
+    // service and of its text, so it runs to the end after the caller, the service and the binding's
+    // owner are gone; the binding sees every write while its owner lives.
     QCoro::Task<ReadResult> readArticle(Article article, TextBinding result, bool force) const;
+    // The same with the endpoint the caller worked out, or why there is none: then the summary step
+    // fails with that error when the read needs the model.
+    QCoro::Task<ReadResult> readArticle(Article article, Result<ModelEndpoint> endpoint, TextBinding result,
+                                        bool force) const;
 
-    // The steps of a read. They run on this service, which the caller keeps alive until they end.
+    // The line written after tagging: tags = ["a", "b"].
+    static QString tagsLine(const QStringList &tags);
+
+private:
+    // A read on its own copy of the service, which holds what the read works out as it starts: the given
+    // endpoint, or else the one the settings and the key store name.
+    static QCoro::Task<ReadResult> readWithOwnCopies(ReaderService service, Article article,
+                                                     std::optional<Result<ModelEndpoint>> endpoint,
+                                                     TextBinding result, bool force);
+
+    // The steps of a read. They run on the copy of the service the read works on.
     QCoro::Task<ReadResult> readVideo(QString address, TextBinding result, bool force) const;
     QCoro::Task<ReadResult> readWebPage(QString address, TextBinding result, bool force) const;
     QCoro::Task<ReadResult> processContent(QString title, QString text, QString address, TextBinding result,
@@ -50,16 +66,23 @@ public:
     QCoro::Task<ReadResult> runFreshPipeline(QString title, QString text, QString address,
                                              TextBinding result) const;
     // Never fail the read: the category stays as it was when the model gives none, the tags are emptied.
-    // Each answers why the service gave nothing, if it failed. The record must outlive the call.
+    // Each answers why the service gave nothing, if it failed. They run after the summary, so the read
+    // has its endpoint. The record must outlive the call.
     QCoro::Task<std::optional<ReadError>> categorizeArticle(Article &record) const;
     QCoro::Task<std::optional<ReadError>> tagArticle(Article &record) const;
-
-    // The line written after tagging: tags = ["a", "b"].
-    static QString tagsLine(const QStringList &tags);
-
-private:
-    QCoro::Task<Status<ReadError>> emphasizeAndStore(Article &record, QString address,
+    // Summarizes the record's text and emphasizes the summary, storing each; fails with the step that
+    // failed.
+    QCoro::Task<Status<ReadError>> summarizeAndEmphasize(Article &record, QString address,
+                                                         TextBinding result) const;
+    QCoro::Task<Status<ReadError>> emphasizeAndStore(Article &record, QString address, ModelEndpoint endpoint,
                                                      TextBinding result) const;
+
+    ArticleCache *m_store;
+    const Settings *m_settings;
+    APIKeyStore *m_keys;
+    // What the read under way on this copy worked out when it started.
+    Result<ModelEndpoint> m_endpoint = Error{};
+    int m_maxArticleCharacters = 0;
 };
 
 } // namespace brevora

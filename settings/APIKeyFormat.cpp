@@ -54,4 +54,13 @@ bool APIKeyFormat::isSendable(const QString &key)
     return std::none_of(key.cbegin(), key.cend(), isControl);
 }
 
+Status<> APIKeyFormat::checkSendable(const QString &key)
+{
+    if (!isSendable(key)) {
+        return Error{QStringLiteral("The API key holds a line break or another control character, so it "
+                                    "cannot be sent; store the key again.")};
+    }
+    return Done{};
+}
+
 } // namespace brevora

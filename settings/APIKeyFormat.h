@@ -16,6 +16,8 @@ struct APIKeyFormat
 
     // Whether the key can go into a request header as it is.
     static bool isSendable(const QString &key);
+    // The same, with why not: a stored key that holds a control character.
+    static Status<> checkSendable(const QString &key);
 };
 
 } // namespace brevora

@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroSignal>
 #include <QList>
+#include <QPointer>
 #include <qt6keychain/keychain.h>
 #include <QTextBoundaryFinder>
 
@@ -21,32 +22,18 @@ Error keyringFailure(const QKeychain::Job &job)
 
 } // namespace
 
-APIKeyNotifier &APIKeyNotifier::instance()
-{
-    static auto *shared = new APIKeyNotifier;
-    return *shared;
-}
-
-APIKeyManager &APIKeyManager::instance()
-{
-    static auto *shared = new APIKeyManager;
-    return *shared;
-}
-
-APIKeyManager::APIKeyManager()
-{
-    load();
-}
+APIKeyManager::APIKeyManager(QObject *parent) : QObject(parent) {}
 
 QCoro::Task<> APIKeyManager::load()
 {
+    QPointer<APIKeyManager> self(this);
     QKeychain::ReadPasswordJob job(appIdString());
     job.setAutoDelete(false);
     job.setKey(account);
     job.start();
     co_await qCoro(&job, &QKeychain::Job::finished);
-    if (m_loaded) {
-        co_return; // a save during the read already set the key
+    if (self == nullptr || m_loaded) {
+        co_return; // gone, or a save during the read already set the key
     }
     // A missing or unreadable item is the empty key.
     if (job.error() == QKeychain::NoError) {
@@ -62,6 +49,13 @@ QCoro::Task<> APIKeyManager::load()
 
 QCoro::Task<> APIKeyManager::whenLoaded()
 {
+    if (m_loaded) {
+        co_return;
+    }
+    if (!m_loadStarted) {
+        m_loadStarted = true;
+        load();
+    }
     if (!m_loaded) {
         co_await qCoro(this, &APIKeyManager::loadedChanged);
     }
@@ -69,6 +63,7 @@ QCoro::Task<> APIKeyManager::whenLoaded()
 
 QCoro::Task<bool> APIKeyManager::saveAPIKey(QString newKey)
 {
+    QPointer<APIKeyManager> self(this);
     m_apiKey = newKey;
     // A save wins over a read still under way.
     if (!m_loaded) {
@@ -86,7 +81,9 @@ QCoro::Task<bool> APIKeyManager::saveAPIKey(QString newKey)
     co_await qCoro(&job, &QKeychain::Job::finished);
     const bool success = job.error() == QKeychain::NoError;
     ConsoleSink::log(success ? QStringLiteral("success = true") : QStringLiteral("success = false"));
-    emit APIKeyNotifier::instance().apiKeyUpdatedNotification();
+    if (self != nullptr) {
+        emit apiKeyUpdatedNotification();
+    }
     co_return success;
 }
 
@@ -129,27 +126,6 @@ QString APIKeyManager::maskedAPIKey(const QString &key)
     const qsizetype headEnd = boundaries[3];
     const qsizetype tailStart = boundaries[n - 5];
     return key.left(headEnd) + QString(n - 8, QLatin1Char('*')) + key.mid(tailStart);
-}
-
-APIKeyStore &APIKeyStore::instance()
-{
-    static auto *shared = new APIKeyStore;
-    return *shared;
-}
-
-APIKeyStore::APIKeyStore() : m_openAIAPIKey(APIKeyManager::instance().apiKey())
-{
-    // Users expect a key they have just entered to be used at once.
-    connect(&APIKeyManager::instance(), &APIKeyManager::apiKeyChanged, this,
-            [this] { m_openAIAPIKey = APIKeyManager::instance().apiKey(); });
-}
-
-QCoro::Task<QString> APIKeyStore::currentKey()
-{
-    co_await APIKeyManager::instance().whenLoaded();
-    // A copy: QCoro moves from an lvalue given to co_return, which would empty the member.
-    const QString key = m_openAIAPIKey;
-    co_return key;
 }
 
 } // namespace brevora

@@ -11,20 +11,8 @@
 
 namespace brevora {
 
-// Posts "apiKeyUpdatedNotification" after every save of the key.
-class APIKeyNotifier : public QObject
-{
-    Q_OBJECT
-
-public:
-    static APIKeyNotifier &instance();
-
-signals:
-    void apiKeyUpdatedNotification();
-};
-
 // Reads and writes the service key in the desktop keyring (Secret Service through QtKeychain),
-// service = the app id, account "openai_apikey". The key never lands in a file.
+// service = the app id, account "openai_apikey". The key never lands in a file. Main thread only.
 class APIKeyManager : public QObject
 {
     Q_OBJECT
@@ -34,15 +22,16 @@ class APIKeyManager : public QObject
 public:
     static inline const QString account = QStringLiteral("openai_apikey");
 
-    // The shared instance; its first use starts reading the stored key.
-    static APIKeyManager &instance();
+    // Reads the stored key when it is first awaited (whenLoaded).
+    explicit APIKeyManager(QObject *parent = nullptr);
 
     QString apiKey() const { return m_apiKey; }
     bool isLoaded() const { return m_loaded; }
     // Why the keyring could not be read (no Secret Service, a locked keyring, ...); none when the key
     // was read or none is stored. Known once loaded.
     std::optional<Error> loadFailure() const { return m_loadFailure; }
-    // Completes once the stored key has been read (at once when it already has).
+    // Completes once the stored key has been read (at once when it already has); the first call starts
+    // the read.
     QCoro::Task<> whenLoaded();
 
     // Stores the key, replacing any stored one; apiKey holds it even when the keyring write fails.
@@ -57,32 +46,16 @@ public:
 signals:
     void apiKeyChanged();
     void loadedChanged();
+    // Posted after every save of the key, whether the keyring took it or not.
+    void apiKeyUpdatedNotification();
 
 private:
-    APIKeyManager();
     QCoro::Task<> load();
 
     QString m_apiKey;
+    bool m_loadStarted = false;
     bool m_loaded = false;
     std::optional<Error> m_loadFailure;
-};
-
-// The key the language-model services put into their requests; follows later saves in the same run.
-class APIKeyStore : public QObject
-{
-    Q_OBJECT
-
-public:
-    static APIKeyStore &instance();
-
-    QString openAIAPIKey() const { return m_openAIAPIKey; }
-    // The key once the stored one has been read; services await this when they make their client.
-    QCoro::Task<QString> currentKey();
-
-private:
-    APIKeyStore();
-
-    QString m_openAIAPIKey;
 };
 
 } // namespace brevora

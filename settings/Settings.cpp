@@ -125,12 +125,6 @@ QFont fontFor(const QString &family, double pointSize)
 
 } // namespace
 
-Settings &Settings::instance()
-{
-    static Settings *shared = new Settings(defaultFilePath());
-    return *shared;
-}
-
 QString Settings::defaultFilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +

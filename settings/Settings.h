@@ -41,12 +41,11 @@ public:
     // About 15,000 words: more than any article a person reads in one sitting.
     static constexpr int defaultMaxArticleCharacters = 100'000;
 
-    // The shared instance, reading the user's preferences file when first used.
-    static Settings &instance();
-    // The preferences file the shared instance uses.
+    // The user's preferences file.
     static QString defaultFilePath();
 
-    // A settings object over the given preferences file (tests use their own).
+    // A settings object over the given preferences file: the program's over defaultFilePath(), tests'
+    // over their own.
     explicit Settings(const QString &filePath, QObject *parent = nullptr);
     ~Settings() override;
 

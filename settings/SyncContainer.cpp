@@ -7,12 +7,6 @@
 
 namespace brevora::platform {
 
-SyncContainer &SyncContainer::instance()
-{
-    static SyncContainer *shared = new SyncContainer(Settings::instance());
-    return *shared;
-}
-
 SyncContainer::SyncContainer(Settings &settings, QObject *parent) : QObject(parent)
 {
     follow(settings.syncFolder());

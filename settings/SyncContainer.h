@@ -20,8 +20,6 @@ class SyncContainer : public QObject
     Q_OBJECT
 
 public:
-    // Follows the shared preferences.
-    static SyncContainer &instance();
     // Follows the given preferences (main thread), which must outlive this object.
     explicit SyncContainer(Settings &settings, QObject *parent = nullptr);
 

@@ -6,6 +6,7 @@
 //                                      library, and to the groups being shown, in milliseconds.
 #include "BenchLibrary.h"
 #include "library/ArticleCache.h"
+#include "pipeline/CoreServices.h"
 #include "ui/browser/SidebarModel.h"
 #include "ui/common/AppData.h"
 #include "ui/common/SymbolImageProvider.h"
@@ -21,6 +22,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QtQml/qqml.h>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <algorithm>
@@ -118,12 +120,19 @@ int firstFrame()
 
     QElapsedTimer clock;
     clock.start();
+    CoreServices core;
+    AppData appData;
+    SidebarModel library(core.store(), appData);
+    qmlRegisterSingletonInstance("Brevora.Common", 1, 0, "AppData", &appData);
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
-    engine.loadData(QByteArrayLiteral("import QtQuick\nimport QtQuick.Controls\nimport Brevora.Browser\n"
-                                      "ApplicationWindow { width: 1200; height: 800; visible: true\n"
-                                      "  Sidebar { width: 260; height: parent.height } }"));
+    engine.setInitialProperties({{QStringLiteral("libraryModel"), QVariant::fromValue(&library)}});
+    engine.loadData(QByteArrayLiteral(
+        "import QtQuick\nimport QtQuick.Controls\nimport Brevora.Browser\n"
+        "ApplicationWindow { id: window; width: 1200; height: 800; visible: true\n"
+        "  required property SidebarModel libraryModel\n"
+        "  Sidebar { width: 260; height: parent.height; libraryModel: window.libraryModel } }"));
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     if (window == nullptr) {
         return 1;
@@ -135,7 +144,7 @@ int firstFrame()
             frameMs = clock.elapsed();
         }
     });
-    QObject::connect(&ArticleCache::shared(), &ArticleCache::articlesByCategoryChanged, window, [&] {
+    QObject::connect(&core.store(), &ArticleCache::articlesByCategoryChanged, window, [&] {
         if (groupsMs < 0) {
             groupsMs = clock.elapsed();
         }

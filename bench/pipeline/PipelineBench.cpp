@@ -10,6 +10,8 @@
 #include "acquire/LinkService.h"
 #include "library/ArticleCache.h"
 #include "llm/Summarizer.h"
+#include "pipeline/ArticleReader.h"
+#include "pipeline/CoreServices.h"
 #include "pipeline/LinkAddition.h"
 #include "pipeline/ReaderService.h"
 #include "platform/WebEngineProcess.h"
@@ -68,9 +70,12 @@ void settle(int ms)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+const QString benchKey = QStringLiteral("sk-bench-0000000000");
+
 struct Fixture
 {
     TempXdg xdg;
+    CoreServices core;
     LocalHttpServer pages;
     StagedModelService model;
     QList<QPair<Stage, double>> arrivals;
@@ -78,7 +83,7 @@ struct Fixture
     Fixture()
     {
         pages.serveFolder(QStringLiteral("/pages"), QStringLiteral(BREVORA_CORPUS_DIR "/readability-pages"));
-        Settings::instance().setOpenAIBaseURL(model.service.baseUrl().toString());
+        core.settings().setOpenAIBaseURL(model.service.baseUrl().toString());
         QObject::connect(&model.service.server(), &LocalHttpServer::requestReceived,
                          [this](const HttpRequest &) {
                              arrivals.append({Stage::other, nowMs()});
@@ -104,8 +109,8 @@ void clipboardToSummaryRequest(benchmark::State &state, const QString &pageName)
         const double start = nowMs();
         const ReadResult outcome = waitForValue([&]() -> QCoro::Task<ReadResult> {
             const Result<Article, LinkAdditionFailure> added =
-                co_await addLinkToLibrary(clipboardLink(), ArticleCache::shared());
-            const ReaderService service;
+                co_await addLinkToLibrary(clipboardLink(), fixture->core.store());
+            const ReaderService service = fixture->core.readerService();
             co_return co_await service.readArticle(added.value(), TextBinding::over(shown), true);
         }());
         const double end = nowMs();
@@ -143,7 +148,7 @@ void clipboardToSummaryRequest(benchmark::State &state, const QString &pageName)
         record.title = page.value().title;
         record.article = text;
         at = nowMs();
-        ArticleCache::shared().saveArticle(address, record);
+        fixture->core.store().saveArticle(address, record);
         state.counters["storeWrite_ms"] = nowMs() - at;
         state.counters["textKiB"] = double(text.size()) * 2 / 1024;
         settle(20);
@@ -221,7 +226,7 @@ QCoro::Task<> keepReading(QString address, const bool *keepGoing, int *readsDone
 {
     while (*keepGoing) {
         QString shown;
-        const ReaderService service;
+        const ReaderService service = fixture->core.readerService();
         co_await service.readArticle(Article::placeholder(address), TextBinding::over(shown), true);
         ++*readsDone;
     }
@@ -234,7 +239,9 @@ void firstSummaryText(benchmark::State &state, bool withAnotherRead)
     bool keepGoing = withAnotherRead;
     int readsDone = 0;
     // The other reads talk to the timed server too, which answers them without timing them.
-    Settings::instance().setOpenAIBaseURL(stream.url().toString());
+    fixture->core.settings().setOpenAIBaseURL(stream.url().toString());
+    const ModelEndpoint timed{stream.url(), benchKey, fixture->core.settings().openAIModel()};
+    const ArticleReader reader(fixture->core.store(), Summarizer(Settings::defaultMaxArticleCharacters));
     std::optional<QCoro::Task<>> otherReads;
     if (withAnotherRead) {
         otherReads.emplace(keepReading(fixture->page(QStringLiteral("wikipedia")), &keepGoing, &readsDone));
@@ -251,9 +258,8 @@ void firstSummaryText(benchmark::State &state, bool withAnotherRead)
         Article article = Article::placeholder(address);
         article.title = QStringLiteral("Rents");
         article.article = QStringLiteral("Rents in the old town rose by a fifth in two years.");
-        const ReaderService &service = viewModel.readerService();
         const Status<> done =
-            waitForValue(service.reader.readAndSummarize(article, address, viewModel.resultBinding()));
+            waitForValue(reader.readAndSummarize(article, address, timed, viewModel.resultBinding()));
         if (!done.ok() || firstTextAt < 0 || stream.firstTextWrittenAt < 0) {
             state.SkipWithError("no summary text arrived");
             break;
@@ -266,7 +272,7 @@ void firstSummaryText(benchmark::State &state, bool withAnotherRead)
         QCoro::waitFor(std::move(*otherReads));
         state.counters["otherReadsDone"] = readsDone;
     }
-    Settings::instance().setOpenAIBaseURL(fixture->model.service.baseUrl().toString());
+    fixture->core.settings().setOpenAIBaseURL(fixture->model.service.baseUrl().toString());
 }
 
 double largest(const std::vector<double> &values)
@@ -290,13 +296,13 @@ int main(int argc, char **argv)
 
     Fixture made;
     fixture = &made;
-    if (!QCoro::waitFor(APIKeyManager::instance().saveAPIKey(QStringLiteral("sk-bench-0000000000")))) {
+    if (!QCoro::waitFor(made.core.keys().saveAPIKey(benchKey))) {
         std::fputs("bench: the keyring did not store the key (run it with bench/pipeline/run)\n", stderr);
     }
     // Warm the engine and the store once, as a running program has.
     QString warmUpText;
-    waitForValue(ReaderService().readArticle(Article::placeholder(made.page(QStringLiteral("001"))),
-                                             TextBinding::over(warmUpText), true));
+    waitForValue(made.core.readerService().readArticle(Article::placeholder(made.page(QStringLiteral("001"))),
+                                                       TextBinding::over(warmUpText), true));
 
     const int runs = 11;
     for (const char *page : {"heise", "yahoo-4", "wikipedia"}) {

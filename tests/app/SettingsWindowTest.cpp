@@ -1,3 +1,5 @@
+#include "settings/APIKeyManager.h"
+#include "settings/Settings.h"
 #include "tests/support/TempXdg.h"
 #include "ui/shell/SettingsWindowController.h"
 
@@ -21,7 +23,9 @@ TEST(SettingsWindow, OneWindowShownAgainWithItsState)
 {
     test::TempXdg xdg;
     QQmlEngine engine;
-    SettingsWindowController controller(engine, xdg.settingsFile());
+    Settings settings(xdg.settingsFile());
+    APIKeyManager keys;
+    SettingsWindowController controller(engine, xdg.settingsFile(), settings, keys);
 
     controller.openSettingsWindow();
     QQuickWindow *window = controller.window();
@@ -46,7 +50,9 @@ TEST(SettingsWindow, FrameIsSavedAndRestoredUnderItsName)
     const QRect moved(40, 30, 520, 640);
     {
         QQmlEngine engine;
-        SettingsWindowController controller(engine, xdg.settingsFile());
+        Settings settings(xdg.settingsFile());
+        APIKeyManager keys;
+        SettingsWindowController controller(engine, xdg.settingsFile(), settings, keys);
         controller.openSettingsWindow();
         controller.window()->setGeometry(moved);
         QCoreApplication::processEvents();
@@ -54,7 +60,9 @@ TEST(SettingsWindow, FrameIsSavedAndRestoredUnderItsName)
         EXPECT_EQ(controller.savedFrame(QStringLiteral("Settings")), moved);
     }
     QQmlEngine engine;
-    SettingsWindowController controller(engine, xdg.settingsFile());
+    Settings settings(xdg.settingsFile());
+    APIKeyManager keys;
+    SettingsWindowController controller(engine, xdg.settingsFile(), settings, keys);
     EXPECT_EQ(controller.savedFrame(QStringLiteral("Settings")), moved);
     controller.openSettingsWindow();
     EXPECT_EQ(controller.window()->geometry(), moved);
@@ -64,7 +72,9 @@ TEST(SettingsWindow, FirstOpeningIsCentredAtTheDefaultSize)
 {
     test::TempXdg xdg;
     QQmlEngine engine;
-    SettingsWindowController controller(engine, xdg.settingsFile());
+    Settings settings(xdg.settingsFile());
+    APIKeyManager keys;
+    SettingsWindowController controller(engine, xdg.settingsFile(), settings, keys);
     controller.openSettingsWindow();
     const QRect screen = controller.window()->screen()->availableGeometry();
     EXPECT_EQ(controller.window()->size(), QSize(480, 600));

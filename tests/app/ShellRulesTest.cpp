@@ -159,7 +159,7 @@ TEST(ColorScheme, FollowsTheWindowColourOfThePalette)
 TEST(ColorScheme, SwitchesAtOnceWhenTheSystemPaletteChanges)
 {
     const QPalette original = QGuiApplication::palette();
-    ColorScheme &scheme = ColorScheme::instance();
+    ColorScheme scheme;
     QGuiApplication::setPalette(QPalette(QColor(0xf0, 0xf0, 0xf0)));
     ASSERT_FALSE(scheme.isDark());
 

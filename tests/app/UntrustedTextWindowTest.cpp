@@ -59,8 +59,8 @@ TEST(UntrustedTextWindow, NamesTitlesAndServiceErrorsAreShownAsTextAndFetchNothi
     model.summary = [errorBody](const RecordedRequest &) {
         return FakeOpenAIService::Answer::status(429, errorBody, "application/json");
     };
-    ASSERT_TRUE(QCoro::waitFor(
-        brevora::APIKeyManager::instance().saveAPIKey(QStringLiteral("sk-untrusted-text-0123"))));
+    brevora::APIKeyManager keys;
+    ASSERT_TRUE(QCoro::waitFor(keys.saveAPIKey(QStringLiteral("sk-untrusted-text-0123"))));
 
     AppUnderTest app;
     QDir().mkpath(QFileInfo(app.preferencesFile()).path());

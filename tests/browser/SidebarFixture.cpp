@@ -1,6 +1,7 @@
 #include "SidebarFixture.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 
 namespace brevora::test {
 
@@ -35,6 +36,16 @@ void SidebarFixture::settle()
     for (int round = 0; round < 4; ++round) {
         QCoreApplication::processEvents();
     }
+}
+
+bool SidebarFixture::readSummaries()
+{
+    SidebarModel &model = sidebar();
+    if (model.searchIndexIsComplete()) {
+        return true;
+    }
+    QSignalSpy completed(&model, &SidebarModel::searchIndexCompleted);
+    return completed.wait(10000);
 }
 
 SidebarModel &SidebarFixture::sidebar()

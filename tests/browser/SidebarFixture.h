@@ -25,6 +25,9 @@ protected:
              const QString &summary = {}, bool isFavorite = false, const QString &subcategory = {});
     // Lets the store's deliveries and the sidebar's taking them in run.
     void settle();
+    // Settles, then waits until the summaries the deliveries call for have been read; false when they never
+    // are.
+    bool readSummaries();
     SidebarModel &sidebar();
 
     // The lines as text: "Categories" for a heading, "  Science 2" for a group with its count ("+" when

@@ -54,7 +54,7 @@ TEST_F(Sidebar, SearchFindsTitleOrSummaryInAnyCaseAndTagOrderKeepsTheWholeCounts
         {QStringLiteral("big"), QStringLiteral("small")}, QStringLiteral("The **OCEAN** economy grows."));
     add(url(3), QStringLiteral("Elections"), QStringLiteral("Politics"), {QStringLiteral("big")});
     add(url(4), QStringLiteral("Océan Ätlantique"), QStringLiteral("Science"), {QStringLiteral("big")});
-    ASSERT_TRUE(sidebar().searchIndexIsComplete());
+    ASSERT_TRUE(readSummaries());
 
     for (const QString &query : {QStringLiteral("ocean"), QStringLiteral("OCEAN"), QStringLiteral("oCeAn")}) {
         sidebar().setSearchText(query);
@@ -84,10 +84,7 @@ TEST_F(Sidebar, TypingNarrowsToTheSameResultAsAFreshSearch)
             QStringLiteral("About the ") + words.at(number % words.size()), number % 3 == 0);
     }
     SidebarModel &model = sidebar();
-    if (!model.searchIndexIsComplete()) {
-        QSignalSpy completed(&model, &SidebarModel::searchIndexCompleted);
-        ASSERT_TRUE(completed.wait(10000));
-    }
+    ASSERT_TRUE(readSummaries());
     const auto count = [&] { return groupsOf(QStringLiteral("Categories")).value(0); };
     QStringList typed;
     for (const QString &query :
@@ -106,10 +103,30 @@ TEST_F(Sidebar, TypingNarrowsToTheSameResultAsAFreshSearch)
     model.setSearchText(QStringLiteral("river"));
     EXPECT_EQ(count(), QStringLiteral("Science 30"));
 
-    // A summary written later is found at once.
+    // A summary written later is found as soon as it is read, without a reload.
     add(url(200), QStringLiteral("Late"), QStringLiteral("Science"), {}, QStringLiteral("A quasar"), true);
+    ASSERT_TRUE(readSummaries());
     model.setSearchText(QStringLiteral("quasar"));
     EXPECT_EQ(count(), QStringLiteral("Science 1"));
+}
+
+TEST_F(Sidebar, AnArticleFoundByItsSummaryStaysListedWhileItsSummaryIsReadAgain)
+{
+    add(url(1), QStringLiteral("Alpha"), QStringLiteral("Science"), {}, QStringLiteral("Tidal energy"));
+    add(url(2), QStringLiteral("Beta"), QStringLiteral("Science"), {}, QStringLiteral("Solar energy"));
+    ASSERT_TRUE(readSummaries());
+    toggle(QStringLiteral("  Science 2"));
+    sidebar().setSearchText(QStringLiteral("tidal"));
+    const QStringList found{QStringLiteral("Categories"), QStringLiteral("  Science 1+"),
+                            QStringLiteral("    Alpha")};
+    ASSERT_EQ(lines().mid(0, 3), found);
+
+    // Writing the mark lists the article anew, and its summary is read again on a worker thread.
+    QSignalSpy removed(&sidebar(), &QAbstractItemModel::rowsRemoved);
+    ASSERT_TRUE(m_store->setFavorite(url(1), true));
+    ASSERT_TRUE(readSummaries());
+    EXPECT_EQ(removed.count(), 0);
+    EXPECT_EQ(lines().mid(0, 3), found);
 }
 
 TEST_F(Sidebar, FavouritesOnlyWithoutFavouritesHidesEveryGroup)
@@ -162,7 +179,7 @@ TEST_F(Sidebar, SelectionFollowsTheAddressAndShadesCollapsedGroups)
     toggle(QStringLiteral("  Science 1"));
     sidebar().selectArticle(rowOf(QStringLiteral("    Alpha")));
     ASSERT_EQ(m_appData.selectedArticleUrl(), url(1));
-    // The whole stored record is selected, summary included.
+    // The article is selected as the library lists it, filing included.
     EXPECT_EQ(m_appData.selection()->articleValue()->category, QStringLiteral("Science"));
     EXPECT_EQ(groupsOf(QStringLiteral("Categories")),
               (QStringList{QStringLiteral("Science 1+"), QStringLiteral("Business 1")}));
@@ -194,9 +211,11 @@ TEST_F(Sidebar, DeleteRemovesTheArticleAndClearsAnySelection)
     sidebar().selectArticle(rowOf(QStringLiteral("    Beta")));
     ASSERT_EQ(m_appData.selectedArticleUrl(), url(2));
 
-    // Deleting another article than the selected one clears the selection all the same.
+    // Deleting another article than the selected one clears the selection all the same, at once; the
+    // store's write follows on a worker thread.
     sidebar().deleteArticle(url(1));
     EXPECT_FALSE(m_appData.selection().has_value());
+    sidebar().waitForBackgroundWork();
     EXPECT_FALSE(m_store->findArticle(url(1)).has_value());
     // Its group was the only one it was in: gone.
     EXPECT_EQ(groupsOf(QStringLiteral("Categories")), QStringList{QStringLiteral("Business 1+")});

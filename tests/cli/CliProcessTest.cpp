@@ -76,9 +76,11 @@ protected:
         EXPECT_TRUE(pages.requests().isEmpty()) << pages.requests().first().target.toStdString();
     }
 
+    // Into the keyring the program reads.
     static void storeKey(const QString &key)
     {
-        ASSERT_TRUE(QCoro::waitFor(APIKeyManager::instance().saveAPIKey(key)));
+        APIKeyManager keys;
+        ASSERT_TRUE(QCoro::waitFor(keys.saveAPIKey(key)));
     }
 
     QString page(const QString &name) const

@@ -1,9 +1,11 @@
 #include "llm/ChatStore.h"
 #include "llm/Emphasizer.h"
+#include "llm/ModelEndpoint.h"
 #include "llm/Summarizer.h"
 #include "llm/TagGenerator.h"
 #include "llm/TextCategorizer.h"
 #include "settings/APIKeyManager.h"
+#include "settings/APIKeyStore.h"
 #include "settings/Settings.h"
 #include "tests/llm/WaitFor.h"
 #include "tests/support/FakeOpenAIService.h"
@@ -23,31 +25,17 @@ namespace {
 
 const QString storedKey = QStringLiteral("sk-stored-8e2d5a7c1f");
 
-// The shared settings read a temporary preferences file and the keyring holds a key, for every test.
-class SharedInstancesEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        m_xdg = std::make_unique<brevora::test::TempXdg>();
-        Settings::instance();
-        ASSERT_TRUE(QCoro::waitFor(APIKeyManager::instance().saveAPIKey(storedKey)));
-    }
-    void TearDown() override { m_xdg.reset(); }
-
-private:
-    std::unique_ptr<brevora::test::TempXdg> m_xdg;
-};
-
-const auto *const environment = ::testing::AddGlobalTestEnvironment(new SharedInstancesEnvironment);
-
+// Each stage asks the endpoint it is given: the fake service, with a key and a model.
 class ModelStages : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    ModelEndpoint endpoint(const QString &model = QStringLiteral("gpt-4o")) const
     {
-        Settings::instance().setOpenAIBaseURL(service.baseUrl().toString());
-        Settings::instance().setOpenAIModel(QStringLiteral("gpt-4o"));
+        return ModelEndpoint{service.baseUrl(), storedKey, model};
+    }
+    static Summarizer summarizer(int maxCharacters = Settings::defaultMaxArticleCharacters)
+    {
+        return Summarizer(maxCharacters);
     }
 
     // A caller-owned text that remembers every value written to it.
@@ -88,12 +76,13 @@ const QString englishPrompt =
 
 TEST_F(ModelStages, SummarizerSendsThePromptAndStreamsAfterTheCallersText)
 {
-    Settings::instance().setOpenAIModel(QStringLiteral("gpt-4"));
     const QString article = QStringLiteral("A plain article about rents. ").repeated(100);
     service.enqueue(Answer::stream({QStringLiteral("**Rents**"), QStringLiteral(" rose.")}));
     text = QStringLiteral("Before");
 
-    ASSERT_TRUE(waitForValue(Summarizer().summarize(article, recordingBinding())).ok());
+    ASSERT_TRUE(
+        waitForValue(summarizer().summarize(article, endpoint(QStringLiteral("gpt-4")), recordingBinding()))
+            .ok());
 
     // The role-only first piece and the finishing piece without text rewrite the same text.
     EXPECT_EQ(writes, (QStringList{QStringLiteral("Before"), QStringLiteral("Before**Rents**"),
@@ -118,19 +107,19 @@ TEST_F(ModelStages, SummarizerAsksForTheArticlesLanguage)
         "Die Mieten in Zürich sind in zwei Jahren um achtzehn Prozent gestiegen, und mehrere Cafés mussten "
         "schließen. Der Stadtrat prüft nun eine Obergrenze für die Mieten von Geschäftsräumen in der "
         "Altstadt.");
-    ASSERT_TRUE(waitForValue(Summarizer().summarize(german, recordingBinding())).ok());
+    ASSERT_TRUE(waitForValue(summarizer().summarize(german, endpoint(), recordingBinding())).ok());
     EXPECT_TRUE(service.requests().first().messageContent(0).contains(
         QStringLiteral("rewrite the article in German up to 250 words")));
 
     // Only the first 2000 characters decide: German after them is not seen.
     service.clearRequests();
-    ASSERT_TRUE(
-        waitForValue(Summarizer().summarize(QString(2000, QLatin1Char('x')) + german, recordingBinding()))
-            .ok());
+    ASSERT_TRUE(waitForValue(summarizer().summarize(QString(2000, QLatin1Char('x')) + german, endpoint(),
+                                                    recordingBinding()))
+                    .ok());
     EXPECT_FALSE(service.requests().first().messageContent(0).contains(QStringLiteral(" in German ")));
 
     service.clearRequests();
-    ASSERT_TRUE(waitForValue(Summarizer().summarize(QString(), recordingBinding())).ok());
+    ASSERT_TRUE(waitForValue(summarizer().summarize(QString(), endpoint(), recordingBinding())).ok());
     EXPECT_EQ(service.requests().first().roles(),
               (QStringList{QStringLiteral("user"), QStringLiteral("user")}));
     EXPECT_EQ(service.requests().first().messageContent(1), QString());
@@ -151,15 +140,14 @@ TEST_F(ModelStages, SummarizerSendsAnArticleOnlyUpToMaxArticleCharacters)
     for (const auto &[setting, expectedLimit] : cases) {
         SCOPED_TRACE(setting);
         service.clearRequests();
-        Settings::instance().setMaxArticleCharacters(setting);
-        ASSERT_TRUE(waitForValue(Summarizer().summarize(article, recordingBinding())).ok());
+        ASSERT_TRUE(
+            waitForValue(summarizer(setting).summarize(article, endpoint(), recordingBinding())).ok());
         const QString sent = onlyRequest().messageContent(1);
         EXPECT_LE(sent.size(), expectedLimit);
         EXPECT_GT(sent.size(), expectedLimit - 60);
         EXPECT_TRUE(sent.endsWith(QStringLiteral("this year."))) << sent.right(40).toStdString();
         EXPECT_TRUE(article.startsWith(sent));
     }
-    Settings::instance().setMaxArticleCharacters(Settings::defaultMaxArticleCharacters);
 }
 
 TEST(Summarizer, ArticleForModelEndsAtASentenceOrLineWithinTheLimit)
@@ -194,20 +182,23 @@ TEST_F(ModelStages, SummarizerFailureKeepsWhatArrived)
 {
     service.enqueue(Answer::brokenStream({QStringLiteral("Half a summ")}, 10));
     text = QStringLiteral("Start|");
-    const Status<> broken = waitForValue(Summarizer().summarize(QStringLiteral("text"), recordingBinding()));
+    const Status<> broken =
+        waitForValue(summarizer().summarize(QStringLiteral("text"), endpoint(), recordingBinding()));
     EXPECT_FALSE(broken.ok());
     EXPECT_EQ(text, QStringLiteral("Start|Half a summ"));
 
     service.enqueue(Answer::errorFile(QStringLiteral("error-401-invalid-api-key.json")));
     text = QStringLiteral("Start|");
     const Status<> rejected =
-        waitForValue(Summarizer().summarize(QStringLiteral("text"), recordingBinding()));
+        waitForValue(summarizer().summarize(QStringLiteral("text"), endpoint(), recordingBinding()));
     ASSERT_FALSE(rejected.ok());
     EXPECT_TRUE(rejected.error().description.startsWith(QStringLiteral("Incorrect API key provided")));
     EXPECT_EQ(text, QStringLiteral("Start|"));
 
-    Settings::instance().setOpenAIBaseURL(QStringLiteral("http://example.com"));
-    const Status<> refused = waitForValue(Summarizer().summarize(QStringLiteral("text"), recordingBinding()));
+    ModelEndpoint plainHttp = endpoint();
+    plainHttp.baseAddress = QUrl(QStringLiteral("http://example.com"));
+    const Status<> refused =
+        waitForValue(summarizer().summarize(QStringLiteral("text"), plainHttp, recordingBinding()));
     ASSERT_FALSE(refused.ok());
     EXPECT_TRUE(refused.error().description.contains(QStringLiteral("over plain http")));
     EXPECT_EQ(text, QStringLiteral("Start|"));
@@ -252,7 +243,8 @@ TEST_F(ModelStages, EmphasizerReplacesTheTextOnceWithTheWholeAnswer)
     service.enqueue(Answer::stream({QStringLiteral("The **rent**"), QStringLiteral(" rose.")}, 5));
     text = QStringLiteral("The rent rose.");
     ASSERT_TRUE(
-        waitForValue(Emphasizer().emphasize(QStringLiteral("The rent rose."), recordingBinding())).ok());
+        waitForValue(Emphasizer().emphasize(QStringLiteral("The rent rose."), endpoint(), recordingBinding()))
+            .ok());
     EXPECT_EQ(writes, QStringList{QStringLiteral("The **rent** rose.")});
     const RecordedRequest &request = onlyRequest();
     EXPECT_TRUE(request.isStreamed());
@@ -276,25 +268,29 @@ TEST_F(ModelStages, EmphasizerEdgeCases)
     // An empty text is still sent; an answer without text empties the caller's text.
     service.enqueue(Answer::stream({}));
     text = QStringLiteral("summary");
-    ASSERT_TRUE(waitForValue(Emphasizer().emphasize(QString(), recordingBinding())).ok());
+    ASSERT_TRUE(waitForValue(Emphasizer().emphasize(QString(), endpoint(), recordingBinding())).ok());
     EXPECT_EQ(service.requests().first().messageContent(0), QString());
     EXPECT_EQ(text, QString());
 
     // A failure still replaces the text by what arrived, then reports the error.
     service.enqueue(Answer::brokenStream({QStringLiteral("**half")}, 10));
     text = QStringLiteral("summary");
-    EXPECT_FALSE(waitForValue(Emphasizer().emphasize(QStringLiteral("summary"), recordingBinding())).ok());
+    EXPECT_FALSE(
+        waitForValue(Emphasizer().emphasize(QStringLiteral("summary"), endpoint(), recordingBinding())).ok());
     EXPECT_EQ(text, QStringLiteral("**half"));
     service.enqueue(Answer::errorFile(QStringLiteral("error-500-server.json")));
     text = QStringLiteral("summary");
-    EXPECT_FALSE(waitForValue(Emphasizer().emphasize(QStringLiteral("summary"), recordingBinding())).ok());
+    EXPECT_FALSE(
+        waitForValue(Emphasizer().emphasize(QStringLiteral("summary"), endpoint(), recordingBinding())).ok());
     EXPECT_EQ(text, QString());
 
     // Nothing is cached: the same text twice is two requests.
     service.clearRequests();
     service.setHandler([](const auto &) { return Answer::stream({QStringLiteral("x")}); });
     for (int call = 0; call < 2; ++call) {
-        EXPECT_TRUE(waitForValue(Emphasizer().emphasize(QStringLiteral("same"), recordingBinding())).ok());
+        EXPECT_TRUE(
+            waitForValue(Emphasizer().emphasize(QStringLiteral("same"), endpoint(), recordingBinding()))
+                .ok());
     }
     EXPECT_EQ(service.requests().size(), 2);
 }
@@ -318,10 +314,10 @@ TEST_F(ModelStages, CategorizerPromptAndRequest)
     EXPECT_EQ(categorizer.makeCategorizerPrompt(QString()), expectedPrompt + QLatin1Char('\n'));
     EXPECT_TRUE(categorizer.makeCategorizerPrompt(QString()).endsWith(QStringLiteral(":\n\n\n")));
 
-    Settings::instance().setOpenAIModel(QStringLiteral("gpt-4"));
     service.enqueue(
         Answer::completion(QStringLiteral(R"({"category":"Technology","subcategory":"AI","score":3})")));
-    EXPECT_EQ(QCoro::waitFor(categorizer.categorize(QStringLiteral("About GPUs."))),
+    EXPECT_EQ(QCoro::waitFor(
+                  categorizer.categorize(QStringLiteral("About GPUs."), endpoint(QStringLiteral("gpt-4")))),
               (CategoryResult{QStringLiteral("Technology"), QStringLiteral("AI")}));
     const RecordedRequest &request = onlyRequest();
     EXPECT_FALSE(request.isStreamed());
@@ -348,10 +344,11 @@ TEST_F(ModelStages, CategorizerGivesTwoEmptyNamesForEveryFailure)
     };
     for (const Answer &answer : answers) {
         service.enqueue(answer);
-        EXPECT_EQ(QCoro::waitFor(TextCategorizer().categorize(QStringLiteral("text"))), CategoryResult{});
+        EXPECT_EQ(QCoro::waitFor(TextCategorizer().categorize(QStringLiteral("text"), endpoint())),
+                  CategoryResult{});
     }
     service.enqueue(Answer::completion(QStringLiteral(R"({"category":"Cooking","subcategory":"Baking"})")));
-    EXPECT_EQ(QCoro::waitFor(TextCategorizer().categorize(QStringLiteral("text"))),
+    EXPECT_EQ(QCoro::waitFor(TextCategorizer().categorize(QStringLiteral("text"), endpoint())),
               (CategoryResult{QStringLiteral("Cooking"), QStringLiteral("Baking")}));
 }
 
@@ -359,8 +356,9 @@ TEST_F(ModelStages, TagGeneratorRequestAndAnswers)
 {
     const QString given = QStringLiteral("Title 'quoted'\ntranscript line");
     service.enqueue(Answer::completion(QStringLiteral(R"(["transformers", "Ada Lovelace"])")));
-    EXPECT_EQ(QCoro::waitFor(TagGenerator().generateTags(given, QStringLiteral("gpt-4o"),
-                                                         QStringLiteral("sk-given-1234"), 0.01)),
+    const ModelEndpoint givenKey{service.baseUrl(), QStringLiteral("sk-given-1234"),
+                                 QStringLiteral("gpt-4o")};
+    EXPECT_EQ(QCoro::waitFor(TagGenerator().generateTags(given, givenKey, 0.01)),
               (QStringList{QStringLiteral("transformers"), QStringLiteral("Ada Lovelace")}));
     const RecordedRequest &request = onlyRequest();
     EXPECT_EQ(request.header("authorization"), "Bearer sk-given-1234");
@@ -384,10 +382,66 @@ TEST_F(ModelStages, TagGeneratorRequestAndAnswers)
          {Answer::errorFile(QStringLiteral("error-429-insufficient-quota.json")),
           Answer::completion(QStringLiteral("```json\n[\"a\"]\n```")), Answer::status(502)}) {
         service.enqueue(answer);
-        EXPECT_TRUE(
-            QCoro::waitFor(TagGenerator().generateTags(given, QStringLiteral("gpt-4o"), storedKey, 0.01))
-                .isEmpty());
+        EXPECT_TRUE(QCoro::waitFor(TagGenerator().generateTags(given, endpoint(), 0.01)).isEmpty());
     }
+}
+
+// A read's endpoint is the settings' service address and model with the key the keyring holds; the
+// tags' fixed model keeps the service and the key.
+TEST(ModelEndpoint, ComesFromTheSettingsAndTheStoredKey)
+{
+    brevora::test::TempXdg xdg;
+    Settings settings(xdg.settingsFile());
+    settings.setOpenAIBaseURL(QStringLiteral("http://127.0.0.1:9/proxy"));
+    settings.setOpenAIModel(QStringLiteral("gpt-4"));
+    APIKeyManager keys;
+    APIKeyStore keyStore(keys);
+    ASSERT_TRUE(QCoro::waitFor(keys.saveAPIKey(storedKey)));
+
+    const Result<ModelEndpoint> resolved = waitForValue(ModelEndpoint::resolve(settings, keyStore));
+    ASSERT_TRUE(resolved.ok()) << resolved.error().description.toStdString();
+    const ModelEndpoint expected{QUrl(QStringLiteral("http://127.0.0.1:9/proxy")), storedKey,
+                                 QStringLiteral("gpt-4")};
+    EXPECT_EQ(resolved.value(), expected);
+    EXPECT_EQ(resolved.value().withModel(QStringLiteral("gpt-4o")),
+              (ModelEndpoint{expected.baseAddress, storedKey, QStringLiteral("gpt-4o")}));
+}
+
+// No endpoint when no request could be sent with what is stored, with the error the request gives; a
+// missing key is no such case: the service answers for it.
+TEST(ModelEndpoint, FailsWithTheErrorARequestWouldGive)
+{
+    FakeOpenAIService service;
+    const struct
+    {
+        const char *name;
+        QString address;
+        QString key;
+        bool resolves;
+    } cases[] = {
+        {"unusable address", QStringLiteral("localhost:1"), storedKey, false},
+        {"key with a line break", service.baseUrl().toString(), QStringLiteral("sk-line\nbreak"), false},
+        {"no key", service.baseUrl().toString(), QString(), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        brevora::test::TempXdg xdg;
+        Settings settings(xdg.settingsFile());
+        settings.setOpenAIBaseURL(c.address);
+        APIKeyManager keys;
+        APIKeyStore keyStore(keys);
+        ASSERT_TRUE(QCoro::waitFor(keys.saveAPIKey(c.key)));
+
+        const Result<ModelEndpoint> resolved = waitForValue(ModelEndpoint::resolve(settings, keyStore));
+        ASSERT_EQ(resolved.ok(), c.resolves);
+        if (!c.resolves) {
+            ChatServiceClient client(c.key, settings.openAIBaseAddress());
+            const Status<> request = waitForValue(client.listModels());
+            ASSERT_FALSE(request.ok());
+            EXPECT_EQ(resolved.error(), request.error());
+        }
+    }
+    EXPECT_TRUE(service.requests().isEmpty());
 }
 
 TEST(TextBinding, OverAPropertyIgnoresWritesOnceTheObjectIsGone)

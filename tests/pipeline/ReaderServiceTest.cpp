@@ -3,6 +3,7 @@
 #include "library/ArticleCache.h"
 #include "llm/Emphasizer.h"
 #include "llm/TagGenerator.h"
+#include "settings/Settings.h"
 #include "tests/llm/WaitFor.h"
 #include "tests/pipeline/OutputCapture.h"
 #include "tests/pipeline/PipelineEnvironment.h"
@@ -48,7 +49,17 @@ QString expectedTitle(const QString &page)
 
 ArticleCache &store()
 {
-    return ArticleCache::shared();
+    return PipelineEnvironment::core().store();
+}
+
+Settings &settings()
+{
+    return PipelineEnvironment::core().settings();
+}
+
+ReaderService readerService()
+{
+    return PipelineEnvironment::core().readerService();
 }
 
 class ReadingPipeline : public ::testing::Test
@@ -56,8 +67,8 @@ class ReadingPipeline : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Settings::instance().setOpenAIBaseURL(model.service.baseUrl().toString());
-        Settings::instance().setOpenAIModel(QStringLiteral("gpt-4"));
+        settings().setOpenAIBaseURL(model.service.baseUrl().toString());
+        settings().setOpenAIModel(QStringLiteral("gpt-4"));
         pages.serveFolder(QStringLiteral("/pages"), corpus + QStringLiteral("/readability-pages"));
         pages.route(QStringLiteral("/owls"), HttpResponse::html(brevora::test::owlsArticlePage));
         model.findRow = [](const QString &url) { return store().findArticle(url); };
@@ -80,7 +91,7 @@ protected:
                                       shown = value;
                                       writes.append(value);
                                   });
-        return waitForValue(ReaderService().readArticle(Article::placeholder(address), binding, force));
+        return waitForValue(readerService().readArticle(Article::placeholder(address), binding, force));
     }
 
     StagedModelService model;
@@ -205,7 +216,7 @@ TEST_F(ReadingPipeline, SeveralReadsAtOnceEachFinishWithTheirOwnRows)
     QList<QString> shownTexts(addresses.size());
     std::vector<QCoro::Task<ReadResult>> reads;
     for (qsizetype i = 0; i < addresses.size(); ++i) {
-        reads.push_back(ReaderService().readArticle(Article::placeholder(addresses.at(i)),
+        reads.push_back(readerService().readArticle(Article::placeholder(addresses.at(i)),
                                                     TextBinding::over(shownTexts[i]), true));
     }
     for (qsizetype i = 0; i < addresses.size(); ++i) {
@@ -241,6 +252,48 @@ TEST_F(ReadingPipeline, SeveralReadsAtOnceEachFinishWithTheirOwnRows)
     EXPECT_TRUE(twiceRead == shownTexts.at(1) || twiceRead == shownTexts.at(2)) << twiceRead.toStdString();
     EXPECT_NE(shownTexts.at(1), shownTexts.at(2));
     EXPECT_EQ(store().findArticle(addresses.at(0))->title, expectedTitle(QStringLiteral("yahoo-4")));
+}
+
+// Every request of a read goes where the read's endpoint says, with its key and model (the tags with
+// their fixed model): the endpoint given, or else the one the settings and the keyring name when the read
+// starts, whatever they are changed to while it runs.
+TEST_F(ReadingPipeline, EveryStageAsksTheEndpointTheReadStartedWith)
+{
+    const auto expectAsked = [](const StagedModelService &service, const QByteArray &key,
+                                const QString &chosen) {
+        EXPECT_EQ(service.stagesRequested(),
+                  (QList<Stage>{Stage::summary, Stage::emphasis, Stage::category, Stage::tags}));
+        for (const RecordedRequest &request : service.service.requests()) {
+            SCOPED_TRACE(stageName(stageOf(request)));
+            EXPECT_EQ(request.header("authorization"), "Bearer " + key);
+            EXPECT_EQ(request.model(), stageOf(request) == Stage::tags ? ReaderService::tagModel : chosen);
+        }
+    };
+
+    StagedModelService given;
+    const ModelEndpoint endpoint{given.service.baseUrl(), QStringLiteral("sk-given-7c4e1a"),
+                                 QStringLiteral("given-model")};
+    QString text;
+    const ReadResult givenRead = waitForValue(
+        readerService().readArticle(Article::placeholder(owls()), endpoint, TextBinding::over(text), true));
+    ASSERT_TRUE(givenRead.ok()) << givenRead.error().message().toStdString();
+    expectAsked(given, "sk-given-7c4e1a", QStringLiteral("given-model"));
+    EXPECT_TRUE(model.service.requests().isEmpty()) << "nothing went to the settings' service";
+    EXPECT_EQ(text, StagedModelService::emphasized);
+
+    // Once the summary is asked for, the settings and the key name another service, model and key.
+    given.service.clearRequests();
+    model.summary = [&given](const RecordedRequest &) {
+        settings().setOpenAIBaseURL(given.service.baseUrl().toString());
+        settings().setOpenAIModel(QStringLiteral("gpt-4o-mini"));
+        PipelineEnvironment::core().keys().saveAPIKey(QStringLiteral("sk-changed-0d9b2f"));
+        return Answer::stream(StagedModelService::summaryPieces);
+    };
+    const ReadResult changedMidway = read(owls());
+    ASSERT_TRUE(waitForValue(PipelineEnvironment::core().keys().saveAPIKey(pipelineTestKey)));
+    ASSERT_TRUE(changedMidway.ok()) << changedMidway.error().message().toStdString();
+    expectAsked(model, pipelineTestKey.toUtf8(), QStringLiteral("gpt-4"));
+    EXPECT_TRUE(given.service.requests().isEmpty());
 }
 
 TEST_F(ReadingPipeline, FailingSummaryOrEmphasisReachesTheCallerWithTheRowAsFarAsItGot)
@@ -501,7 +554,7 @@ TEST_F(ReadingPipeline, ReadGoesOnAfterItsViewModelIsGone)
         viewModel = nullptr;
         return Answer::stream({StagedModelService::emphasized});
     };
-    QCoro::Task<ReadResult> reading = viewModel->readerService().readArticle(
+    QCoro::Task<ReadResult> reading = readerService().readArticle(
         Article::placeholder(owls()), viewModel->resultBinding(), viewModel->forceReload());
     const ReadResult outcome = waitForValue(std::move(reading));
     ASSERT_TRUE(outcome.ok());

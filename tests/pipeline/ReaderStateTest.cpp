@@ -1,6 +1,7 @@
 #include "library/ArticleCache.h"
 #include "pipeline/ArticleReader.h"
 #include "pipeline/ReaderService.h"
+#include "settings/Settings.h"
 #include "tests/llm/WaitFor.h"
 #include "tests/pipeline/OutputCapture.h"
 #include "tests/pipeline/PipelineEnvironment.h"
@@ -30,8 +31,7 @@ void deliverPosted()
 class BusyCounter : public ::testing::Test
 {
 protected:
-    void SetUp() override { ProgressViewManager::shared().setLoadingCount(0); }
-    ProgressViewManager &busy = ProgressViewManager::shared();
+    ProgressViewManager busy;
 };
 
 } // namespace
@@ -92,7 +92,7 @@ TEST_F(BusyCounter, CallsFromOtherThreadsChangeTheCountOnTheMainThread)
 
 TEST(ReaderViewModel, StartsEmptyAndAnswersTheStoredSummaryOfLiveArticles)
 {
-    ArticleCache &store = ArticleCache::shared();
+    ArticleCache &store = PipelineEnvironment::core().store();
     Article stored = Article::placeholder(QStringLiteral("https://example.org/view-model/stored"));
     stored.summary = QStringLiteral("**Stored** summary");
     store.saveArticle(stored.url, stored);
@@ -110,10 +110,11 @@ TEST(ReaderViewModel, StartsEmptyAndAnswersTheStoredSummaryOfLiveArticles)
     EXPECT_FALSE(model.showErrorAlert());
     EXPECT_TRUE(model.errorMessage().isEmpty());
 
-    EXPECT_EQ(model.storedSummary(stored.url), stored.summary);
-    EXPECT_EQ(model.storedSummary(deleted.url), QString());
-    EXPECT_EQ(model.storedSummary(unsummarized.url), QString());
-    EXPECT_EQ(model.storedSummary(QStringLiteral("https://example.org/view-model/never")), QString());
+    EXPECT_EQ(ReaderViewModel::storedSummary(store, stored.url), stored.summary);
+    EXPECT_EQ(ReaderViewModel::storedSummary(store, deleted.url), QString());
+    EXPECT_EQ(ReaderViewModel::storedSummary(store, unsummarized.url), QString());
+    EXPECT_EQ(ReaderViewModel::storedSummary(store, QStringLiteral("https://example.org/view-model/never")),
+              QString());
 }
 
 TEST(ReaderViewModel, ResultBindingWritesThePublishedPropertyUntilTheModelIsGone)
@@ -160,10 +161,11 @@ TEST(ReaderService, TagsLineQuotesEachTag)
 class SummaryStage : public ::testing::Test
 {
 protected:
-    void SetUp() override { Settings::instance().setOpenAIBaseURL(model.service.baseUrl().toString()); }
+    static ArticleCache &store() { return PipelineEnvironment::core().store(); }
 
     StagedModelService model;
-    ArticleReader reader;
+    const ModelEndpoint endpoint{model.service.baseUrl(), pipelineTestKey, QStringLiteral("gpt-4o")};
+    ArticleReader reader{store(), Summarizer(Settings::defaultMaxArticleCharacters)};
     QString shown;
 };
 
@@ -174,28 +176,29 @@ TEST_F(SummaryStage, TextTheResultHeldBecomesPartOfTheStoredSummary)
     record.article = QStringLiteral("Rents in the old town rose by a fifth in two years.");
     shown = QStringLiteral("Earlier. ");
 
-    ASSERT_TRUE(waitForValue(reader.readAndSummarize(record, record.url, TextBinding::over(shown))).ok());
+    ASSERT_TRUE(
+        waitForValue(reader.readAndSummarize(record, record.url, endpoint, TextBinding::over(shown))).ok());
     const QString expected = QStringLiteral("**Rents**\n\nEarlier. Rents rose by a fifth.");
     EXPECT_EQ(record.summary, expected);
     EXPECT_EQ(shown, QStringLiteral("Earlier. Rents rose by a fifth.")); // the heading is only stored
-    EXPECT_EQ(ArticleCache::shared().findArticle(record.url)->summary, expected);
+    EXPECT_EQ(store().findArticle(record.url)->summary, expected);
 }
 
 TEST_F(SummaryStage, FailureLeavesRecordAndStoreAsTheyWere)
 {
     Article record = Article::placeholder(QStringLiteral("https://example.org/reader/failure"));
     record.summary = QStringLiteral("old");
-    ArticleCache::shared().saveArticle(record.url, record);
+    store().saveArticle(record.url, record);
     record.article = QStringLiteral("Some text.");
     model.summary = [](const RecordedRequest &) {
         return Answer::errorFile(QStringLiteral("error-401-invalid-api-key.json"));
     };
 
     const Status<> outcome =
-        waitForValue(reader.readAndSummarize(record, record.url, TextBinding::over(shown)));
+        waitForValue(reader.readAndSummarize(record, record.url, endpoint, TextBinding::over(shown)));
     ASSERT_FALSE(outcome.ok());
     EXPECT_TRUE(outcome.error().description.contains(QStringLiteral("Incorrect API key provided")))
         << outcome.error().description.toStdString();
     EXPECT_EQ(record.summary, QStringLiteral("old"));
-    EXPECT_EQ(ArticleCache::shared().findArticle(record.url)->article, QString());
+    EXPECT_EQ(store().findArticle(record.url)->article, QString());
 }

@@ -87,6 +87,27 @@ TEST(ArticleFavoriteTest, TheStarChangesOnlyTheFavouriteMarkOfTheStoredArticle)
     EXPECT_EQ(ArticleFavorite::toggle(cache, u"https://example.com/never-stored"_qs), std::nullopt);
 }
 
+TEST(ArticleFavoriteTest, QuickTapsOnAWorkerThreadEachFlipTheMarkInTurn)
+{
+    QTemporaryDir documents;
+    ArticleCache cache(documents.path(), nullptr);
+    const QString url = u"https://example.com/tide-pools"_qs;
+    cache.saveArticle(url, Article::placeholder(url));
+
+    std::vector<QFuture<std::optional<bool>>> taps;
+    for (int tap = 0; tap < 5; ++tap) {
+        taps.push_back(ArticleFavorite::toggleLater(cache, url));
+    }
+    QList<std::optional<bool>> marks;
+    for (QFuture<std::optional<bool>> &tap : taps) {
+        marks.append(tap.result());
+    }
+    EXPECT_EQ(marks, (QList<std::optional<bool>>{true, false, true, false, true}));
+    EXPECT_TRUE(cache.findArticle(url)->isFavorite);
+    EXPECT_EQ(ArticleFavorite::toggleLater(cache, u"https://example.com/never-stored"_qs).result(),
+              std::nullopt);
+}
+
 TEST(ShareLinkTest, EmailCarriesTheAddressAsItsBodyOnly)
 {
     const QString address = u"https://example.com/a?x=1&cc=someone@example.org#part 2"_qs;

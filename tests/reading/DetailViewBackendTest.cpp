@@ -1,10 +1,12 @@
 #include "ui/reading/DetailViewBackend.h"
 #include "library/ArticleCache.h"
+#include "settings/Settings.h"
 #include "tests/pipeline/PipelineEnvironment.h"
 #include "tests/pipeline/StagedModelService.h"
 #include "tests/support/ArticlePages.h"
 #include "tests/support/LocalHttpServer.h"
 #include "ui/reading/ProgressViewManager.h"
+#include "ui/reading/ReadingContext.h"
 
 #include <gtest/gtest.h>
 
@@ -33,21 +35,20 @@ QString corpusErrorMessage(const QString &fileName)
         .toString();
 }
 
-// A detail view over the real pipeline: the shared store and keyring in temporary folders, the page
+// A detail view over the real pipeline: the process's store and keyring in temporary folders, the page
 // served from this machine, the model service a local fake answering each stage.
 class DetailViewBackendTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        Settings::instance().setOpenAIBaseURL(model.service.baseUrl().toString());
+        settings().setOpenAIBaseURL(model.service.baseUrl().toString());
         pages.route(QStringLiteral("/owls"), HttpResponse::html(brevora::test::owlsArticlePage));
         Article stored = Article::placeholder(storedUrl);
         stored.title = QStringLiteral("Stored");
         stored.summary = QStringLiteral("**Stored**\n\nA stored summary.");
-        ArticleCache::shared().saveArticle(storedUrl, stored);
-        ArticleCache::shared().saveArticle(owlsUrl(), Article::placeholder(owlsUrl()));
-        ProgressViewManager::shared().setLoadingCount(0);
+        store().saveArticle(storedUrl, stored);
+        store().saveArticle(owlsUrl(), Article::placeholder(owlsUrl()));
     }
     void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -57,20 +58,24 @@ protected:
     {
         return QTest::qWaitFor([&] { return finished.size() >= loads; }, 60'000);
     }
-    static int loadingCount()
+    int loadingCount()
     {
         QCoreApplication::processEvents(); // the counter changes in posted steps
-        return ProgressViewManager::shared().loadingCount();
+        return reading.busy().loadingCount();
     }
+    static ArticleCache &store() { return PipelineEnvironment::core().store(); }
+    static Settings &settings() { return PipelineEnvironment::core().settings(); }
 
     const QString storedUrl = QStringLiteral("https://example.com/stored");
     StagedModelService model;
     LocalHttpServer pages;
+    // What the program hands its detail views, over the process's parts.
+    ReadingContext reading{store(), settings(), PipelineEnvironment::core().keyStore()};
 };
 
 TEST_F(DetailViewBackendTest, AStoredSummaryShowsAtOnceWithoutARequest)
 {
-    DetailViewBackend backend;
+    DetailViewBackend backend(reading);
     backend.setArticleUrl(storedUrl);
     backend.readerAppeared();
     EXPECT_EQ(backend.result(), u"**Stored**\n\nA stored summary."_qs);
@@ -81,7 +86,7 @@ TEST_F(DetailViewBackendTest, AStoredSummaryShowsAtOnceWithoutARequest)
 
 TEST_F(DetailViewBackendTest, ANewLinkStreamsItsSummaryWhileTheSpinnerShows)
 {
-    DetailViewBackend backend;
+    DetailViewBackend backend(reading);
     backend.setArticleUrl(owlsUrl());
     QSignalSpy finished(&backend, &DetailViewBackend::loadFinished);
     QStringList shown;
@@ -108,7 +113,7 @@ TEST_F(DetailViewBackendTest, AFailedFirstLoadShowsTheErrorAlertAndAFailedReload
     model.summary = [](const RecordedRequest &) {
         return FakeOpenAIService::Answer::errorFile(QStringLiteral("error-401-invalid-api-key.json"));
     };
-    DetailViewBackend backend;
+    DetailViewBackend backend(reading);
     backend.setArticleUrl(owlsUrl());
     QSignalSpy finished(&backend, &DetailViewBackend::loadFinished);
     backend.readerAppeared();
@@ -152,14 +157,14 @@ TEST_F(DetailViewBackendTest, TheAlertNamesTheStepThatFailedAndWhy)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        Settings::instance().setOpenAIBaseURL(c.baseURL);
+        settings().setOpenAIBaseURL(c.baseURL);
         model.emphasis = [&c](const RecordedRequest &) {
             return c.emphasisFails ? FakeOpenAIService::Answer::status(500)
                                    : FakeOpenAIService::Answer::stream({StagedModelService::emphasized});
         };
         model.service.clearRequests();
-        ArticleCache::shared().saveArticle(owlsUrl(), Article::placeholder(owlsUrl()));
-        DetailViewBackend backend;
+        store().saveArticle(owlsUrl(), Article::placeholder(owlsUrl()));
+        DetailViewBackend backend(reading);
         backend.setArticleUrl(owlsUrl());
         QSignalSpy finished(&backend, &DetailViewBackend::loadFinished);
         backend.readerAppeared();
@@ -172,7 +177,7 @@ TEST_F(DetailViewBackendTest, TheAlertNamesTheStepThatFailedAndWhy)
 
 TEST_F(DetailViewBackendTest, TwoLoadsCountTwiceAndStopOnlyHidesTheSpinner)
 {
-    DetailViewBackend backend;
+    DetailViewBackend backend(reading);
     backend.setArticleUrl(owlsUrl());
     QSignalSpy finished(&backend, &DetailViewBackend::loadFinished);
     backend.readerAppeared();
@@ -189,23 +194,25 @@ TEST_F(DetailViewBackendTest, TwoLoadsCountTwiceAndStopOnlyHidesTheSpinner)
 
 TEST_F(DetailViewBackendTest, TheStarAfterAReadKeepsWhatTheReadStored)
 {
-    DetailViewBackend backend;
+    DetailViewBackend backend(reading);
     backend.setArticleUrl(owlsUrl()); // the view's copy is the placeholder
     QSignalSpy finished(&backend, &DetailViewBackend::loadFinished);
     backend.readerAppeared();
     ASSERT_TRUE(waitFor(finished));
-    const Article read = *ArticleCache::shared().findArticle(owlsUrl());
+    const Article read = *store().findArticle(owlsUrl());
 
+    QSignalSpy starred(&backend, &DetailViewBackend::favoriteChanged);
     backend.toggleFavorite();
+    ASSERT_TRUE(waitFor(starred));
     EXPECT_EQ(backend.favoriteSymbol(), u"star.fill"_qs);
     Article expected = read;
     expected.isFavorite = true;
-    EXPECT_EQ(ArticleCache::shared().findArticle(owlsUrl()), expected);
+    EXPECT_EQ(store().findArticle(owlsUrl()), expected);
 }
 
 TEST_F(DetailViewBackendTest, TheWebColumnNeeds880Points)
 {
-    DetailViewBackend backend;
+    DetailViewBackend backend(reading);
     backend.setArticleUrl(storedUrl);
     backend.setAvailableWidth(0); // the first measurement counts even when it is zero
     EXPECT_FALSE(backend.showWebView());

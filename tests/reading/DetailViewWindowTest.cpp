@@ -1,6 +1,8 @@
 #include "library/ArticleCache.h"
+#include "pipeline/CoreServices.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TempXdg.h"
+#include "ui/reading/ReadingContext.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +29,14 @@ Window {
     id: window
     visible: true
     property string address
+    required property ReadingContext reading
     property alias detail: detail
     property bool hideWebView: false
     DetailView {
         id: detail
         anchors.fill: parent
         articleUrl: address
+        reading: window.reading
         hideWebView: window.hideWebView
     }
 }
@@ -55,13 +59,15 @@ TEST(DetailViewWindow, TheReaderAloneWhenNarrowAndBesideThePageWhenWide)
         "**Tide Pools**\n\nTide pools are **rocky hollows** that hold *sea water* when the tide goes out.\n\n"
         "- They shelter **anemones**, crabs and small fish.\n- Each pool changes twice a day.\n\n"
         "Read more at [the aquarium](https://example.com/aquarium).");
-    brevora::ArticleCache::shared().saveArticle(url, article);
+    brevora::CoreServices core;
+    core.store().saveArticle(url, article);
+    brevora::ReadingContext reading(core.store(), core.settings(), core.keyStore());
 
     QQmlEngine engine;
     QQmlComponent component(&engine);
     component.setData(windowQml, QUrl(QStringLiteral("qrc:/DetailViewWindowTest.qml")));
-    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(
-        component.createWithInitialProperties({{QStringLiteral("address"), url}})));
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.createWithInitialProperties(
+        {{QStringLiteral("address"), url}, {QStringLiteral("reading"), QVariant::fromValue(&reading)}})));
     ASSERT_TRUE(window) << component.errorString().toStdString();
     auto *detail = window->property("detail").value<QQuickItem *>();
     auto *reader = detail->findChild<QQuickItem *>(QStringLiteral("readerColumn"));

@@ -2,6 +2,7 @@
 #include "settings/APIKeyManager.h"
 #include "settings/Settings.h"
 #include "tests/support/FakeOpenAIService.h"
+#include "tests/support/TempXdg.h"
 
 #include <gtest/gtest.h>
 
@@ -37,13 +38,20 @@ public slots:
     void open(const QUrl &url) { opened << url; }
 };
 
+// The key of the test process, in the test's keyring: what one test stores, the next finds.
+APIKeyManager &keys()
+{
+    static auto *const manager = new APIKeyManager;
+    return *manager;
+}
+
 // The service accepts only goodKey, as the real one answers a wrong key.
 class APIKeyEditorTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        Settings::instance().setOpenAIBaseURL(service.baseUrl().toString());
+        settings.setOpenAIBaseURL(service.baseUrl().toString());
         service.setHandler([](const RecordedRequest &request) {
             return request.header("authorization") == "Bearer " + goodKey.toUtf8()
                        ? FakeOpenAIService::Answer::models()
@@ -62,11 +70,13 @@ protected:
     }
 
     FakeOpenAIService service;
+    brevora::test::TempXdg xdg;
+    Settings settings{xdg.settingsFile()};
 };
 
 TEST_F(APIKeyEditorTest, BlankTextCannotBeSaved)
 {
-    APIKeyEditor editor;
+    APIKeyEditor editor(keys(), settings);
     for (const QString &text : {QString(), u"   "_qs, u"\t\n"_qs}) {
         editor.setMaskedApiKey(text);
         EXPECT_FALSE(editor.canSave());
@@ -80,7 +90,7 @@ TEST_F(APIKeyEditorTest, BlankTextCannotBeSaved)
 
 TEST_F(APIKeyEditorTest, ARefusedKeyShowsErrorAndIsNotStored)
 {
-    APIKeyEditor editor;
+    APIKeyEditor editor(keys(), settings);
     QSignalSpy closed(&editor, &APIKeyEditor::closeRequested);
     editor.setMaskedApiKey(u"sk-wrong-key-000000000000"_qs);
 
@@ -93,24 +103,24 @@ TEST_F(APIKeyEditorTest, ARefusedKeyShowsErrorAndIsNotStored)
     ASSERT_EQ(service.requests().size(), 1);
     EXPECT_EQ(service.requests().first().path, u"/v1/models"_qs);
     EXPECT_EQ(service.requests().first().header("authorization"), "Bearer sk-wrong-key-000000000000");
-    EXPECT_TRUE(APIKeyManager::instance().apiKey().isEmpty());
+    EXPECT_TRUE(keys().apiKey().isEmpty());
     EXPECT_TRUE(keyringSecret().isEmpty());
 }
 
 TEST_F(APIKeyEditorTest, AnAcceptedKeyIsStoredAndShownMaskedOnReopening)
 {
     {
-        APIKeyEditor editor;
+        APIKeyEditor editor(keys(), settings);
         QSignalSpy closed(&editor, &APIKeyEditor::closeRequested);
         editor.setMaskedApiKey(goodKey);
         EXPECT_TRUE(saveAndWait(editor));
         EXPECT_EQ(closed.size(), 1);
         EXPECT_FALSE(editor.showErrorAlert());
     }
-    EXPECT_EQ(APIKeyManager::instance().apiKey(), goodKey);
+    EXPECT_EQ(keys().apiKey(), goodKey);
     EXPECT_EQ(keyringSecret(), goodKey.toUtf8());
 
-    APIKeyEditor reopened;
+    APIKeyEditor reopened(keys(), settings);
     QSignalSpy shown(&reopened, &APIKeyEditor::maskedApiKeyChanged);
     reopened.editorShown();
     ASSERT_TRUE(shown.wait(5'000) || !reopened.maskedApiKey().isEmpty());
@@ -136,8 +146,8 @@ TEST_F(APIKeyEditorTest, AnAcceptedKeyIsStoredAndShownMaskedOnReopening)
 
 TEST_F(APIKeyEditorTest, TheKeyIsTrimmedAndAKeyWithAControlCharacterIsRefusedUnsent)
 {
-    ASSERT_TRUE(QCoro::waitFor(APIKeyManager::instance().saveAPIKey(QString())));
-    APIKeyEditor editor;
+    ASSERT_TRUE(QCoro::waitFor(keys().saveAPIKey(QString())));
+    APIKeyEditor editor(keys(), settings);
     for (const QString &typed :
          {u"sk-proj-accepted\r\nX-Injected: yes"_qs, u"sk-proj-accepted\n0123456789abcdef"_qs,
           u"sk-proj-accepted-0123456789abcdef\x1b"_qs}) {
@@ -152,14 +162,14 @@ TEST_F(APIKeyEditorTest, TheKeyIsTrimmedAndAKeyWithAControlCharacterIsRefusedUns
         editor.setShowErrorAlert(false);
     }
     EXPECT_TRUE(service.requests().isEmpty());
-    EXPECT_TRUE(APIKeyManager::instance().apiKey().isEmpty());
+    EXPECT_TRUE(keys().apiKey().isEmpty());
 
     // Spaces and line breaks pasted around the key never reach the service or the keyring.
     editor.setMaskedApiKey(u" \t"_qs + goodKey + u" \r\n"_qs);
     EXPECT_TRUE(saveAndWait(editor)) << editor.errorMessage().toStdString();
     ASSERT_EQ(service.requests().size(), 1);
     EXPECT_EQ(service.requests().first().header("authorization"), "Bearer " + goodKey.toUtf8());
-    EXPECT_EQ(APIKeyManager::instance().apiKey(), goodKey);
+    EXPECT_EQ(keys().apiKey(), goodKey);
     EXPECT_EQ(keyringSecret(), goodKey.toUtf8());
 }
 
@@ -167,7 +177,7 @@ TEST_F(APIKeyEditorTest, TheHelpButtonOpensTheKeyPage)
 {
     BrowserStandIn browser;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
-    APIKeyEditor().openKeyPage();
+    APIKeyEditor(keys(), settings).openKeyPage();
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     EXPECT_EQ(browser.opened, QList<QUrl>{QUrl(u"https://platform.openai.com/account/api-keys"_qs)});
 }

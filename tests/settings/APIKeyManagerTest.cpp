@@ -1,5 +1,6 @@
 #include "settings/APIKeyManager.h"
 #include "settings/APIKeyFormat.h"
+#include "settings/APIKeyStore.h"
 #include "tests/llm/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 
 using brevora::APIKeyFormat;
 using brevora::APIKeyManager;
-using brevora::APIKeyNotifier;
 using brevora::APIKeyStore;
 
 QT_BEGIN_NAMESPACE
@@ -152,31 +152,32 @@ TEST(APIKeyFormat, TrimsStrayEndsAndRefusesControlCharactersInside)
     EXPECT_FALSE(APIKeyFormat::fromTyped(QStringLiteral("sk-a") + QChar(0) + QStringLiteral("b")).ok());
 }
 
-// The shared instances live for the whole process, so one test walks the key's life in order.
+// One test walks the key's life in order, as a program's key holders see it.
 TEST(APIKeyManager, SavesToTheKeyringWhichANewProcessReads)
 {
     if (!qEnvironmentVariableIsEmpty(roleVariable)) {
         GTEST_SKIP() << "runs in the parent process only";
     }
-    auto &manager = APIKeyManager::instance();
+    APIKeyManager manager;
+    APIKeyStore keyStore(manager);
     QCoro::waitFor(manager.whenLoaded());
     EXPECT_TRUE(manager.apiKey().isEmpty());
     EXPECT_FALSE(manager.loadFailure().has_value()) << "no item is not a failure";
-    EXPECT_EQ(QCoro::waitFor(APIKeyStore::instance().currentKey()), QString());
+    EXPECT_EQ(QCoro::waitFor(keyStore.currentKey()), QString());
 
     // The write check leaves nothing behind.
     const brevora::Status<> writable = brevora::test::waitForValue(APIKeyManager::checkKeyringWritable());
     EXPECT_TRUE(writable.ok()) << writable.error().description.toStdString();
     EXPECT_EQ(keyringItemCount(QStringLiteral("openai_apikey.write-check")), 0);
 
-    QSignalSpy notifications(&APIKeyNotifier::instance(), &APIKeyNotifier::apiKeyUpdatedNotification);
+    QSignalSpy notifications(&manager, &APIKeyManager::apiKeyUpdatedNotification);
     testing::internal::CaptureStdout();
     EXPECT_TRUE(QCoro::waitFor(manager.saveAPIKey(savedKey)));
     EXPECT_TRUE(QCoro::waitFor(manager.saveAPIKey(savedKey)));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "success = true\nsuccess = true\n");
     EXPECT_EQ(notifications.size(), 2);
     EXPECT_EQ(manager.apiKey(), savedKey);
-    EXPECT_EQ(APIKeyStore::instance().openAIAPIKey(), savedKey);
+    EXPECT_EQ(keyStore.openAIAPIKey(), savedKey);
     EXPECT_EQ(manager.maskedAPIKey(), QStringLiteral("sk-t**********6789"));
 
     // One item, holding the key's own bytes.
@@ -208,9 +209,11 @@ TEST(KeyInANewProcess, ReadsTheStoredKey)
     if (!playing("reader")) {
         GTEST_SKIP() << "started by SavesToTheKeyringWhichANewProcessReads";
     }
-    QCoro::waitFor(APIKeyManager::instance().whenLoaded());
-    EXPECT_EQ(APIKeyManager::instance().apiKey(), savedKey);
-    EXPECT_EQ(QCoro::waitFor(APIKeyStore::instance().currentKey()), savedKey);
+    APIKeyManager manager;
+    APIKeyStore keyStore(manager);
+    QCoro::waitFor(manager.whenLoaded());
+    EXPECT_EQ(manager.apiKey(), savedKey);
+    EXPECT_EQ(QCoro::waitFor(keyStore.currentKey()), savedKey);
 }
 
 TEST(KeyInANewProcess, SaveFailsButTheKeyIsHeld)
@@ -218,7 +221,8 @@ TEST(KeyInANewProcess, SaveFailsButTheKeyIsHeld)
     if (!playing("no-service")) {
         GTEST_SKIP() << "started by WithoutASecretServiceTheKeyLastsOnlyForTheRun";
     }
-    auto &manager = APIKeyManager::instance();
+    APIKeyManager manager;
+    APIKeyStore keyStore(manager);
     QCoro::waitFor(manager.whenLoaded());
     EXPECT_EQ(manager.apiKey(), QString());
     // Said as such, not taken for "no key stored".
@@ -231,9 +235,9 @@ TEST(KeyInANewProcess, SaveFailsButTheKeyIsHeld)
     EXPECT_TRUE(writable.error().description.startsWith(QStringLiteral("the keyring could not be reached: ")))
         << writable.error().description.toStdString();
 
-    QSignalSpy notifications(&APIKeyNotifier::instance(), &APIKeyNotifier::apiKeyUpdatedNotification);
+    QSignalSpy notifications(&manager, &APIKeyManager::apiKeyUpdatedNotification);
     EXPECT_FALSE(QCoro::waitFor(manager.saveAPIKey(QStringLiteral("sk-unsaved-key-42"))));
     EXPECT_EQ(notifications.size(), 1);
     EXPECT_EQ(manager.apiKey(), QStringLiteral("sk-unsaved-key-42"));
-    EXPECT_EQ(APIKeyStore::instance().openAIAPIKey(), QStringLiteral("sk-unsaved-key-42"));
+    EXPECT_EQ(keyStore.openAIAPIKey(), QStringLiteral("sk-unsaved-key-42"));
 }

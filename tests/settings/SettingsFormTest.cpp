@@ -1,4 +1,5 @@
 #include "ui/settings/SettingsForm.h"
+#include "settings/APIKeyManager.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,8 @@ protected:
 
     QTemporaryDir folder;
     Settings settings{preferencesFile()};
-    SettingsForm form{settings};
+    APIKeyManager keys; // never read here: no test shows the form
+    SettingsForm form{settings, keys};
 };
 
 TEST_F(SettingsFormTest, LabelsFollowTheSettings)
@@ -105,7 +107,7 @@ TEST_F(SettingsFormTest, AStoredAddressThatCannotBeUsedIsShownWithWhyUntilItIsMe
         file.write("[General]\nopenAIBaseURL=http://127.0.0.1:8080/v1,beta\n");
     }
     Settings stored(preferencesFile());
-    SettingsForm storedForm(stored);
+    SettingsForm storedForm(stored, keys);
     EXPECT_EQ(stored.openAIBaseURL(), u"http://127.0.0.1:8080/v1, beta"_qs) << "the field shows the value";
     EXPECT_TRUE(storedForm.baseURLProblem().contains(u"\"openAIBaseURL\""_qs))
         << storedForm.baseURLProblem().toStdString();

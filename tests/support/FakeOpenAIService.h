@@ -43,7 +43,7 @@ struct RecordedRequest
 // unscripted request.
 //
 //   FakeOpenAIService service;
-//   Settings::instance().setOpenAIBaseURL(service.baseUrl().toString());
+//   settings.setOpenAIBaseURL(service.baseUrl().toString());
 //   service.enqueue(FakeOpenAIService::Answer::stream({"Hello", " world"}));
 //   service.setHandler([](const RecordedRequest &request) {       // answer per pipeline stage
 //       if (request.isStreamed()) return FakeOpenAIService::Answer::stream({"**Summary**"});

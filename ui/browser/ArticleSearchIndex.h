@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/Result.h"
 #include "library/ArticleEntry.h"
 
 #include <QByteArray>
@@ -39,16 +38,14 @@ public:
 
     // The texts made for exactly this entry; null when there are none or they belong to an older version.
     const Texts *textsFor(const ArticleEntry &entry) const;
+    // The texts made for whichever version of the article at this position was read last; null when none was.
+    const Texts *lastTextsAt(qint64 position) const;
     bool isCurrent(const ArticleEntry &entry) const { return textsFor(entry) != nullptr; }
 
     void store(const ArticleEntryRef &entry, const QString &summary);
     void storeFolded(const ArticleEntryRef &entry, QByteArray foldedSummary);
     // Forgets the articles that are no longer listed.
     void retainOnly(const std::vector<ArticleEntryRef> &live);
-
-    // The folded summary of every live row of the database file, by row position. Reads in short
-    // transactions so writers of the file never wait long; runs on any thread.
-    static Result<std::unordered_map<qint64, QByteArray>> readFoldedSummaries(const QString &databasePath);
 
 private:
     std::unordered_map<qint64, Texts> m_texts;

@@ -9,9 +9,8 @@ ColumnLayout {
     objectName: "sidebar"
     spacing: 0
 
-    SidebarModel {
-        id: libraryModel
-    }
+    // The library the program keeps, by category, site and tag.
+    required property SidebarModel libraryModel
 
     TextField {
         id: searchField
@@ -33,7 +32,7 @@ ColumnLayout {
         ScrollBar.vertical: ScrollBar {}
         delegate: SidebarLine {
             width: ListView.view.width
-            library: libraryModel
+            library: sidebar.libraryModel
         }
     }
 

@@ -1,17 +1,11 @@
 #pragma once
 
-#include "ui/browser/ArticleFilter.h"
-#include "ui/browser/ArticleSearchIndex.h"
-#include "ui/browser/GroupList.h"
+#include "ui/browser/SidebarSearch.h"
+#include "ui/browser/SidebarTree.h"
 
 #include <QAbstractListModel>
 #include <QFutureSynchronizer>
-#include <QFutureWatcher>
 #include <QtQml/qqmlregistration.h>
-
-#include <deque>
-#include <optional>
-#include <unordered_map>
 
 namespace brevora {
 
@@ -21,11 +15,13 @@ class ArticleCache;
 // The sidebar's library: the sections "Categories", "Sites" and "Tags", each with its groups, and under every
 // expanded group its article lines, as one flat list so the view creates only the lines on screen. Follows
 // the store's groupings, the search text and the favourites filter of AppData; lines keep their place in the
-// view (rows are inserted, moved and removed, never reset) when the library changes.
+// view (rows are inserted, moved and removed, never reset) when the library changes. Reads and writes of the
+// store run on worker threads; the GUI thread only takes in what they deliver.
 class SidebarModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("The window program makes the sidebar's model over its store and hands it to the view.")
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
 
 public:
@@ -48,8 +44,7 @@ public:
     };
     Q_ENUM(Roles)
 
-    // The sidebar of the window, over the shared store and application state.
-    explicit SidebarModel(QObject *parent = nullptr);
+    // The store and the application state must outlive the model.
     SidebarModel(ArticleCache &store, AppData &appData, QObject *parent = nullptr);
     ~SidebarModel() override;
 
@@ -64,18 +59,16 @@ public:
     // window draws at once).
     Q_INVOKABLE void appeared();
     Q_INVOKABLE void toggleExpanded(int row);
+    // Selects the line's article as the library lists it; the detail view reads the stored row itself.
     Q_INVOKABLE void selectArticle(int row);
-    // Deletes the article and clears the selection, whichever article was selected.
+    // Clears the selection, whichever article was selected, and deletes the article on a worker thread.
     Q_INVOKABLE void deleteArticle(const QString &url);
     // A drop on a category: data is the dropped text's bytes (invalid when the drop had no text). The article
     // is re-filed on a worker thread; the answer to the toolkit is always false.
     Q_INVOKABLE bool moveArticleToCategory(const QVariant &data, const QString &category);
 
-    const CategoryList &categoryList() const { return m_categories; }
-    const SiteList &siteList() const { return m_sites; }
-    const TagList &tagList() const { return m_tags; }
     // Every listed article's summary has been read for the search.
-    bool searchIndexIsComplete() const { return m_staleTexts == 0; }
+    bool searchIndexIsComplete() const { return m_search.isComplete(); }
     // Waits for the work this model started on other threads.
     void waitForBackgroundWork();
 
@@ -86,81 +79,18 @@ signals:
     void searchIndexCompleted();
 
 private:
-    // What a line shows, so the same line is found again after the library or the filter changed.
-    struct RowKey
-    {
-        char kind;
-        GroupFamily family;
-        QString name;
-        QString url;
-        int repeat = 0;
-
-        friend bool operator==(const RowKey &, const RowKey &) = default;
-        friend size_t qHash(const RowKey &key, size_t seed = 0)
-        {
-            return qHashMulti(seed, key.kind, int(key.family), key.name, key.url, key.repeat);
-        }
-    };
-    struct Row
-    {
-        enum Kind
-        {
-            headerLine,
-            groupLine,
-            articleLine
-        } kind;
-        GroupFamily family;
-        int group = -1;
-        int count = 0;
-        ArticleEntryRef entry;
-        RowKey key;
-    };
-    struct SearchResult
-    {
-        QByteArray query;
-        std::vector<int> places;
-    };
-
-    GroupList &list(GroupFamily family);
-    const GroupList &list(GroupFamily family) const;
-    const BrowserGroup &groupOf(const Row &row) const;
-
     void scheduleGroupings();
     void applyGroupings();
-    void updateSearchTexts();
-    void startSummaryRead(std::vector<ArticleEntryRef> stale);
-    void finishSummaryRead();
     void refilter();
-    const std::vector<int> &searchMatches(const QByteArray &foldedQuery);
-    void updateSelectedSlot();
-    bool holdsSelection(const Row &row) const;
-    std::vector<Row> buildRows() const;
-    void replaceRows(std::vector<Row> next);
+    void replaceRows(std::vector<SidebarRow> next);
 
     ArticleCache &m_store;
     AppData &m_appData;
-    CategoryList m_categories;
-    SiteList m_sites;
-    TagList m_tags;
     QString m_searchText;
-
-    // Every listed article once; groups refer to them by place.
-    std::vector<ArticleEntryRef> m_entries;
-    QHash<const ArticleEntry *, int> m_slotOf;
-    ArticleSearchIndex m_index;
-    std::vector<const ArticleSearchIndex::Texts *> m_textsOfSlot;
-    qsizetype m_staleTexts = 0;
-    std::deque<SearchResult> m_searchResults;
-    std::vector<uint8_t> m_kept;
-    bool m_filtered = false;
-    int m_selectedSlot = -1;
-
-    std::vector<Row> m_rows;
+    SidebarTree m_tree;
+    SidebarSearch m_search;
+    std::vector<SidebarRow> m_rows;
     bool m_groupingsScheduled = false;
-
-    using Summaries = std::unordered_map<qint64, QByteArray>;
-    QFutureWatcher<std::optional<Summaries>> m_summaryRead;
-    std::vector<ArticleEntryRef> m_summaryReadEntries;
     QFutureSynchronizer<void> m_backgroundWork;
 };
 

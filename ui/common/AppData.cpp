@@ -2,21 +2,7 @@
 
 #include "ui/common/AppLog.h"
 
-#include <QJSEngine>
-
 namespace brevora {
-
-AppData &AppData::instance()
-{
-    static AppData shared(nullptr);
-    return shared;
-}
-
-AppData *AppData::create(QQmlEngine *, QJSEngine *)
-{
-    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
-    return &instance();
-}
 
 AppData::AppData(QObject *parent) : QObject(parent) {}
 

@@ -10,18 +10,15 @@
 
 #include <optional>
 
-class QJSEngine;
-class QQmlEngine;
-
 namespace brevora {
 
 // The application-wide state of the window: the selection, the favourites filter, the alert to show and
-// whether the detail view hides the web page. One shared instance; read and written on the main thread only.
+// whether the detail view hides the web page. The window program makes one and gives it to the views as
+// the singleton "AppData"; read and written on the main thread only.
 class AppData : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
+    QML_ANONYMOUS
     Q_PROPERTY(bool hasArticleSelection READ hasArticleSelection NOTIFY selectedArticleUrlChanged)
     // The address of the selected article, empty without one; the detail view and the highlight of a
     // line follow it, so changes to other fields of the selected article do not replace them.
@@ -42,11 +39,7 @@ public:
     static inline const QString allFilter = QStringLiteral("all");
     static inline const QString starFilter = QStringLiteral("star");
 
-    static AppData &instance();
-    static AppData *create(QQmlEngine *, QJSEngine *);
-
-    // Not default-constructible on purpose: the views must get the shared instance from create().
-    explicit AppData(QObject *parent);
+    explicit AppData(QObject *parent = nullptr);
 
     const std::optional<Panel> &selection() const { return m_selection; }
     void setSelection(std::optional<Panel> selection);

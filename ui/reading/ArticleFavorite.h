@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QString>
 
 #include <optional>
@@ -15,8 +16,11 @@ class ArticleFavorite
 {
 public:
     // Flips the stored mark of the article at url; the new mark, or none when no such article is stored
-    // or the mark could not be written.
+    // or the mark could not be written. Waits for the store, so the GUI thread calls toggleLater instead.
     static std::optional<bool> toggle(ArticleCache &cache, const QString &url);
+    // toggle on a worker thread. Flips run one after another in the order asked for, so each of two quick
+    // taps flips the mark the other left.
+    static QFuture<std::optional<bool>> toggleLater(ArticleCache &cache, const QString &url);
 };
 
 } // namespace brevora

@@ -10,6 +10,8 @@ Item {
 
     // The selected article's address; each selection makes a new detail view.
     required property string articleUrl
+    // What the view reads with: the program's store, settings, key and busy counter.
+    required property ReadingContext reading
     // The application-wide flag of the toolbar's web-page item.
     property bool hideWebView: false
     readonly property alias backend: backend
@@ -18,6 +20,7 @@ Item {
 
     DetailViewBackend {
         id: backend
+        reading: root.reading
         articleUrl: root.articleUrl
         availableWidth: root.width
         hideWebView: root.hideWebView

@@ -5,6 +5,7 @@
 #include "ui/reading/ArticleFavorite.h"
 #include "ui/reading/DetailLayout.h"
 #include "ui/reading/ProgressViewManager.h"
+#include "ui/reading/ReadingContext.h"
 #include "ui/reading/ShareLink.h"
 
 #include <QPointer>
@@ -20,13 +21,34 @@ DetailViewBackend::DetailViewBackend(QObject *parent) : QObject(parent)
             &DetailViewBackend::errorMessageChanged);
     connect(&m_viewModel, &ReaderViewModel::showErrorAlertChanged, this,
             &DetailViewBackend::showErrorAlertChanged);
-    connect(&ProgressViewManager::shared(), &ProgressViewManager::loadingCountChanged, this,
-            &DetailViewBackend::loadingCountChanged);
+}
+
+DetailViewBackend::DetailViewBackend(ReadingContext &reading, QObject *parent) : DetailViewBackend(parent)
+{
+    setReading(&reading);
+}
+
+void DetailViewBackend::setReading(ReadingContext *reading)
+{
+    if (reading == m_reading) {
+        return;
+    }
+    if (m_reading != nullptr) {
+        disconnect(&m_reading->busy(), nullptr, this, nullptr);
+    }
+    m_reading = reading;
+    if (m_reading != nullptr) {
+        connect(&m_reading->busy(), &ProgressViewManager::loadingCountChanged, this,
+                &DetailViewBackend::loadingCountChanged);
+    }
+    emit readingChanged();
+    emit loadingCountChanged();
+    lookUpArticle();
 }
 
 Settings *DetailViewBackend::settings() const
 {
-    return &Settings::instance();
+    return m_reading != nullptr ? &m_reading->settings() : nullptr;
 }
 
 void DetailViewBackend::setArticleUrl(const QString &url)
@@ -34,8 +56,19 @@ void DetailViewBackend::setArticleUrl(const QString &url)
     if (url == m_article.url) {
         return;
     }
-    m_article = ArticleCache::shared().findArticle(url).value_or(Article::placeholder(url));
+    m_article = Article::placeholder(url);
+    lookUpArticle();
     emit articleUrlChanged();
+    emit favoriteChanged();
+}
+
+void DetailViewBackend::lookUpArticle()
+{
+    if (m_reading == nullptr || m_article.url.isEmpty()) {
+        return;
+    }
+    const QString url = m_article.url;
+    m_article = m_reading->store().findArticle(url).value_or(Article::placeholder(url));
     emit favoriteChanged();
 }
 
@@ -110,12 +143,14 @@ QString DetailViewBackend::favoriteSymbol() const
 
 int DetailViewBackend::loadingCount() const
 {
-    return ProgressViewManager::shared().loadingCount();
+    return m_reading != nullptr ? m_reading->busy().loadingCount() : 0;
 }
 
 void DetailViewBackend::setLoadingCount(int count)
 {
-    ProgressViewManager::shared().setLoadingCount(count);
+    if (m_reading != nullptr) {
+        m_reading->busy().setLoadingCount(count);
+    }
 }
 
 QString DetailViewBackend::reloadSymbol() const
@@ -125,7 +160,10 @@ QString DetailViewBackend::reloadSymbol() const
 
 void DetailViewBackend::readerAppeared()
 {
-    m_viewModel.setResult(m_viewModel.storedSummary(m_article.url));
+    if (m_reading == nullptr) {
+        return;
+    }
+    m_viewModel.setResult(ReaderViewModel::storedSummary(m_reading->store(), m_article.url));
     if (!m_viewModel.result().isEmpty()) {
         return;
     }
@@ -151,6 +189,9 @@ QCoro::Task<> DetailViewBackend::firstLoad()
 
 void DetailViewBackend::reload()
 {
+    if (m_reading == nullptr) {
+        return;
+    }
     m_viewModel.setForceReload(true);
     m_viewModel.setResult(QString());
     reloadTask();
@@ -172,10 +213,10 @@ QCoro::Task<> DetailViewBackend::reloadTask()
 QCoro::Task<Status<ReadError>> DetailViewBackend::load()
 {
     // The read goes on after this view is gone (it works on its own copy of the service) and still
-    // lowers the counter it raised.
-    ProgressViewManager &progress = ProgressViewManager::shared();
+    // lowers the counter it raised, which the program keeps.
+    ProgressViewManager &progress = m_reading->busy();
     progress.raiseBusy();
-    const ReadResult read = co_await m_viewModel.readerService().readArticle(
+    const ReadResult read = co_await m_reading->readerService().readArticle(
         m_article, m_viewModel.resultBinding(), m_viewModel.forceReload());
     progress.lowerBusy();
     if (!read) {
@@ -186,15 +227,21 @@ QCoro::Task<Status<ReadError>> DetailViewBackend::load()
 
 void DetailViewBackend::stop()
 {
-    ProgressViewManager::shared().setLoadingCount(0);
+    setLoadingCount(0);
 }
 
 void DetailViewBackend::toggleFavorite()
 {
-    if (const auto favorite = ArticleFavorite::toggle(ArticleCache::shared(), m_article.url)) {
-        m_article.isFavorite = *favorite;
-        emit favoriteChanged();
+    if (m_reading == nullptr) {
+        return;
     }
+    ArticleFavorite::toggleLater(m_reading->store(), m_article.url)
+        .then(this, [this, url = m_article.url](std::optional<bool> favorite) {
+            if (favorite && url == m_article.url) {
+                m_article.isFavorite = *favorite;
+                emit favoriteChanged();
+            }
+        });
 }
 
 void DetailViewBackend::copyLink() const

@@ -2,6 +2,7 @@
 
 #include "library/Article.h"
 #include "pipeline/ReadError.h"
+#include "ui/reading/ReadingContext.h"
 #include "settings/Settings.h"
 #include "ui/reading/ReaderViewModel.h"
 
@@ -21,7 +22,10 @@ class DetailViewBackend : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(brevora::Settings *settings READ settings CONSTANT)
+    // What the view reads with; a view made in QML is given the program's, and looks the article up
+    // once it has both this and the address.
+    Q_PROPERTY(brevora::ReadingContext *reading READ reading WRITE setReading NOTIFY readingChanged REQUIRED)
+    Q_PROPERTY(brevora::Settings *settings READ settings NOTIFY readingChanged)
     Q_PROPERTY(QString articleUrl READ articleUrl WRITE setArticleUrl NOTIFY articleUrlChanged)
     Q_PROPERTY(QUrl pageUrl READ pageUrl NOTIFY articleUrlChanged)
     Q_PROPERTY(double availableWidth READ availableWidth WRITE setAvailableWidth NOTIFY availableWidthChanged)
@@ -50,7 +54,11 @@ class DetailViewBackend : public QObject
 
 public:
     explicit DetailViewBackend(QObject *parent = nullptr);
+    // Reads with the given context, which must outlive this object.
+    explicit DetailViewBackend(ReadingContext &reading, QObject *parent = nullptr);
 
+    ReadingContext *reading() const { return m_reading; }
+    void setReading(ReadingContext *reading);
     // The reader settings: font, size, line spacing and text colour.
     Settings *settings() const;
 
@@ -86,7 +94,7 @@ public:
     bool isFavorite() const { return m_article.isFavorite; }
     QString favoriteSymbol() const;
 
-    // The shared busy counter.
+    // The program's busy counter.
     int loadingCount() const;
     void setLoadingCount(int count);
     bool busy() const { return loadingCount() > 0; }
@@ -98,12 +106,14 @@ public:
     Q_INVOKABLE void reload();
     // The stop item: the spinner goes away at once; the running read goes on.
     Q_INVOKABLE void stop();
+    // The star: the stored mark is flipped on a worker thread, and the symbol follows once it is written.
     Q_INVOKABLE void toggleFavorite();
     Q_INVOKABLE void copyLink() const;
     Q_INVOKABLE bool openInBrowser() const;
     Q_INVOKABLE bool sendByEmail() const;
 
 signals:
+    void readingChanged();
     void articleUrlChanged();
     void availableWidthChanged();
     void showWebViewChanged();
@@ -120,10 +130,12 @@ signals:
     void loadFinished(bool succeeded);
 
 private:
+    void lookUpArticle();
     QCoro::Task<> firstLoad();
     QCoro::Task<> reloadTask();
     QCoro::Task<Status<ReadError>> load();
 
+    ReadingContext *m_reading = nullptr;
     ReaderViewModel m_viewModel;
     Article m_article;
     double m_availableWidth = 0;

@@ -2,23 +2,9 @@
 
 #include "base/ConsoleSink.h"
 
-#include <QCoreApplication>
-#include <QThread>
-
 namespace brevora {
 
-ProgressViewManager &ProgressViewManager::shared()
-{
-    static ProgressViewManager *const instance = [] {
-        auto *made = new ProgressViewManager;
-        // Made by whichever thread asks first; it always belongs to the main thread.
-        if (QCoreApplication::instance() != nullptr) {
-            made->moveToThread(QCoreApplication::instance()->thread());
-        }
-        return made;
-    }();
-    return *instance;
-}
+ProgressViewManager::ProgressViewManager(QObject *parent) : QObject(parent) {}
 
 void ProgressViewManager::setLoadingCount(int count)
 {
@@ -33,13 +19,13 @@ void ProgressViewManager::raiseBusy()
 {
     ConsoleSink::log(QStringLiteral("loading: ++++"));
     QMetaObject::invokeMethod(
-        qApp, [this] { setLoadingCount(m_loadingCount + 1); }, Qt::QueuedConnection);
+        this, [this] { setLoadingCount(m_loadingCount + 1); }, Qt::QueuedConnection);
 }
 
 void ProgressViewManager::lowerBusy()
 {
     QMetaObject::invokeMethod(
-        qApp, [this] { setLoadingCount(m_loadingCount >= 1 ? m_loadingCount - 1 : 0); },
+        this, [this] { setLoadingCount(m_loadingCount >= 1 ? m_loadingCount - 1 : 0); },
         Qt::QueuedConnection);
     ConsoleSink::log(QStringLiteral("loading: ----"));
 }

@@ -4,16 +4,16 @@
 
 namespace brevora {
 
-// The application-wide busy counter: how many loads are under way. The count lives on the main thread;
-// raiseBusy and lowerBusy may be called from any thread and post their change there, in call order.
+// The application-wide busy counter: how many loads are under way. The count lives on the thread that
+// made the counter, the main thread; raiseBusy and lowerBusy may be called from any thread and post their
+// change there, in call order.
 class ProgressViewManager : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int loadingCount READ loadingCount WRITE setLoadingCount NOTIFY loadingCountChanged)
 
 public:
-    // The one counter of the process, made on first use.
-    static ProgressViewManager &shared();
+    explicit ProgressViewManager(QObject *parent = nullptr);
 
     int loadingCount() const { return m_loadingCount; }
     // Main thread only; the stop item sets 0 without cancelling anything.
@@ -27,8 +27,6 @@ signals:
     void loadingCountChanged();
 
 private:
-    ProgressViewManager() = default;
-
     int m_loadingCount = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "ui/reading/ReaderViewModel.h"
 
+#include "library/ArticleCache.h"
+
 namespace brevora {
 
 namespace {
@@ -16,10 +18,7 @@ void assign(ReaderViewModel *model, T &field, const T &value, Signal changed)
 
 } // namespace
 
-ReaderViewModel::ReaderViewModel(QObject *parent)
-    : QObject(parent),
-      m_readerService(m_cacheManager, ArticleReader(Summarizer(), Emphasizer(), m_cacheManager))
-{}
+ReaderViewModel::ReaderViewModel(QObject *parent) : QObject(parent) {}
 
 ReaderViewModel::~ReaderViewModel() = default;
 
@@ -53,9 +52,9 @@ TextBinding ReaderViewModel::resultBinding()
     return TextBinding::overProperty(this, "result");
 }
 
-QString ReaderViewModel::storedSummary(const QString &address) const
+QString ReaderViewModel::storedSummary(ArticleCache &store, const QString &address)
 {
-    const std::optional<Article> stored = m_cacheManager.cache.findArticle(address);
+    const std::optional<Article> stored = store.findArticle(address);
     return stored ? stored->summary : QString();
 }
 

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "base/TextBinding.h"
-#include "library/ArticleCache.h"
-#include "pipeline/ReaderService.h"
 
 #include <QObject>
 #include <QString>
@@ -11,9 +9,11 @@
 
 namespace brevora {
 
+class ArticleCache;
+
 // The state of reading one article in a detail view: the text shown, the search text, the force flag and
-// the error to report, with the pipeline that fills the text. Main thread only. Reads it started go on
-// after it is gone; they stop writing to it then.
+// the error to report. Main thread only. Reads writing to it go on after it is gone; they stop writing to
+// it then.
 class ReaderViewModel : public QObject
 {
     Q_OBJECT
@@ -33,7 +33,6 @@ public:
     void setResult(const QString &text);
     bool forceReload() const { return m_forceReload; }
     void setForceReload(bool force);
-    ReaderService &readerService() { return m_readerService; }
     QString errorMessage() const { return m_errorMessage; }
     void setErrorMessage(const QString &message);
     bool showErrorAlert() const { return m_showErrorAlert; }
@@ -42,8 +41,8 @@ public:
     // The binding to result that the pipeline writes through; it ignores writes once this is gone.
     TextBinding resultBinding();
 
-    // The summary of the live stored article at address; empty when there is none.
-    Q_INVOKABLE QString storedSummary(const QString &address) const;
+    // The summary of the live article the store holds at address; empty when there is none.
+    static QString storedSummary(ArticleCache &store, const QString &address);
 
 signals:
     void searchTextChanged();
@@ -56,8 +55,6 @@ private:
     QString m_searchText;
     QString m_result;
     bool m_forceReload = false;
-    ArticleCacheManager m_cacheManager;
-    ReaderService m_readerService;
     QString m_errorMessage;
     bool m_showErrorAlert = false;
 };

@@ -3,6 +3,7 @@
 #include "llm/ChatServiceClient.h"
 #include "settings/APIKeyFormat.h"
 #include "settings/APIKeyManager.h"
+#include "settings/Settings.h"
 
 #include <QDesktopServices>
 #include <QPointer>
@@ -10,7 +11,9 @@
 
 namespace brevora {
 
-APIKeyEditor::APIKeyEditor(QObject *parent) : QObject(parent) {}
+APIKeyEditor::APIKeyEditor(APIKeyManager &keys, const Settings &settings, QObject *parent)
+    : QObject(parent), m_keys(keys), m_settings(settings)
+{}
 
 void APIKeyEditor::setMaskedApiKey(const QString &text)
 {
@@ -45,15 +48,15 @@ void APIKeyEditor::editorShown()
 QCoro::Task<> APIKeyEditor::showStoredKey()
 {
     QPointer<APIKeyEditor> self(this);
-    co_await APIKeyManager::instance().whenLoaded();
+    co_await m_keys.whenLoaded();
     if (self) {
-        self->setMaskedApiKey(APIKeyManager::instance().maskedAPIKey());
+        self->setMaskedApiKey(m_keys.maskedAPIKey());
     }
 }
 
 void APIKeyEditor::cancel()
 {
-    setMaskedApiKey(APIKeyManager::instance().maskedAPIKey());
+    setMaskedApiKey(m_keys.maskedAPIKey());
     emit closeRequested();
 }
 
@@ -84,7 +87,7 @@ QCoro::Task<> APIKeyEditor::checkAndStore(QString typed)
     }
     const QString key = cleaned.value();
     setChecking(true);
-    const Status<> accepted = co_await ChatServiceClient(key).listModels();
+    const Status<> accepted = co_await ChatServiceClient(key, m_settings.openAIBaseAddress()).listModels();
     if (!self) {
         co_return;
     }
@@ -92,7 +95,7 @@ QCoro::Task<> APIKeyEditor::checkAndStore(QString typed)
         self->refuse(accepted.error().description);
         co_return;
     }
-    APIKeyManager &manager = APIKeyManager::instance();
+    APIKeyManager &manager = self->m_keys;
     if (manager.maskedAPIKey() != key) {
         co_await manager.saveAPIKey(key); // a failed keyring write is reported by the manager
     }

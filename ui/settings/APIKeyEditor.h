@@ -8,12 +8,16 @@
 
 namespace brevora {
 
+class APIKeyManager;
+class Settings;
+
 // Behind the key editor: the field shows the stored key masked; "Save" checks the typed key with
-// the service's model list and stores it only when the service accepts it.
+// the model list of the service the settings name and stores it only when the service accepts it.
 class APIKeyEditor : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("The settings window is given the key editor of the program's key.")
     Q_PROPERTY(QString maskedApiKey READ maskedApiKey WRITE setMaskedApiKey NOTIFY maskedApiKeyChanged)
     Q_PROPERTY(bool canSave READ canSave NOTIFY maskedApiKeyChanged)
     Q_PROPERTY(bool checking READ isChecking NOTIFY checkingChanged)
@@ -25,7 +29,8 @@ public:
     static inline const QString keyPageAddress =
         QStringLiteral("https://platform.openai.com/account/api-keys");
 
-    explicit APIKeyEditor(QObject *parent = nullptr);
+    // The manager and the settings must outlive the editor.
+    APIKeyEditor(APIKeyManager &keys, const Settings &settings, QObject *parent = nullptr);
 
     QString maskedApiKey() const { return m_maskedApiKey; }
     void setMaskedApiKey(const QString &text);
@@ -61,6 +66,8 @@ private:
     // Shows why the key was not stored.
     void refuse(const QString &reason);
 
+    APIKeyManager &m_keys;
+    const Settings &m_settings;
     QString m_maskedApiKey;
     bool m_checking = false;
     bool m_showErrorAlert = false;

@@ -7,7 +7,7 @@ import Brevora.Settings
 ColumnLayout {
     id: root
 
-    readonly property alias editor: editor
+    required property APIKeyEditor editor
     signal closeRequested
 
     spacing: 20
@@ -17,9 +17,9 @@ ColumnLayout {
         keyField.forceActiveFocus();
     }
 
-    APIKeyEditor {
-        id: editor
-        onCloseRequested: {
+    Connections {
+        target: root.editor
+        function onCloseRequested() {
             keyField.focus = false;
             root.closeRequested();
         }

@@ -15,9 +15,8 @@ Q_LOGGING_CATEGORY(settingsLog, "org.brevora.Brevora.settings")
 
 } // namespace
 
-SettingsForm::SettingsForm(QObject *parent) : SettingsForm(Settings::instance(), parent) {}
-
-SettingsForm::SettingsForm(Settings &settings, QObject *parent) : QObject(parent), m_settings(settings)
+SettingsForm::SettingsForm(Settings &settings, APIKeyManager &keys, QObject *parent)
+    : QObject(parent), m_settings(settings), m_keys(keys)
 {
     connect(&m_settings, &Settings::fontSizeChanged, this, &SettingsForm::fontSizeTextChanged);
     connect(&m_settings, &Settings::lineSpaceChanged, this, &SettingsForm::lineSpaceTextChanged);
@@ -75,9 +74,9 @@ void SettingsForm::formShown()
 QCoro::Task<> SettingsForm::askForMissingKey()
 {
     QPointer<SettingsForm> self(this);
-    co_await APIKeyManager::instance().whenLoaded();
+    co_await m_keys.whenLoaded();
     if (self) {
-        self->setShowAPIKeyAlert(APIKeyManager::instance().apiKey().isEmpty());
+        self->setShowAPIKeyAlert(m_keys.apiKey().isEmpty());
     }
 }
 

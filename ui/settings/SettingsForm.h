@@ -11,12 +11,15 @@
 
 namespace brevora {
 
+class APIKeyManager;
+
 // Behind the settings form: the choices it offers, its labels, the fields it edits with their
 // checks, and the "API Key Required" alert when no key is stored.
 class SettingsForm : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("The settings window is given the form of the program's settings.")
     Q_PROPERTY(brevora::Settings *settings READ settings CONSTANT)
     Q_PROPERTY(QStringList fontFamilies READ fontFamilies CONSTANT)
     Q_PROPERTY(QStringList modelChoices READ modelChoices CONSTANT)
@@ -34,10 +37,9 @@ public:
     static constexpr double minimumLineSpace = 0;
     static constexpr double maximumLineSpace = 20;
 
-    // Edits the shared settings.
-    explicit SettingsForm(QObject *parent = nullptr);
-    // Edits the given settings (tests use their own).
-    explicit SettingsForm(Settings &settings, QObject *parent = nullptr);
+    // Edits the given settings and asks for a key when the manager holds none; both must outlive the
+    // form.
+    SettingsForm(Settings &settings, APIKeyManager &keys, QObject *parent = nullptr);
 
     Settings *settings() const { return &m_settings; }
     QStringList fontFamilies() const;
@@ -78,6 +80,7 @@ private:
     QCoro::Task<> askForMissingKey();
 
     Settings &m_settings;
+    APIKeyManager &m_keys;
     bool m_showAPIKeyAlert = false;
 };
 

@@ -8,15 +8,13 @@ import Brevora.Settings
 ScrollView {
     id: root
 
-    readonly property alias form: form
+    // What the form edits and the key it checks, as the program made them.
+    required property SettingsForm form
+    required property APIKeyEditor apiKeyEditor
     readonly property alias keyEditor: keyEditor
     signal closeRequested
 
     contentWidth: availableWidth
-
-    SettingsForm {
-        id: form
-    }
 
     Dialog {
         id: apiKeyAlert
@@ -207,6 +205,7 @@ ScrollView {
             EnterOpenAIKeyView {
                 id: keyEditor
                 anchors.fill: parent
+                editor: root.apiKeyEditor
                 onCloseRequested: root.closeRequested()
             }
         }

@@ -1,8 +1,12 @@
 #include "ui/shell/BrevoraApp.h"
 
+#include "ui/browser/SidebarModel.h"
+#include "ui/reading/ReadingContext.h"
+#include "ui/shell/CheckForUpdatesViewModel.h"
 #include "library/ArticleCache.h"
 #include "platform/GlobalHotKey.h"
 #include "platform/Updater.h"
+#include "settings/APIKeyManager.h"
 #include "settings/Settings.h"
 #include "ui/common/AppData.h"
 #include "ui/common/AppLog.h"
@@ -13,47 +17,70 @@
 #include "ui/shell/UpdaterController.h"
 
 #include <QGuiApplication>
+#include <QThreadPool>
+#include <QtQml/qqml.h>
 
 namespace brevora {
 
 namespace {
 
 const QUrl mainWindowUrl(QStringLiteral("qrc:/Brevora/App/Main.qml"));
+const char shellModule[] = "Brevora.App";
+const char commonModule[] = "Brevora.Common";
 
 } // namespace
 
 BrevoraApp::BrevoraApp(QGuiApplication &application)
-    : m_appData(AppData::instance()), m_hotKey(platform::GlobalHotKey::create(
-                                          QKeyCombination(Qt::ControlModifier | Qt::MetaModifier, Qt::Key_D),
-                                          QStringLiteral("Add the link on the clipboard to Brevora"))),
+    : m_hotKey(
+          platform::GlobalHotKey::create(QKeyCombination(Qt::ControlModifier | Qt::MetaModifier, Qt::Key_D),
+                                         QStringLiteral("Add the link on the clipboard to Brevora"))),
       m_updaterController(std::make_unique<UpdaterController>(std::make_unique<platform::Updater>(
-          platform::Updater::builtInFeedUrl(), platform::Updater::builtInVersion())))
+          platform::Updater::builtInFeedUrl(), platform::Updater::builtInVersion()))),
+      m_updateCheck(std::make_unique<CheckForUpdatesViewModel>(&m_updaterController->updater()))
 {
     // Closing the last window ends the program.
     application.setQuitOnLastWindowClosed(true);
     connect(m_hotKey.get(), &platform::GlobalHotKey::activated, this, &BrevoraApp::triggerAddLink);
 
-    m_addLinkFlow = std::make_unique<AddLinkFlow>(m_appData, ArticleCache::shared());
+    ArticleCache &store = m_core.store();
+    m_addLinkFlow = std::make_unique<AddLinkFlow>(m_appData, store);
+    m_reading = std::make_unique<ReadingContext>(store, m_core.settings(), m_core.keyStore());
+    m_library = std::make_unique<SidebarModel>(store, m_appData);
 
     // The program's QML modules lie at the root of its resources; they import one another from there.
     m_engine.addImportPath(QStringLiteral("qrc:/"));
     m_engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
-    m_settingsWindow = std::make_unique<SettingsWindowController>(m_engine, Settings::defaultFilePath());
-    m_commands = std::make_unique<Commands>(Settings::instance(), *m_settingsWindow,
+    m_settingsWindow = std::make_unique<SettingsWindowController>(m_engine, Settings::defaultFilePath(),
+                                                                  m_core.settings(), m_core.keys());
+    m_commands = std::make_unique<Commands>(m_core.settings(), m_core.keys(), *m_settingsWindow,
                                             Commands::Actions{[this] { triggerAddLink(); },
-                                                              [] {
-                                                                  ArticleCache &store =
-                                                                      ArticleCache::shared();
-                                                                  store.refreshSites();
-                                                                  store.refreshCategories();
-                                                                  store.refreshTags();
+                                                              [library = &store] {
+                                                                  library->refreshSites();
+                                                                  library->refreshCategories();
+                                                                  library->refreshTags();
                                                               }});
+    registerSingletons();
 }
 
-BrevoraApp::~BrevoraApp() = default;
+BrevoraApp::~BrevoraApp()
+{
+    // Writes still running on the thread pool end while the store is there.
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+void BrevoraApp::registerSingletons()
+{
+    qmlRegisterSingletonInstance(commonModule, 1, 0, "AppData", &m_appData);
+    qmlRegisterSingletonInstance(shellModule, 1, 0, "ColorScheme", &m_colorScheme);
+    qmlRegisterSingletonInstance(shellModule, 1, 0, "Commands", m_commands.get());
+}
 
 bool BrevoraApp::loadMainWindow()
 {
+    m_engine.setInitialProperties(
+        {{QStringLiteral("libraryModel"), QVariant::fromValue(m_library.get())},
+         {QStringLiteral("reading"), QVariant::fromValue(m_reading.get())},
+         {QStringLiteral("updateCheck"), QVariant::fromValue(m_updateCheck.get())}});
     m_engine.load(mainWindowUrl);
     return !m_engine.rootObjects().isEmpty();
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "ui/common/AppData.h"
+#include "ui/shell/ColorScheme.h"
+#include "pipeline/CoreServices.h"
+
 #include <QObject>
 #include <QQmlApplicationEngine>
 
@@ -10,16 +14,19 @@ class QGuiApplication;
 namespace brevora {
 
 class AddLinkFlow;
-class AppData;
+class CheckForUpdatesViewModel;
 class Commands;
+class ReadingContext;
 class SettingsWindowController;
+class SidebarModel;
 class UpdaterController;
 namespace platform {
 class GlobalHotKey;
 }
 
-// The application object: owns the long-lived parts of the window program and wires them together.
-// Built once after the toolkit's application object; its construction is the start-up order.
+// The application object: owns the long-lived parts of the window program and wires them together,
+// handing each part what it works with. Built once after the toolkit's application object; its
+// construction is the start-up order.
 class BrevoraApp : public QObject
 {
     Q_OBJECT
@@ -37,13 +44,21 @@ public:
     QQmlApplicationEngine &engine() { return m_engine; }
 
 private:
-    AppData &m_appData;
+    void registerSingletons();
+
+    // First made, last gone: everything below works with the store, the settings and the key.
+    CoreServices m_core;
+    AppData m_appData;
+    ColorScheme m_colorScheme;
     std::unique_ptr<platform::GlobalHotKey> m_hotKey;
     std::unique_ptr<UpdaterController> m_updaterController;
+    std::unique_ptr<CheckForUpdatesViewModel> m_updateCheck;
+    std::unique_ptr<AddLinkFlow> m_addLinkFlow;
+    std::unique_ptr<ReadingContext> m_reading;
+    std::unique_ptr<SidebarModel> m_library;
     QQmlApplicationEngine m_engine;
     std::unique_ptr<SettingsWindowController> m_settingsWindow;
     std::unique_ptr<Commands> m_commands;
-    std::unique_ptr<AddLinkFlow> m_addLinkFlow;
 };
 
 } // namespace brevora

@@ -6,7 +6,7 @@ import Brevora.Common
 // The "Check for Updates…" menu item, enabled while the updater can check.
 MenuItem {
     id: item
-    property CheckForUpdatesViewModel checkForUpdatesViewModel: CheckForUpdatesViewModel {}
+    required property CheckForUpdatesViewModel checkForUpdatesViewModel
     signal resultReady(string message, url releaseUrl)
 
     text: "Check for Updates…"

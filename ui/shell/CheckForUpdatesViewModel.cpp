@@ -1,7 +1,5 @@
 #include "ui/shell/CheckForUpdatesViewModel.h"
 
-#include "ui/shell/UpdaterController.h"
-
 #include <QDesktopServices>
 
 namespace brevora {
@@ -15,11 +13,6 @@ QCoro::Task<> runUserCheck(platform::Updater *updater)
 }
 
 } // namespace
-
-CheckForUpdatesViewModel::CheckForUpdatesViewModel(QObject *parent)
-    : CheckForUpdatesViewModel(
-          UpdaterController::shared() != nullptr ? &UpdaterController::shared()->updater() : nullptr, parent)
-{}
 
 CheckForUpdatesViewModel::CheckForUpdatesViewModel(platform::Updater *updater, QObject *parent)
     : QObject(parent), m_updater(updater)

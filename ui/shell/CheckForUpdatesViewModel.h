@@ -15,13 +15,13 @@ class CheckForUpdatesViewModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("The window program makes the update check over its updater.")
     Q_PROPERTY(bool canCheckForUpdates READ canCheckForUpdates NOTIFY canCheckForUpdatesChanged)
     Q_PROPERTY(QString resultMessage READ resultMessage NOTIFY checkFinished)
     Q_PROPERTY(QUrl releaseUrl READ releaseUrl NOTIFY checkFinished)
 
 public:
-    // Over the running program's updater.
-    explicit CheckForUpdatesViewModel(QObject *parent = nullptr);
+    // Over the given updater; none leaves the item disabled.
     explicit CheckForUpdatesViewModel(platform::Updater *updater, QObject *parent = nullptr);
 
     bool canCheckForUpdates() const { return m_canCheckForUpdates; }

@@ -2,23 +2,10 @@
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QJSEngine>
 
 namespace brevora {
 
-ColorScheme &ColorScheme::instance()
-{
-    static ColorScheme shared;
-    return shared;
-}
-
-ColorScheme *ColorScheme::create(QQmlEngine *, QJSEngine *)
-{
-    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
-    return &instance();
-}
-
-ColorScheme::ColorScheme()
+ColorScheme::ColorScheme(QObject *parent) : QObject(parent)
 {
     qGuiApp->installEventFilter(this);
     m_dark = isDarkPalette(QGuiApplication::palette());

@@ -5,25 +5,21 @@
 #include <QPalette>
 #include <QtQml/qqmlregistration.h>
 
-class QJSEngine;
-class QQmlEngine;
-
 namespace brevora {
 
 // The system's light or dark appearance, read from the application palette (a dark window colour means
-// a dark scheme) and followed whenever the palette changes.
+// a dark scheme) and followed whenever the palette changes. The window program makes one and gives it to
+// the views as the singleton "ColorScheme".
 class ColorScheme : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
+    QML_ANONYMOUS
     Q_PROPERTY(bool dark READ isDark NOTIFY changed)
     Q_PROPERTY(QColor welcomeBackground READ welcomeBackground NOTIFY changed)
     Q_PROPERTY(QColor welcomeForeground READ welcomeForeground NOTIFY changed)
 
 public:
-    static ColorScheme &instance();
-    static ColorScheme *create(QQmlEngine *, QJSEngine *);
+    explicit ColorScheme(QObject *parent = nullptr);
 
     static bool isDarkPalette(const QPalette &palette);
     // Black in the dark scheme, white otherwise; the text takes the opposite.
@@ -41,7 +37,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    ColorScheme();
     void update();
 
     bool m_dark = false;

@@ -4,18 +4,14 @@
 #include "ui/shell/FontSizeSteps.h"
 #include "ui/shell/SettingsWindowController.h"
 
-#include <QJSEngine>
 #include <QPointer>
 
 namespace brevora {
 
 namespace {
 
-Commands *current = nullptr;
-
-QCoro::Task<> openSettingsWithoutKey(QPointer<SettingsWindowController> settingsWindow)
+QCoro::Task<> openSettingsWithoutKey(APIKeyManager &keys, QPointer<SettingsWindowController> settingsWindow)
 {
-    APIKeyManager &keys = APIKeyManager::instance();
     co_await keys.whenLoaded();
     if (keys.apiKey().isEmpty() && settingsWindow != nullptr) {
         settingsWindow->openSettingsWindow();
@@ -24,25 +20,11 @@ QCoro::Task<> openSettingsWithoutKey(QPointer<SettingsWindowController> settings
 
 } // namespace
 
-Commands::Commands(Settings &settings, SettingsWindowController &settingsWindow, Actions actions,
-                   QObject *parent)
-    : QObject(parent), m_settings(settings), m_settingsWindow(settingsWindow), m_actions(std::move(actions))
-{
-    current = this;
-}
-
-Commands::~Commands()
-{
-    if (current == this) {
-        current = nullptr;
-    }
-}
-
-Commands *Commands::create(QQmlEngine *, QJSEngine *)
-{
-    QJSEngine::setObjectOwnership(current, QJSEngine::CppOwnership);
-    return current;
-}
+Commands::Commands(Settings &settings, APIKeyManager &keys, SettingsWindowController &settingsWindow,
+                   Actions actions, QObject *parent)
+    : QObject(parent), m_settings(settings), m_keys(keys), m_settingsWindow(settingsWindow),
+      m_actions(std::move(actions))
+{}
 
 void Commands::addLink()
 {
@@ -79,7 +61,7 @@ void Commands::mainWindowAppeared()
         return;
     }
     m_appeared = true;
-    openSettingsWithoutKey(&m_settingsWindow);
+    openSettingsWithoutKey(m_keys, &m_settingsWindow);
 }
 
 } // namespace brevora

@@ -5,21 +5,19 @@
 
 #include <functional>
 
-class QJSEngine;
-class QQmlEngine;
-
 namespace brevora {
 
+class APIKeyManager;
 class Settings;
 class SettingsWindowController;
 
 // What the menu commands, the toolbar and the window's first appearance do. Each action only starts
-// its work and returns.
+// its work and returns. The window program makes one and gives it to the views as the singleton
+// "Commands".
 class Commands : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
+    QML_ANONYMOUS
 
 public:
     struct Actions
@@ -28,12 +26,9 @@ public:
         std::function<void()> refreshDatabase;
     };
 
-    Commands(Settings &settings, SettingsWindowController &settingsWindow, Actions actions,
-             QObject *parent = nullptr);
-    ~Commands() override;
-
-    // The instance of the running program, handed to the views.
-    static Commands *create(QQmlEngine *, QJSEngine *);
+    // The settings, the key manager and the settings window must outlive the commands.
+    Commands(Settings &settings, APIKeyManager &keys, SettingsWindowController &settingsWindow,
+             Actions actions, QObject *parent = nullptr);
 
     Q_INVOKABLE void addLink();
     Q_INVOKABLE void refreshDatabase();
@@ -45,6 +40,7 @@ public:
 
 private:
     Settings &m_settings;
+    APIKeyManager &m_keys;
     SettingsWindowController &m_settingsWindow;
     Actions m_actions;
     bool m_appeared = false;

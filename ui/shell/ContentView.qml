@@ -11,6 +11,9 @@ SplitView {
     id: content
     orientation: Qt.Horizontal
 
+    required property SidebarModel libraryModel
+    required property ReadingContext reading
+
     ColumnLayout {
         id: sidebarColumn
         SplitView.minimumWidth: 260
@@ -35,6 +38,7 @@ SplitView {
 
         Sidebar {
             id: sidebar
+            libraryModel: content.libraryModel
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumWidth: 150
@@ -82,6 +86,7 @@ SplitView {
                     width: parent ? parent.width : 0
                     height: parent ? parent.height : 0
                     articleUrl: modelData.url
+                    reading: content.reading
                     hideWebView: AppData.hideWebView
                     onWebViewToggled: AppData.hideWebView = !AppData.hideWebView
                 }

@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Brevora.App
 import Brevora.Common
+import Brevora.Browser
+import Brevora.Reading
 
 ApplicationWindow {
     id: window
@@ -10,6 +12,12 @@ ApplicationWindow {
     height: 800
     visible: true
     title: "Brevora"
+
+    // What the program hands its views: the sidebar's library, what the detail views read with and the
+    // update check of the menu.
+    required property SidebarModel libraryModel
+    required property ReadingContext reading
+    required property CheckForUpdatesViewModel updateCheck
 
     Action {
         id: addLinkAction
@@ -52,6 +60,7 @@ ApplicationWindow {
         Menu {
             title: "Brevora"
             CheckForUpdatesView {
+                checkForUpdatesViewModel: window.updateCheck
                 onResultReady: (message, releaseUrl) => {
                     updateResult.message = message
                     updateResult.releaseUrl = releaseUrl
@@ -78,6 +87,8 @@ ApplicationWindow {
 
     ContentView {
         anchors.fill: parent
+        libraryModel: window.libraryModel
+        reading: window.reading
     }
 
     AppAlert {}

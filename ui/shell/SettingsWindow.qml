@@ -11,6 +11,10 @@ ApplicationWindow {
     height: 600
     visible: false
 
+    // The program makes the window with what its views edit.
+    required property SettingsForm form
+    required property APIKeyEditor keyEditor
+
     Shortcut {
         sequences: [StandardKey.Close]
         onActivated: window.close()
@@ -24,6 +28,8 @@ ApplicationWindow {
     SettingsView {
         id: settingsView
         anchors.fill: parent
+        form: window.form
+        apiKeyEditor: window.keyEditor
         onCloseRequested: window.close()
     }
 }

@@ -29,8 +29,9 @@ bool isOnAScreen(const QRect &frame)
 } // namespace
 
 SettingsWindowController::SettingsWindowController(QQmlEngine &engine, QString preferencesFile,
-                                                   QObject *parent)
-    : QObject(parent), m_engine(engine), m_preferencesFile(std::move(preferencesFile))
+                                                   Settings &settings, APIKeyManager &keys, QObject *parent)
+    : QObject(parent), m_engine(engine), m_preferencesFile(std::move(preferencesFile)),
+      m_form(settings, keys), m_keyEditor(keys, settings)
 {}
 
 SettingsWindowController::~SettingsWindowController()
@@ -63,7 +64,9 @@ void SettingsWindowController::saveFrame()
 bool SettingsWindowController::createWindow()
 {
     QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/Brevora/App/SettingsWindow.qml")));
-    QObject *created = component.create();
+    QObject *created = component.createWithInitialProperties(
+        {{QStringLiteral("form"), QVariant::fromValue(&m_form)},
+         {QStringLiteral("keyEditor"), QVariant::fromValue(&m_keyEditor)}});
     auto *window = qobject_cast<QQuickWindow *>(created);
     if (window == nullptr) {
         qCCritical(appLog).noquote() << "The settings window could not be made:" << component.errorString();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ui/settings/APIKeyEditor.h"
+#include "ui/settings/SettingsForm.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
@@ -10,8 +13,9 @@ class QQmlEngine;
 
 namespace brevora {
 
-// Owns the one settings window: made on first use, shown again with its state on later uses. Its frame
-// is saved under the name "Settings" in the preferences file and restored when the window is made.
+// Owns the one settings window and what its views edit: the window is made on first use and shown again
+// with its state on later uses. Its frame is saved under the name "Settings" in the preferences file and
+// restored when the window is made.
 class SettingsWindowController : public QObject
 {
     Q_OBJECT
@@ -20,7 +24,9 @@ public:
     static inline const QString frameName = QStringLiteral("Settings");
     static constexpr QSize defaultSize{480, 600};
 
-    SettingsWindowController(QQmlEngine &engine, QString preferencesFile, QObject *parent = nullptr);
+    // The window edits the settings and the key of the manager, which must outlive this object.
+    SettingsWindowController(QQmlEngine &engine, QString preferencesFile, Settings &settings,
+                             APIKeyManager &keys, QObject *parent = nullptr);
     ~SettingsWindowController() override;
 
     // Shows the window (making it the first time), brings it to the front and activates it.
@@ -39,6 +45,8 @@ private:
 
     QQmlEngine &m_engine;
     QString m_preferencesFile;
+    SettingsForm m_form;
+    APIKeyEditor m_keyEditor;
     QPointer<QQuickWindow> m_window;
 };
 

@@ -19,9 +19,6 @@ public:
 
     platform::Updater &updater() const { return *m_updater; }
 
-    // The controller of the running program, while there is one.
-    static UpdaterController *shared();
-
 private:
     std::unique_ptr<platform::Updater> m_updater;
 };

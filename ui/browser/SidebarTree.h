@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ui/browser/GroupList.h"
+#include "ui/browser/SidebarRow.h"
+
+#include <QHash>
+
+#include <optional>
+#include <vector>
+
+namespace brevora {
+
+// The library as the sidebar holds it: every listed article once, at a slot the groups refer to; the three
+// families of groups with the expansion of each; which slots the filter keeps; and which slot holds the
+// selected article. Flattened, it gives the sidebar's lines.
+class SidebarTree
+{
+public:
+    // Takes in the store's three groupings.
+    void setGroupings(const ArticleGrouping &byCategory, const ArticleGrouping &bySite,
+                      const ArticleGrouping &byTag);
+    const std::vector<ArticleEntryRef> &entries() const { return m_entries; }
+
+    GroupList &list(GroupFamily family);
+    const GroupList &list(GroupFamily family) const;
+    const BrowserGroup &groupOf(const SidebarRow &row) const;
+
+    // Narrows every family to the slots marked in kept; without marks every article is kept.
+    void applyFilter(std::optional<std::vector<uint8_t>> kept);
+    // The listed article at url becomes the selected one; none when url is empty or not listed.
+    void setSelectedUrl(const QString &url);
+    // The row is a collapsed group listing the selected article, and the filter keeps that article.
+    bool holdsSelection(const SidebarRow &row) const;
+
+    // Each family's heading, then its shown groups, each expanded one followed by its kept articles.
+    std::vector<SidebarRow> rows() const;
+
+private:
+    std::vector<ArticleEntryRef> m_entries;
+    CategoryList m_categories;
+    SiteList m_sites;
+    TagList m_tags;
+    std::optional<std::vector<uint8_t>> m_kept;
+    int m_selectedSlot = -1;
+};
+
+} // namespace brevora
