@@ -45,17 +45,38 @@ QString trimmedEnds(QString text)
 
 // The longest beginning of the text, ending between two characters as a reader sees them (never inside
 // a letter with its accents, an emoji sequence or a surrogate pair), that is at most this many UTF-8 bytes.
+// When even the first such character is longer (a run of combining marks), the cut falls between code
+// points instead.
 QString cutToBytes(const QString &text, qsizetype bytes)
 {
+    if (text.toUtf8().size() <= bytes) {
+        return text;
+    }
     QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
     qsizetype kept = 0;
     qsizetype keptBytes = 0;
     for (qsizetype next = boundaries.toNextBoundary(); next > 0; next = boundaries.toNextBoundary()) {
+        // The finder sets a boundary inside the surrogate pair of some unassigned code points.
+        if (next < text.size() && text.at(next).isLowSurrogate() && text.at(next - 1).isHighSurrogate()) {
+            continue;
+        }
         keptBytes += text.sliced(kept, next - kept).toUtf8().size();
         if (keptBytes > bytes) {
             break;
         }
         kept = next;
+    }
+    if (kept > 0) {
+        return text.left(kept);
+    }
+    keptBytes = 0;
+    while (kept < text.size()) {
+        const qsizetype width = text.at(kept).isHighSurrogate() && kept + 1 < text.size() ? 2 : 1;
+        keptBytes += text.sliced(kept, width).toUtf8().size();
+        if (keptBytes > bytes) {
+            break;
+        }
+        kept += width;
     }
     return text.left(kept);
 }
@@ -106,7 +127,7 @@ QString NoteFileNames::take(const QString &title)
     for (int repeat = 2; m_taken.contains(key(name)); ++repeat) {
         const QString suffix = QStringLiteral(" (%1)").arg(repeat);
         const QString shortened = trimmedEnds(cutToBytes(stem, maxBytes - extension.size() - suffix.size()));
-        name = shortened + suffix + extension;
+        name = (shortened.isEmpty() ? untitled : shortened) + suffix + extension;
     }
     m_taken.insert(key(name));
     return name;

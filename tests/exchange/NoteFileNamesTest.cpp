@@ -66,6 +66,11 @@ TEST(NoteFileNames, TitlesBecomeSafeNames)
         {QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467").repeated(10),
          QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467").repeated(5) + QStringLiteral(".md")},
         {QString(96, u'a') + QStringLiteral(" b"), QString(96, u'a') + QStringLiteral(".md")},
+        // Unassigned code points beyond the first plane, which the grapheme finder would cut in half.
+        {QStringLiteral("\U000AEB00").repeated(30),
+         QStringLiteral("\U000AEB00").repeated(24) + QStringLiteral(".md")},
+        // One character of sixty combining marks is longer than a name may be: it is cut between them.
+        {QString(60, QChar(0x0303)), QString(48, QChar(0x0303)) + QStringLiteral(".md")},
         {QString(95, u'a') + QStringLiteral(".\u00e9"), QString(95, u'a') + QStringLiteral(".md")},
     };
     for (const auto &[title, name] : cases) {
@@ -88,17 +93,21 @@ TEST(NoteFileNames, RepeatsAreNumberedAcrossCaseAndCompositionWithinTheLimit)
                                 QStringLiteral("Cafe\u0301"),
                                 long97,
                                 long97,
-                                QStringLiteral("Same (2)")};
+                                QStringLiteral("Same (2)"),
+                                QString(47, QChar(0x0303)),
+                                QString(47, QChar(0x0303))};
     QStringList taken;
     for (const QString &title : titles) {
         taken.append(names.take(title));
         expectSafe(taken.last());
     }
-    EXPECT_EQ(taken, QStringList({QStringLiteral("Existing (2).md"), QStringLiteral("Same.md"),
-                                  QStringLiteral("SAME (2).md"), QStringLiteral("Caf\u00e9.md"),
-                                  QStringLiteral("Caf\u00e9 (2).md"), long97 + QStringLiteral(".md"),
-                                  QString(93, u'x') + QStringLiteral(" (2).md"),
-                                  QStringLiteral("Same (2) (2).md")}));
+    EXPECT_EQ(taken,
+              QStringList({QStringLiteral("Existing (2).md"), QStringLiteral("Same.md"),
+                           QStringLiteral("SAME (2).md"), QStringLiteral("Caf\u00e9.md"),
+                           QStringLiteral("Caf\u00e9 (2).md"), long97 + QStringLiteral(".md"),
+                           QString(93, u'x') + QStringLiteral(" (2).md"), QStringLiteral("Same (2) (2).md"),
+                           QString(47, QChar(0x0303)) + QStringLiteral(".md"),
+                           QString(46, QChar(0x0303)) + QStringLiteral(" (2).md")}));
 }
 
 } // namespace
