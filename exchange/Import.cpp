@@ -171,9 +171,8 @@ Result<ImportResult> importFile(const QString &path, std::optional<ImportFormat>
         return named(info.fileName(), archive ? importMembers(*archive.value(), format)
                                               : Result<ImportResult>(archive.error()));
     }
-    file.close();
     ReadBudget budget;
-    const Result<QByteArray> bytes = budget.readFile(path);
+    const Result<QByteArray> bytes = budget.read(file);
     return named(info.fileName(),
                  bytes ? importSingle(bytes.value(), format) : Result<ImportResult>(bytes.error()));
 }

@@ -25,14 +25,28 @@ Result<QByteArray> ReadBudget::readFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly)) {
         return Error{QStringLiteral("it cannot be read (%1)").arg(file.errorString())};
     }
+    return read(file);
+}
+
+Result<QByteArray> ReadBudget::read(QFile &file)
+{
     const qsizetype allowed = allowance();
-    // A file's size may be unknown (a pipe) or grow while it is read, so the read itself is what is capped.
-    if (file.size() > allowed) {
+    if (!file.isSequential() && file.size() > allowed) {
         return refusal(file.size());
     }
-    QByteArray bytes = file.read(allowed + 1);
-    if (bytes.size() > allowed) {
-        return refusal(bytes.size());
+    // A pipe has no size and a file may grow while it is read, so the read itself is what is capped,
+    // a piece at a time so a small file never takes the limit's memory.
+    constexpr qsizetype piece = 1 << 20;
+    QByteArray bytes;
+    while (true) {
+        const QByteArray read = file.read(qMin(piece, allowed + 1 - bytes.size()));
+        if (read.isEmpty()) {
+            break;
+        }
+        bytes += read;
+        if (bytes.size() > allowed) {
+            return refusal(bytes.size());
+        }
     }
     if (file.error() != QFileDevice::NoError) {
         return Error{QStringLiteral("it cannot be read (%1)").arg(file.errorString())};

@@ -4,6 +4,7 @@
 #include "exchange/ImportLimits.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 namespace brevora {
@@ -24,6 +25,8 @@ public:
     void spend(qsizetype bytes) { m_spent += bytes; }
     // A file's bytes, reading no more than one byte past the allowance.
     Result<QByteArray> readFile(const QString &path);
+    // The same from a file already open, from where it stands (a pipe too).
+    Result<QByteArray> read(QFile &file);
 
 private:
     qsizetype m_fileBytes = limits::importFileBytes;

@@ -11,6 +11,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
+#include <thread>
+
 namespace brevora {
 namespace {
 
@@ -164,6 +168,22 @@ TEST(ImportFile, AFileOverTheLimitIsRefusedWithTheLimitNamedBeforeItIsRead)
     EXPECT_EQ(result.error().description,
               QStringLiteral(
                   "large.html cannot be imported: it is larger than 100 MB, the limit for one import file"));
+}
+
+TEST(ImportFile, ReadsAPipeWhoseSizeIsUnknown)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("links"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    std::thread writer([&] {
+        QFile pipe(path);
+        ASSERT_TRUE(pipe.open(QIODevice::WriteOnly));
+        pipe.write("https://example.com/piped\n");
+    });
+    const Result<ImportResult> result = importFile(path);
+    writer.join();
+    ASSERT_TRUE(result.ok()) << result.error().description.toStdString();
+    EXPECT_EQ(urlsOf(result.value()), QStringList({QStringLiteral("https://example.com/piped")}));
 }
 
 TEST(ZipArchive, UnpacksNoMoreThanTheBudgetAllowsWhateverTheArchiveClaims)
