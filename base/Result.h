@@ -15,9 +15,10 @@ struct Error
     friend bool operator==(const Error &, const Error &) = default;
 };
 
-// Either a value or an error; errors are values, never exceptions.
+// Either a value or an error; errors are values, never exceptions. A result left unread draws a warning: a
+// caller with truly no use for one says so with std::ignore and says why.
 template <typename T, typename E = Error>
-class Result
+class [[nodiscard]] Result
 {
 public:
     Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}

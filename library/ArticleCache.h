@@ -2,20 +2,20 @@
 
 #include "library/Article.h"
 #include "library/ArticleFields.h"
-#include "library/DeferredTask.h"
-#include "library/LibraryIndex.h"
-#include "library/LibraryStamp.h"
-#include "library/SqliteConnection.h"
+#include "library/GroupingsPublisher.h"
+#include "library/IndexKeeper.h"
+#include "library/LibraryFile.h"
 
 #include <QObject>
 #include <QStringList>
 
-#include <atomic>
-#include <memory>
+#include <functional>
 #include <mutex>
 #include <optional>
 
 namespace brevora {
+
+class ArticleRows;
 
 namespace platform {
 class SyncContainer;
@@ -31,18 +31,13 @@ class ArticleCache : public QObject
     Q_OBJECT
 
 public:
-    static constexpr qint64 userVersion = 1;
-    static const QString databaseFileName;
+    static constexpr qint64 userVersion = LibraryFile::userVersion;
+    static const QString &databaseFileName;
     // The container this store uses in the sync folder.
-    static const QString identifier;
+    static const QString &identifier;
 
     // Where the groupings were last read from as a whole.
-    enum class IndexSource
-    {
-        none,
-        table,
-        listing
-    };
+    using IndexSource = brevora::IndexSource;
 
     // A store over the given documents folder and sync container (may be null: no container). Opens the
     // database and follows the container's identity changes. With a listing folder, the store keeps a copy of
@@ -79,16 +74,16 @@ public:
     // full disk). The file is left as it was.
     Status<> checkWritable();
 
-    void refreshSites();
-    void refreshCategories();
-    void refreshTags();
-    // The three refreshes with one read of the table.
-    void refreshGroupings();
+    // Each publishes its grouping (refreshGroupings all three), filed again first if the file changed since.
+    void refreshSites() { refresh(GroupingsPublisher::sites); }
+    void refreshCategories() { refresh(GroupingsPublisher::categories); }
+    void refreshTags() { refresh(GroupingsPublisher::tags); }
+    void refreshGroupings() { refresh(GroupingsPublisher::allFamilies); }
 
     // The published groupings. Main thread only; replaced whole, never edited in place.
-    const ArticleGrouping &articlesByCategory() const { return *m_articlesByCategory; }
-    const ArticleGrouping &articlesBySite() const { return *m_articlesBySite; }
-    const ArticleGrouping &articlesByTag() const { return *m_articlesByTag; }
+    const ArticleGrouping &articlesByCategory() const { return m_publisher.byCategory(); }
+    const ArticleGrouping &articlesBySite() const { return m_publisher.bySite(); }
+    const ArticleGrouping &articlesByTag() const { return m_publisher.byTag(); }
 
     // The groupings as the last write or refresh left them, before they reach the main thread. Any thread.
     Groupings currentGroupings() const;
@@ -109,76 +104,21 @@ signals:
     void articlesByTagChanged();
 
 private:
-    enum Family
-    {
-        sites = 1,
-        categories = 2,
-        tags = 4,
-        allFamilies = 7
-    };
+    // With the lock held: runs a write on the rows, refused for a file this build may only read, and with
+    // nothing to write without a connection.
+    Status<> writeRows(const std::function<Status<>(ArticleRows &)> &write);
+    // With the lock held: brings the index up to date after writes to these addresses and publishes it.
+    void afterWrite(const QStringList &addresses);
+    void refresh(int families);
 
-    QString localPath() const;
-    std::optional<QString> cloudPath() const;
-    // Opens and checks a file; the reason (also logged) when it cannot serve as the library.
-    Result<std::shared_ptr<SqliteConnection>> openLibrary(const QString &path, const char *failureMessage);
-    void adopt(std::shared_ptr<SqliteConnection> db, QString unavailableReason = {});
-    std::optional<QString> writeRefusal() const;
-    Error unavailable() const;
-
-    Status<> saveRow(const QString &key, const Article &article, const QString &parsedHost,
-                     ArticleFields fields);
-    Status<> updateRow(const QString &url, const Article &article);
-    Result<ArticleEntryRef> readEntry(const QString &url);
-    // Reads of the open connection, with the lock held.
-    Result<QStringList> liveKeys();
-    Result<std::optional<Article>> liveRow(const QString &url);
-    ArticleEntryRef entryFrom(const SqliteStatement &row);
-    Result<qint64> dataVersion();
-
-    // Brings the groupings up to date after writes to these addresses, then hands them to the main thread.
-    void refreshAfterWrite(const QStringList &addresses);
-    bool indexIsCurrent();
-    void reloadIndex();
-    void readAllEntries();
-    // Begins a read transaction and takes its shared lock: no other connection commits until it ends.
-    bool beginRead();
-    bool readListing(const LibraryStamp &stamp);
-    QString listingFile() const;
-    // Writes the listing of the current groupings, when they match the file; on the listing writer's thread.
-    void writeListing();
-    void publish(int families);
-    void deliverPublished();
-
+    // The library lock: guards m_file and m_index, and is held through each write and the index upkeep that
+    // follows it, so that every read sees rows and groupings of one state. Taken before the publisher's own
+    // lock and the listing writer's, never while holding either.
     mutable std::mutex m_mutex;
-    QString m_documentsFolder;
-    platform::SyncContainer *m_container;
-    std::shared_ptr<SqliteConnection> m_db;
-    std::optional<QString> m_newerVersionRefusal;
-    // Why there is no connection.
-    QString m_unavailableReason;
-
-    // Counts the connections adopted, so the groupings know which one they were read from.
-    quint64 m_generation = 0;
-
-    LibraryIndex m_index;
-    quint64 m_indexGeneration = 0;
-    qint64 m_indexDataVersion = -1;
-
-    std::mutex m_publishMutex;
-    Groupings m_pending;
-    int m_pendingFamilies = 0;
-
-    ArticleGroupingRef m_articlesByCategory;
-    ArticleGroupingRef m_articlesBySite;
-    ArticleGroupingRef m_articlesByTag;
-
-    QString m_listingFolder;
-    IndexSource m_indexSource = IndexSource::none;
-    // The stamp of the state the listing on disk was last read or written for.
-    std::optional<LibraryStamp> m_listingStamp;
-    std::atomic<bool> m_listingWriteFailed = false;
-    // Last, so that a write still waiting finishes while everything it reads is there.
-    std::unique_ptr<DeferredTask> m_listingWriter;
+    LibraryFile m_file;
+    GroupingsPublisher m_publisher;
+    // Last, so that its listing writer stops while everything it reads is there.
+    IndexKeeper m_index;
 };
 
 } // namespace brevora

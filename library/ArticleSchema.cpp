@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <tuple>
+
 namespace brevora {
 
 const QString ArticleSchema::createTableStatement = QStringLiteral(
@@ -34,7 +36,8 @@ Status<> ArticleSchema::inTransaction(SqliteConnection &db, const std::function<
         done = db.execute(QStringLiteral("COMMIT"));
     }
     if (!done) {
-        db.execute(QStringLiteral("ROLLBACK"));
+        // The step's error is the one to answer; it may already have ended the transaction.
+        std::ignore = db.execute(QStringLiteral("ROLLBACK"));
     }
     return done;
 }

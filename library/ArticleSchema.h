@@ -22,7 +22,7 @@ public:
     // Brings a file of an older version to the current one, all or nothing.
     static Status<> migrate(SqliteConnection &db);
 
-private:
+    // Runs the steps in one write transaction: committed when they all succeed, rolled back otherwise.
     static Status<> inTransaction(SqliteConnection &db, const std::function<Status<>()> &steps);
 };
 

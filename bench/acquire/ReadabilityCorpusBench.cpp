@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 
 using namespace brevora;
 using namespace brevora::test;
@@ -202,7 +203,9 @@ void memoryAfterTwentyReads(benchmark::State &state)
         settle(std::chrono::milliseconds(2000));
         fixture->memoryBeforeKiB = bench::residentKiBWithChildren();
         for (int read = 0; read < 20; ++read) {
-            readPage(fixture->pageAddress(fixture->pages.at(read % fixture->pages.size()).name));
+            // Only the memory the reads leave behind is measured, not what they found.
+            std::ignore =
+                readPage(fixture->pageAddress(fixture->pages.at(read % fixture->pages.size()).name));
         }
         settle(std::chrono::milliseconds(2000));
         fixture->memoryAfterKiB = bench::residentKiBWithChildren();

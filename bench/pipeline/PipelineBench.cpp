@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 
 using namespace brevora;
 using namespace brevora::test;
@@ -227,7 +228,9 @@ QCoro::Task<> keepReading(QString address, const bool *keepGoing, int *readsDone
     while (*keepGoing) {
         QString shown;
         const ReaderService service = fixture->core.readerService();
-        co_await service.readArticle(Article::placeholder(address), TextBinding::over(shown), true);
+        // These reads are only the load beside the measured one; how each ends does not matter.
+        std::ignore =
+            co_await service.readArticle(Article::placeholder(address), TextBinding::over(shown), true);
         ++*readsDone;
     }
 }
@@ -301,8 +304,9 @@ int main(int argc, char **argv)
     }
     // Warm the engine and the store once, as a running program has.
     QString warmUpText;
-    waitForValue(made.core.readerService().readArticle(Article::placeholder(made.page(QStringLiteral("001"))),
-                                                       TextBinding::over(warmUpText), true));
+    // Only that the engine and the store have run once counts, not what the read found.
+    std::ignore = waitForValue(made.core.readerService().readArticle(
+        Article::placeholder(made.page(QStringLiteral("001"))), TextBinding::over(warmUpText), true));
 
     const int runs = 11;
     for (const char *page : {"heise", "yahoo-4", "wikipedia"}) {

@@ -10,6 +10,18 @@
 
 namespace brevora::bench {
 
+namespace {
+
+// A library half built would be measured as if it were whole.
+void mustSucceed(const Status<> &done)
+{
+    if (!done) {
+        qFatal("cannot build the bench library: %s", qPrintable(done.error().description));
+    }
+}
+
+} // namespace
+
 QString words(QRandomGenerator &random, int bytes)
 {
     static const QStringList vocabulary =
@@ -40,9 +52,9 @@ QString benchLibrary(const QString &name, int count)
     }
     QDir().mkpath(folder);
     auto db = SqliteConnection::open(file).value();
-    db->execute(ArticleSchema::createTableStatement);
-    db->execute(QStringLiteral("PRAGMA user_version = 1"));
-    db->execute(QStringLiteral("BEGIN"));
+    mustSucceed(db->execute(ArticleSchema::createTableStatement));
+    mustSucceed(db->execute(QStringLiteral("PRAGMA user_version = 1")));
+    mustSucceed(db->execute(QStringLiteral("BEGIN")));
     QRandomGenerator random{quint32(count)};
     // Page texts repeat (only their length matters to the store); summaries differ, as search reads them.
     QStringList texts;
@@ -69,9 +81,9 @@ QString benchLibrary(const QString &name, int count)
             .bind(7, QStringLiteral("AI"))
             .bind(8, joinTags(tags))
             .bind(9, qint64(random.bounded(10) == 0));
-        row.run();
+        mustSucceed(row.run());
     }
-    db->execute(QStringLiteral("COMMIT"));
+    mustSucceed(db->execute(QStringLiteral("COMMIT")));
     return folder;
 }
 

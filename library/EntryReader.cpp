@@ -1,0 +1,83 @@
+#include "library/EntryReader.h"
+
+#include "base/ConsoleSink.h"
+#include "library/LibraryIndex.h"
+#include "library/SqliteConnection.h"
+
+namespace brevora {
+
+namespace {
+
+// The groupings never need the page text or the summary, so their reads leave both long columns alone.
+const QString entriesStatement =
+    QStringLiteral("SELECT rowid, \"url\", \"host\", \"title\", \"category\", \"subcategory\", \"tags\", "
+                   "\"isFavorite\" FROM \"articles\" WHERE (\"isDeleted\" = 0) ORDER BY rowid");
+const QString entryStatement =
+    QStringLiteral("SELECT rowid, \"url\", \"host\", \"title\", \"category\", \"subcategory\", \"tags\", "
+                   "\"isFavorite\" FROM \"articles\" WHERE (\"url\" = ?) AND (\"isDeleted\" = 0) LIMIT 1");
+
+} // namespace
+
+void EntryReader::reportUnfiled(const ArticleEntry &entry)
+{
+    if (entry.site.isEmpty()) {
+        ConsoleSink::log(QStringLiteral("Invalid URL provided: ") + entry.url);
+    }
+}
+
+Result<ArticleEntryRef> EntryReader::one(const QString &url)
+{
+    Result<SqliteStatement> statement = m_db.prepare(entryStatement);
+    if (!statement) {
+        return statement.error();
+    }
+    statement.value().bind(1, url);
+    Result<bool> row = statement.value().step();
+    if (!row) {
+        return row.error();
+    }
+    if (!row.value()) {
+        return ArticleEntryRef{};
+    }
+    return entryFrom(statement.value());
+}
+
+Result<std::vector<ArticleEntryRef>> EntryReader::all()
+{
+    Result<SqliteStatement> statement = m_db.prepare(entriesStatement);
+    if (!statement) {
+        return statement.error();
+    }
+    std::vector<ArticleEntryRef> entries;
+    for (;;) {
+        Result<bool> row = statement.value().step();
+        if (!row) {
+            return row.error();
+        }
+        if (!row.value()) {
+            return entries;
+        }
+        ArticleEntryRef entry = entryFrom(statement.value());
+        reportUnfiled(*entry);
+        entries.push_back(std::move(entry));
+    }
+}
+
+ArticleEntryRef EntryReader::entryFrom(const SqliteStatement &row)
+{
+    auto entry = std::make_shared<ArticleEntry>();
+    entry->position = row.integer(0);
+    const QByteArrayView url = row.utf8(1);
+    entry->url = QString::fromUtf8(url);
+    entry->site = m_index.siteOf(url);
+    NameTable &names = m_index.names();
+    entry->host = names.intern(row.utf8(2));
+    entry->title = row.text(3);
+    entry->category = names.intern(row.utf8(4));
+    entry->subcategory = names.intern(row.utf8(5));
+    entry->tags = names.internList(row.utf8(6));
+    entry->isFavorite = row.integer(7) != 0;
+    return entry;
+}
+
+} // namespace brevora

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "base/Result.h"
+#include "library/ArticleEntry.h"
+
+#include <vector>
+
+namespace brevora {
+
+class LibraryIndex;
+class SqliteConnection;
+class SqliteStatement;
+
+// Reads live rows as the groupings file them: every column but the page text and the summary, with the
+// site parsed from the address and the names shared through the index that files them.
+class EntryReader
+{
+public:
+    EntryReader(SqliteConnection &db, LibraryIndex &index) : m_db(db), m_index(index) {}
+
+    // The live row at url; null when there is none.
+    Result<ArticleEntryRef> one(const QString &url);
+    // Every live row in insertion order.
+    Result<std::vector<ArticleEntryRef>> all();
+
+    // Logs an entry that no site can file.
+    static void reportUnfiled(const ArticleEntry &entry);
+
+private:
+    ArticleEntryRef entryFrom(const SqliteStatement &row);
+
+    SqliteConnection &m_db;
+    LibraryIndex &m_index;
+};
+
+} // namespace brevora

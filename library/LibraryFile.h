@@ -1,0 +1,64 @@
+#pragma once
+
+#include "library/SqliteConnection.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace brevora {
+
+namespace platform {
+class SyncContainer;
+}
+
+// The database file that holds the library, in the sync container when there is one, else in the documents
+// folder: the connection to it, its schema brought up to date, and whether this build may write it. Not
+// locked: the owner serializes every call but containerFile.
+class LibraryFile
+{
+public:
+    static constexpr qint64 userVersion = 1;
+    static const QString fileName;
+    // The container the library uses in the sync folder.
+    static const QString containerIdentifier;
+
+    LibraryFile(QString documentsFolder, platform::SyncContainer *container);
+
+    // Opens the file where the library belongs now, creating its table or bringing an older one up to date.
+    void open();
+    void ensureTable();
+    void migrate();
+
+    // Where the library belongs inside the sync container; none without one. Reads only what never changes
+    // and the container, which answers any thread, so it needs no lock.
+    std::optional<QString> containerFile() const;
+    // Copies the local library to containerFile, where there is none yet, and uses the copy from then on.
+    void moveInto(const QString &containerFile);
+
+    SqliteConnection *connection() const { return m_db.get(); }
+    // Counts the connections adopted, so that what was read through one is not taken for another's.
+    quint64 generation() const { return m_generation; }
+    // Why this build may not write the file (a newer version's schema); none when it may.
+    const std::optional<QString> &writeRefusal() const { return m_newerVersionRefusal; }
+    // The error of a read or check that finds no connection.
+    Error unavailable() const;
+
+private:
+    QString localFile() const;
+    // Opens and checks a file; the reason (also logged) when it cannot serve as the library.
+    Result<std::shared_ptr<SqliteConnection>> openLibrary(const QString &path, const char *failureMessage);
+    void adopt(std::shared_ptr<SqliteConnection> db, QString unavailableReason = {});
+    bool isWritable() const { return m_db && !m_newerVersionRefusal; }
+
+    QString m_documentsFolder;
+    platform::SyncContainer *m_container;
+    std::shared_ptr<SqliteConnection> m_db;
+    quint64 m_generation = 0;
+    std::optional<QString> m_newerVersionRefusal;
+    // Why there is no connection.
+    QString m_unavailableReason;
+};
+
+} // namespace brevora
