@@ -21,6 +21,7 @@ const QString openAIModelKey = QStringLiteral("openAIModel");
 const QString openAIBaseURLKey = QStringLiteral("openAIBaseURL");
 const QString syncFolderKey = QStringLiteral("syncFolder");
 const QString maxArticleCharactersKey = QStringLiteral("maxArticleCharacters");
+const QString readerThemeKey = QStringLiteral("readerTheme");
 
 // INI files keep every value as text, so "a number" means text that reads as one.
 std::optional<double> storedNumber(const QSettings &store, const QString &key)
@@ -142,6 +143,7 @@ Settings::Settings(const QString &filePath, QObject *parent)
     m_openAIBaseURL = baseURL.isValid() ? shownValue(baseURL) : defaultOpenAIBaseURL;
     m_openAIBaseAddress = baseAddressFrom(baseURL);
     m_syncFolder = storedString(*m_store, syncFolderKey).value_or(QString());
+    m_readerTheme = storedString(*m_store, readerThemeKey).value_or(defaultReaderTheme);
     m_maxArticleCharacters =
         storedPositiveInteger(*m_store, maxArticleCharactersKey).value_or(defaultMaxArticleCharacters);
     m_foregroundColor = colorFromHex(defaultForegroundHex).value_or(QColor(Qt::black));
@@ -177,6 +179,16 @@ void Settings::setLineSpace(double space)
     m_lineSpace = space;
     store(lineSpaceKey, space);
     emit lineSpaceChanged();
+}
+
+void Settings::setReaderTheme(const QString &theme)
+{
+    if (theme == m_readerTheme) {
+        return;
+    }
+    m_readerTheme = theme;
+    store(readerThemeKey, theme);
+    emit readerThemeChanged();
 }
 
 void Settings::setOpenAIModel(const QString &model)

@@ -24,6 +24,7 @@ class Settings : public QObject
     Q_PROPERTY(QString fontFamily READ fontFamily WRITE setFontFamily NOTIFY fontFamilyChanged)
     Q_PROPERTY(double lineSpace READ lineSpace WRITE setLineSpace NOTIFY lineSpaceChanged)
     Q_PROPERTY(QColor foregroundColor READ foregroundColor CONSTANT)
+    Q_PROPERTY(QString readerTheme READ readerTheme WRITE setReaderTheme NOTIFY readerThemeChanged)
     Q_PROPERTY(QFont font READ font NOTIFY changed)
     Q_PROPERTY(QString openAIModel READ openAIModel WRITE setOpenAIModel NOTIFY openAIModelChanged)
     Q_PROPERTY(QString openAIBaseURL READ openAIBaseURL WRITE setOpenAIBaseURL NOTIFY openAIBaseURLChanged)
@@ -38,6 +39,7 @@ public:
     static inline const QString defaultOpenAIModel = QStringLiteral("gpt-4o");
     static inline const QString defaultOpenAIBaseURL = QStringLiteral("https://api.openai.com");
     static inline const QString defaultForegroundHex = QStringLiteral("#374151");
+    static inline const QString defaultReaderTheme = QStringLiteral("system");
     // About 15,000 words: more than any article a person reads in one sitting.
     static constexpr int defaultMaxArticleCharacters = 100'000;
 
@@ -56,6 +58,9 @@ public:
     double lineSpace() const { return m_lineSpace; }
     void setLineSpace(double space);
     QColor foregroundColor() const { return m_foregroundColor; }
+    // The reader's page: "system" (the window's light or dark), "light", "sepia" or "dark".
+    QString readerTheme() const { return m_readerTheme; }
+    void setReaderTheme(const QString &theme);
     QFont font() const { return m_font; }
     QString openAIModel() const { return m_openAIModel; }
     void setOpenAIModel(const QString &model);
@@ -83,6 +88,7 @@ signals:
     void fontSizeChanged();
     void fontFamilyChanged();
     void lineSpaceChanged();
+    void readerThemeChanged();
     void openAIModelChanged();
     void openAIBaseURLChanged();
     void syncFolderChanged();
@@ -96,6 +102,7 @@ private:
     QString m_fontFamily = defaultFontFamily;
     double m_lineSpace = defaultLineSpace;
     QColor m_foregroundColor;
+    QString m_readerTheme = defaultReaderTheme;
     QFont m_font;
     QString m_openAIModel = defaultOpenAIModel;
     QString m_openAIBaseURL = defaultOpenAIBaseURL;

@@ -3,6 +3,7 @@
 #include "tests/support/TempXdg.h"
 #include "ui/common/AppData.h"
 #include "ui/common/SymbolImageProvider.h"
+#include "ui/common/Symbols.h"
 #include "ui/shell/ColorScheme.h"
 #include "ui/shell/FontSizeSteps.h"
 
@@ -40,6 +41,9 @@ TEST_P(FontSizeStepTest, StepsByOneWithinStrictBounds)
     settings.setFontSize(GetParam().before);
     decreaseFontSize(settings);
     EXPECT_DOUBLE_EQ(settings.fontSize(), GetParam().afterDecrease);
+
+    resetFontSize(settings);
+    EXPECT_DOUBLE_EQ(settings.fontSize(), Settings::defaultFontSize);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FontSizeStepTest,
@@ -221,6 +225,69 @@ TEST(SymbolImageProvider, ReadsTheTintFromTheAddress)
     // The disc's edge is in the given colour; the digit in the middle is cut out.
     EXPECT_EQ(QColor(badge.pixel(20, 4)).red(), 255);
     EXPECT_TRUE(provider.requestPixmap(QStringLiteral("unknown"), &size, QSize()).isNull());
+}
+
+// How many of a symbol's drawn pixels are in the colour, and how many are not. Pixels are compared as
+// stored, premultiplied by their opacity, so a faint pixel is not judged by a rounded colour.
+std::pair<int, int> pixelsInColour(const QPixmap &pixmap, const QColor &colour)
+{
+    int matching = 0;
+    int others = 0;
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            const int alpha = qAlpha(pixel);
+            if (alpha == 0) {
+                continue;
+            }
+            const auto near = [alpha](int stored, int channel) {
+                return std::abs(stored - channel * alpha / 255) <= 2;
+            };
+            const bool same = near(qRed(pixel), colour.red()) && near(qGreen(pixel), colour.green()) &&
+                              near(qBlue(pixel), colour.blue());
+            ++(same ? matching : others);
+        }
+    }
+    return {matching, others};
+}
+
+// Symbols without a colour of their own take the palette's text colour, in a light and a dark palette
+// alike; the dark palette is the one the program takes when asked for a dark scheme.
+TEST(SymbolImageProvider, DrawsSymbolsInThePalettesTextColour)
+{
+    platform::useIconThemeFallback();
+    const QPalette original = QGuiApplication::palette();
+    const QPalette dark = ColorScheme::darkPalette();
+    EXPECT_TRUE(ColorScheme::isDarkPalette(dark));
+    for (const QPalette &palette : {QPalette(QColor(0xef, 0xef, 0xef)), dark}) {
+        QGuiApplication::setPalette(palette);
+        const QColor text = palette.color(QPalette::WindowText);
+        for (const char *symbol : {"plus", "chevron.right", "folder", "tag", "star", "star.fill", "trash"}) {
+            const auto [matching, others] = pixelsInColour(
+                SymbolImageProvider::render(QString::fromLatin1(symbol), QSize(32, 32), QColor()), text);
+            EXPECT_GT(matching, 0) << symbol << " in " << text.name().toStdString();
+            EXPECT_EQ(others, 0) << symbol << " in " << text.name().toStdString();
+        }
+        // The address a view builds from its palette draws the same colour.
+        SymbolImageProvider provider;
+        const auto [matching, others] = pixelsInColour(
+            provider.requestPixmap(
+                Symbols::url(QStringLiteral("plus"), text).mid(QStringLiteral("image://symbol/").size()),
+                nullptr, QSize(24, 24)),
+            text);
+        EXPECT_GT(matching, 0);
+        EXPECT_EQ(others, 0);
+    }
+    QGuiApplication::setPalette(original);
+    EXPECT_GE(ColorScheme::darkPalette().color(QPalette::WindowText).lightnessF(), 0.8);
+}
+
+TEST(Symbols, AddressesCarryTheColourWithoutItsHash)
+{
+    EXPECT_EQ(Symbols::url(QStringLiteral("plus"), QColor(0x0a, 0x84, 0xff)),
+              u"image://symbol/plus?color=0a84ff"_qs);
+    EXPECT_EQ(Symbols::url(QStringLiteral("plus"), QColor()), u"image://symbol/plus"_qs);
 }
 
 } // namespace

@@ -46,6 +46,69 @@ TEST_F(Sidebar, ShowsNonEmptyGroupsAndTagsWithTwoArticlesMostUsedFirst)
     EXPECT_TRUE(groupsOf(QStringLiteral("Tags")).contains(QStringLiteral("solo 2")));
 }
 
+TEST_F(Sidebar, KeyboardStepsOverGroupsAndArticlesOpensClosesSelectsAndDeletes)
+{
+    add(url(1), QStringLiteral("Alpha"), QStringLiteral("Science"), {});
+    add(url(2), QStringLiteral("Beta"), QStringLiteral("Science"), {});
+    add(url(3), QStringLiteral("Gamma"), QStringLiteral("Business"), {});
+    SidebarModel &model = sidebar();
+    const auto lineAt = [&](int row) { return lines().value(row).trimmed(); };
+    const int science = rowOf(QStringLiteral("  Science 2"));
+    ASSERT_GE(science, 0);
+    toggle(QStringLiteral("  Science 2"));
+
+    // Down from no line to the last one visits every group and article once, never a heading, and stays
+    // there; Up from the first line stays.
+    QStringList expected;
+    for (const QString &line : lines()) {
+        if (line.startsWith(u' ')) {
+            expected.append(line.trimmed());
+        }
+    }
+    QStringList visited;
+    for (int row = -1, next = model.lineAfterKey(row, Qt::Key_Down); next != row;
+         next = model.lineAfterKey(row, Qt::Key_Down)) {
+        row = next;
+        visited.append(lineAt(row));
+    }
+    EXPECT_EQ(visited, expected);
+    const int first = model.lineAfterStep(-1, 1);
+    EXPECT_EQ(model.lineAfterKey(first, Qt::Key_Up), first);
+    EXPECT_EQ(model.lineAfterStep(99, 1), 99);
+
+    // Left from an article goes to its group, Left there collapses it, Right expands it and Right again goes
+    // to its first article.
+    const int alpha = science + 1;
+    ASSERT_EQ(lineAt(alpha), u"Alpha");
+    EXPECT_EQ(model.lineAfterKey(alpha + 1, Qt::Key_Left), science);
+    EXPECT_EQ(model.lineAfterKey(science, Qt::Key_Left), science);
+    EXPECT_EQ(lineAt(science), u"Science 2");
+    EXPECT_NE(lineAt(alpha), u"Alpha");
+    EXPECT_EQ(model.lineAfterKey(science, Qt::Key_Right), science);
+    EXPECT_EQ(lineAt(science), u"Science 2+");
+    EXPECT_EQ(model.lineAfterKey(science, Qt::Key_Right), alpha);
+    EXPECT_EQ(model.lineAfterKey(alpha, Qt::Key_Right), alpha);
+
+    // Enter selects an article and toggles a group; Delete removes an article and leaves a group alone.
+    EXPECT_EQ(model.lineAfterKey(alpha, Qt::Key_Return), alpha);
+    EXPECT_EQ(lineAt(alpha), u"Alpha *");
+    model.lineAfterKey(science, Qt::Key_Delete);
+    model.lineAfterKey(science, Qt::Key_Enter);
+    EXPECT_EQ(lineAt(science), u"Science 2#");
+    model.lineAfterKey(science, Qt::Key_Return);
+    model.lineAfterKey(alpha + 1, Qt::Key_Delete);
+    model.waitForBackgroundWork();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rowOf(QStringLiteral("  Science 1+")) == science; }, 5000))
+        << lines().join(u'\n').toStdString();
+    EXPECT_EQ(lineAt(alpha), u"Alpha");
+
+    // Other keys are the list's own (typing, Tab, Escape).
+    for (const int key : {int(Qt::Key_Tab), int(Qt::Key_Escape), int(Qt::Key_A), int(Qt::Key_Space)}) {
+        EXPECT_FALSE(SidebarModel::handlesKey(key)) << key;
+        EXPECT_EQ(model.lineAfterKey(alpha, key), alpha);
+    }
+}
+
 TEST_F(Sidebar, SearchFindsTitleOrSummaryInAnyCaseAndTagOrderKeepsTheWholeCounts)
 {
     add(url(1), QStringLiteral("Ocean Currents"), QStringLiteral("Science"),

@@ -170,12 +170,12 @@ TEST(ReadingWindow, FirstStartAsksForAKeyThenALinkIsReadIntoTheReader)
     EXPECT_TRUE(AppUnderTest::screenshot(QStringLiteral("settings-window-key-stored.png"), *reopened));
 
     // The model list marks the stored model, "gpt-4o", not "gpt-4" above it. The list opens over the
-    // field, its rows at 207 and 233.
-    ASSERT_TRUE(clickAt(*reopened, 449, 205));
+    // field, its rows at 241 and 267.
+    ASSERT_TRUE(clickAt(*reopened, 449, 239));
     QTest::qWait(800);
     ASSERT_TRUE(AppUnderTest::screenshot(QStringLiteral("settings-model-list.png"), *reopened));
-    EXPECT_FALSE(showsSelectionAt(QStringLiteral("settings-model-list.png"), 300, 207));
-    EXPECT_TRUE(showsSelectionAt(QStringLiteral("settings-model-list.png"), 300, 233));
+    EXPECT_FALSE(showsSelectionAt(QStringLiteral("settings-model-list.png"), 300, 241));
+    EXPECT_TRUE(showsSelectionAt(QStringLiteral("settings-model-list.png"), 300, 267));
     ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("Escape")));
     QTest::qWait(300);
 
@@ -186,7 +186,7 @@ TEST(ReadingWindow, FirstStartAsksForAKeyThenALinkIsReadIntoTheReader)
             .toString();
     };
     const QString modelBefore = storedModel();
-    ASSERT_TRUE(clickAt(*reopened, 270, 205));
+    ASSERT_TRUE(clickAt(*reopened, 270, 239));
     ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("ctrl+a")));
     ASSERT_TRUE(brevora::test::runTool(QStringLiteral("xdotool"),
                                        {QStringLiteral("type"), QStringLiteral("--delay"),
@@ -196,12 +196,12 @@ TEST(ReadingWindow, FirstStartAsksForAKeyThenALinkIsReadIntoTheReader)
     ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("Tab")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return storedModel() == QStringLiteral("llama3.1:8b"); }, 5000))
         << storedModel().toStdString();
-    ASSERT_TRUE(clickAt(*reopened, 449, 205));
+    ASSERT_TRUE(clickAt(*reopened, 449, 239));
     QTest::qWait(800);
     ASSERT_TRUE(AppUnderTest::screenshot(QStringLiteral("settings-model-typed.png"), *reopened));
-    EXPECT_FALSE(showsSelectionAt(QStringLiteral("settings-model-typed.png"), 300, 207))
+    EXPECT_FALSE(showsSelectionAt(QStringLiteral("settings-model-typed.png"), 300, 241))
         << "no row is the typed id";
-    EXPECT_FALSE(showsSelectionAt(QStringLiteral("settings-model-typed.png"), 300, 233));
+    EXPECT_FALSE(showsSelectionAt(QStringLiteral("settings-model-typed.png"), 300, 267));
 }
 
 } // namespace

@@ -134,4 +134,27 @@ TEST_F(SettingsFormTest, TheSyncFolderIsAPickedLocalFolderOrNone)
     EXPECT_EQ(label.size(), 2);
 }
 
+// The theme picked is stored by name and read back by a new settings object; an unknown stored name
+// shows as following the system.
+TEST_F(SettingsFormTest, TheReaderThemeIsPickedFromItsRowAndStoredByName)
+{
+    EXPECT_EQ(form.readerThemes(),
+              (QStringList{u"Follow the system"_qs, u"Light"_qs, u"Sepia"_qs, u"Dark"_qs}));
+    EXPECT_EQ(settings.readerTheme(), u"system"_qs);
+    EXPECT_EQ(form.readerThemeIndex(), 0);
+
+    QSignalSpy changes(&form, &SettingsForm::readerThemeIndexChanged);
+    form.setReaderTheme(2);
+    EXPECT_EQ(form.readerThemeIndex(), 2);
+    EXPECT_EQ(changes.size(), 1);
+    EXPECT_EQ(Settings(preferencesFile()).readerTheme(), u"sepia"_qs);
+
+    form.setReaderTheme(4);
+    form.setReaderTheme(-1);
+    EXPECT_EQ(settings.readerTheme(), u"sepia"_qs);
+
+    settings.setReaderTheme(u"purple"_qs);
+    EXPECT_EQ(form.readerThemeIndex(), 0);
+}
+
 } // namespace

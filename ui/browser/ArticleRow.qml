@@ -28,7 +28,7 @@ Rectangle {
 
         Symbol {
             name: "book"
-            tint: articleRow.isSelected ? "0a84ff" : ""
+            tint: articleRow.isSelected ? "#0a84ff" : palette.windowText
         }
         Label {
             Layout.fillWidth: true
@@ -71,6 +71,7 @@ Rectangle {
             objectName: "deleteArticle"
             text: "Delete"
             icon.source: "image://symbol/trash"
+            icon.color: palette.text
             onTriggered: articleRow.library.deleteArticle(articleRow.url)
         }
     }

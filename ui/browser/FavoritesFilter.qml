@@ -25,6 +25,8 @@ Rectangle {
             flat: true
             checked: AppData.favouritesOnly
             icon.source: "image://symbol/star"
+            icon.color: palette.buttonText
+            Accessible.name: "Favourites only"
             implicitWidth: 64
             onClicked: AppData.setSelectedFilter("star")
         }
@@ -33,6 +35,7 @@ Rectangle {
             flat: true
             checked: !AppData.favouritesOnly
             text: "ALL"
+            Accessible.name: "All articles"
             implicitWidth: 64
             onClicked: AppData.setSelectedFilter("all")
         }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Brevora.Common
 import Brevora.Browser
 
 // The left column: the search field, the library by category, site and tag, and the favourites filter.
@@ -12,13 +13,25 @@ ColumnLayout {
     // The library the program keeps, by category, site and tag.
     required property SidebarModel libraryModel
 
+    function focusSearch() {
+        searchField.forceActiveFocus(Qt.ShortcutFocusReason);
+        searchField.selectAll();
+    }
+
+    Shortcut {
+        sequences: ["Ctrl+L", "/"]
+        onActivated: sidebar.focusSearch()
+    }
+
     TextField {
         id: searchField
         objectName: "searchField"
         Layout.fillWidth: true
         Layout.margins: 6
         placeholderText: "Search"
+        Accessible.name: "Search"
         onTextChanged: libraryModel.searchText = text
+        Keys.onDownPressed: lines.forceActiveFocus(Qt.TabFocusReason)
     }
 
     ListView {
@@ -30,6 +43,33 @@ ColumnLayout {
         model: libraryModel
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
+        activeFocusOnTab: true
+        // The model decides where each key leads; the list only keeps the current line.
+        keyNavigationEnabled: false
+        currentIndex: -1
+        highlightFollowsCurrentItem: true
+        highlightMoveDuration: 0
+        highlight: Item {
+            FocusFrame {
+                anchors.fill: parent
+                anchors.margins: 1
+                anchors.rightMargin: 4
+                visible: lines.activeFocus
+            }
+        }
+        Accessible.role: Accessible.List
+        Accessible.name: "Library"
+
+        onActiveFocusChanged: {
+            if (activeFocus && currentIndex < 0)
+                currentIndex = libraryModel.lineAfterStep(-1, 1);
+        }
+        Keys.onPressed: event => {
+            if (!libraryModel.handlesKey(event.key))
+                return;
+            currentIndex = libraryModel.lineAfterKey(currentIndex, event.key);
+            event.accepted = true;
+        }
         delegate: SidebarLine {
             width: ListView.view.width
             library: sidebar.libraryModel

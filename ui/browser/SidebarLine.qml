@@ -24,6 +24,12 @@ Item {
 
     height: kind === "header" ? 32 : (kind === "group" ? 28 : 26)
 
+    // The current line holds the list's keyboard focus, so what has the keyboard is the line itself, with its
+    // name.
+    focus: ListView.isCurrentItem
+    Accessible.role: kind === "header" ? Accessible.Heading : Accessible.ListItem
+    Accessible.name: kind === "article" ? title : name
+
     Label {
         visible: line.kind === "header"
         anchors.left: parent.left

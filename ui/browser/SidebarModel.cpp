@@ -220,6 +220,111 @@ void SidebarModel::deleteArticle(const QString &url)
     m_appData.setSelection(std::nullopt);
 }
 
+bool SidebarModel::isExpandedGroup(int row) const
+{
+    const SidebarRow &line = m_rows[size_t(row)];
+    return line.kind == SidebarRow::groupLine &&
+           m_tree.list(line.family).isExpanded(m_tree.groupOf(line).name);
+}
+
+int SidebarModel::lineAfterStep(int row, int step) const
+{
+    if (row != -1 && !holds(row)) {
+        return row;
+    }
+    const int direction = step < 0 ? -1 : 1;
+    for (int next = row + direction; holds(next); next += direction) {
+        if (kindAt(next) != SidebarRow::headerLine) {
+            return next;
+        }
+    }
+    return row;
+}
+
+int SidebarModel::collapseOrGoUp(int row)
+{
+    if (!holds(row)) {
+        return row;
+    }
+    if (isExpandedGroup(row)) {
+        toggleExpanded(row);
+        return row;
+    }
+    for (int above = row - 1; holds(above); --above) {
+        if (kindAt(above) == SidebarRow::groupLine) {
+            return above;
+        }
+    }
+    return row;
+}
+
+int SidebarModel::expandOrGoIn(int row)
+{
+    if (!holds(row) || kindAt(row) != SidebarRow::groupLine) {
+        return row;
+    }
+    if (!isExpandedGroup(row)) {
+        toggleExpanded(row);
+        return row;
+    }
+    return holds(row + 1) && kindAt(row + 1) == SidebarRow::articleLine ? row + 1 : row;
+}
+
+void SidebarModel::activate(int row)
+{
+    if (holds(row) && kindAt(row) == SidebarRow::groupLine) {
+        toggleExpanded(row);
+    } else {
+        selectArticle(row);
+    }
+}
+
+void SidebarModel::deleteAt(int row)
+{
+    if (holds(row) && kindAt(row) == SidebarRow::articleLine) {
+        deleteArticle(m_rows[size_t(row)].entry->url);
+    }
+}
+
+bool SidebarModel::handlesKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Delete:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int SidebarModel::lineAfterKey(int row, int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+        return lineAfterStep(row, -1);
+    case Qt::Key_Down:
+        return lineAfterStep(row, 1);
+    case Qt::Key_Left:
+        return collapseOrGoUp(row);
+    case Qt::Key_Right:
+        return expandOrGoIn(row);
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        activate(row);
+        return row;
+    case Qt::Key_Delete:
+        deleteAt(row);
+        return row;
+    default:
+        return row;
+    }
+}
+
 bool SidebarModel::moveArticleToCategory(const QVariant &data, const QString &category)
 {
     if (!data.isValid() || data.isNull()) {

@@ -63,6 +63,24 @@ public:
     Q_INVOKABLE void selectArticle(int row);
     // Clears the selection, whichever article was selected, and deletes the article on a worker thread.
     Q_INVOKABLE void deleteArticle(const QString &url);
+    // The keyboard's moves over the lines, for a view that keeps a current line. Each answers the line that
+    // is current afterwards; a row out of range is answered unchanged. Up (step -1) or Down (step 1): the
+    // next group or article that way, skipping headings; the row itself at either end. From no line (-1) Down
+    // goes to the first one.
+    Q_INVOKABLE int lineAfterStep(int row, int step) const;
+    // Left: an expanded group collapses; an article or a collapsed group goes to the group above it.
+    Q_INVOKABLE int collapseOrGoUp(int row);
+    // Right: a collapsed group expands; an expanded group goes to its first article.
+    Q_INVOKABLE int expandOrGoIn(int row);
+    // Enter: an article is selected, a group expands or collapses.
+    Q_INVOKABLE void activate(int row);
+    // Delete: the line's article is deleted; other lines are left alone.
+    Q_INVOKABLE void deleteAt(int row);
+    // The keys above (Qt::Key values; Return and Enter alike) that the list leaves to the model.
+    Q_INVOKABLE static bool handlesKey(int key);
+    // Does what the key does from the row and answers the line current afterwards.
+    Q_INVOKABLE int lineAfterKey(int row, int key);
+
     // A drop on a category: data is the dropped text's bytes (invalid when the drop had no text). The article
     // is re-filed on a worker thread; the answer to the toolkit is always false.
     Q_INVOKABLE bool moveArticleToCategory(const QVariant &data, const QString &category);
@@ -83,6 +101,9 @@ private:
     void applyGroupings();
     void refilter();
     void replaceRows(std::vector<SidebarRow> next);
+    bool holds(int row) const { return row >= 0 && size_t(row) < m_rows.size(); }
+    SidebarRow::Kind kindAt(int row) const { return m_rows[size_t(row)].kind; }
+    bool isExpandedGroup(int row) const;
 
     ArticleCache &m_store;
     AppData &m_appData;

@@ -1,12 +1,12 @@
 import QtQuick
 
-// A symbol from the icon table, optionally in a colour ("0a84ff" or a colour name).
+// A symbol from the icon table, in the palette's text colour unless given another.
 Image {
     required property string name
-    property string tint: ""
+    property color tint: palette.windowText
     property int size: 16
 
-    source: "image://symbol/" + name + (tint.length > 0 ? "?color=" + tint : "")
+    source: Symbols.url(name, tint)
     sourceSize: Qt.size(size, size)
     width: size
     height: size

@@ -2,8 +2,10 @@
 
 #include "platform/IconTable.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QPainter>
+#include <QPalette>
 #include <QUrlQuery>
 
 namespace brevora {
@@ -25,7 +27,7 @@ QPixmap badge(int number, QSize size, const QColor &fill)
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(fill.isValid() ? fill : QColor(Qt::darkGray));
+    painter.setBrush(fill);
     const QRectF circle = QRectF(pixmap.rect()).adjusted(1, 1, -1, -1);
     painter.drawEllipse(circle);
     QFont font = painter.font();
@@ -49,11 +51,13 @@ QPixmap SymbolImageProvider::render(const QString &symbol, QSize size, const QCo
     if (!entry) {
         return {};
     }
+    // Symbolic icons are drawn in one dark grey; recoloured, they read on a dark window too.
+    const QColor color = tint.isValid() ? tint : QGuiApplication::palette().color(QPalette::WindowText);
     if (entry->badgeNumber != 0) {
-        return badge(entry->badgeNumber, size, tint);
+        return badge(entry->badgeNumber, size, color);
     }
     QPixmap pixmap = QIcon::fromTheme(QString::fromLatin1(entry->themeName)).pixmap(size);
-    return tint.isValid() && !pixmap.isNull() ? tinted(std::move(pixmap), tint) : pixmap;
+    return pixmap.isNull() ? pixmap : tinted(std::move(pixmap), color);
 }
 
 QPixmap SymbolImageProvider::requestPixmap(const QString &id, QSize *size, const QSize &requestedSize)

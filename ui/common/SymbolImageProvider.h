@@ -6,7 +6,7 @@
 namespace brevora {
 
 // Serves "image://symbol/<symbol name>[?color=<colour>]": the theme icon the icon table names for the
-// symbol, tinted when a colour is given, or a numbered badge in that colour.
+// symbol, or a numbered badge, in the colour given, else in the application palette's text colour.
 class SymbolImageProvider : public QQuickImageProvider
 {
 public:
@@ -16,7 +16,8 @@ public:
 
     QPixmap requestPixmap(const QString &id, QSize *size, const QSize &requestedSize) override;
 
-    // A symbol drawn at a size; a null pixmap for an unknown symbol.
+    // A symbol drawn at a size in a colour (the palette's text colour for an invalid one); a null
+    // pixmap for an unknown symbol.
     static QPixmap render(const QString &symbol, QSize size, const QColor &tint);
 };
 

@@ -19,22 +19,28 @@ ToolBar {
         ToolButton {
             objectName: "favoriteButton"
             icon.source: "image://symbol/" + bar.backend.favoriteSymbol
+            icon.color: palette.buttonText
             ToolTip.visible: hovered
             ToolTip.text: "Favourite"
+            Accessible.name: "Favourite"
             onClicked: bar.backend.toggleFavorite()
         }
         ToolButton {
             objectName: "reloadButton"
             icon.source: "image://symbol/" + bar.backend.reloadSymbol
+            icon.color: palette.buttonText
             ToolTip.visible: hovered
             ToolTip.text: bar.backend.busy ? "Stop" : "Reload"
+            Accessible.name: ToolTip.text
             onClicked: bar.backend.busy ? bar.backend.stop() : bar.backend.reload()
         }
         ToolButton {
             objectName: "webPageButton"
             icon.source: "image://symbol/sidebar.right"
+            icon.color: palette.buttonText
             ToolTip.visible: hovered
             ToolTip.text: "Web page"
+            Accessible.name: "Web page"
             onClicked: bar.webViewToggled()
         }
         ToolButton {
@@ -42,8 +48,10 @@ ToolBar {
             text: "Share"
             display: AbstractButton.IconOnly
             icon.source: "image://symbol/square.and.arrow.up"
+            icon.color: palette.buttonText
             ToolTip.visible: hovered
             ToolTip.text: "Share"
+            Accessible.name: "Share"
             onClicked: shareMenu.popup(this, 0, height)
 
             Menu {

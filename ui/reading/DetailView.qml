@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Brevora.Common
 import Brevora.Reading
 
 // The selected article: its summary in the reader column and, when the area is wide enough and the
@@ -56,6 +57,7 @@ Item {
                     content: backend.result
                     textFont: backend.settings.font
                     foregroundColor: backend.settings.foregroundColor
+                    theme: backend.settings.readerTheme
                     lineSpace: backend.settings.lineSpace
                     searchText: backend.searchText
                     onSearchTextChanged: backend.searchText = searchText
@@ -90,15 +92,20 @@ Item {
     }
 
     Dialog {
+        id: errorAlert
         objectName: "errorAlert"
         anchors.centerIn: parent
         // The rest of the window stays usable while the alert waits for its OK.
         modal: false
         closePolicy: Popup.CloseOnEscape
+        focus: true
         title: "Error"
         standardButtons: Dialog.Ok
         visible: backend.showErrorAlert
         onClosed: backend.showErrorAlert = false
+        AcceptOnReturn {
+            dialog: errorAlert
+        }
         Label {
             text: backend.errorMessage
             textFormat: Text.PlainText

@@ -21,8 +21,6 @@ namespace {
 constexpr unsigned lineFlags =
     MD_FLAG_NOHTML | MD_FLAG_STRIKETHROUGH | MD_FLAG_TASKLISTS | MD_FLAG_PERMISSIVEURLAUTOLINKS;
 
-const QColor linkColor(0x1a, 0x5f, 0xb4);
-
 const QStringList &monospaceFamilies()
 {
     static const QStringList families = QFontDatabase::systemFont(QFontDatabase::FixedFont).families() +
@@ -106,7 +104,9 @@ struct MarkdownCallbacks
     }
 };
 
-MarkdownLineWriter::MarkdownLineWriter(QTextCursor &cursor) : m_cursor(cursor) {}
+MarkdownLineWriter::MarkdownLineWriter(QTextCursor &cursor, const QColor &linkColor)
+    : m_cursor(cursor), m_linkColor(linkColor)
+{}
 
 bool MarkdownLineWriter::write(QStringView line)
 {
@@ -316,7 +316,7 @@ const QTextCharFormat &MarkdownLineWriter::currentFormat()
     if (!m_links.empty() && !m_links.back().isEmpty()) {
         m_format.setAnchor(true);
         m_format.setAnchorHref(m_links.back());
-        m_format.setForeground(linkColor);
+        m_format.setForeground(m_linkColor);
         m_format.setFontUnderline(true);
     }
     m_formatStale = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QString>
 #include <QStringView>
 #include <QTextCharFormat>
@@ -20,7 +21,7 @@ namespace brevora {
 class MarkdownLineWriter
 {
 public:
-    explicit MarkdownLineWriter(QTextCursor &cursor);
+    MarkdownLineWriter(QTextCursor &cursor, const QColor &linkColor);
 
     // False when the parser rejects the line; the caller then removes what was written of it.
     bool write(QStringView line);
@@ -47,6 +48,7 @@ private:
     const QTextCharFormat &currentFormat();
 
     QTextCursor &m_cursor;
+    QColor m_linkColor;
     QByteArray m_utf8;
     int m_contentStart = 0;
 

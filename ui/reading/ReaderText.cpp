@@ -15,18 +15,17 @@ namespace {
 
 // Marks the search text where the line shows it, after the Markdown has been read: every match bold, the
 // first one on a yellow background too. Only formats change; the text stays as written.
-void markMatches(QTextCursor &cursor, const QTextBlock &block, int contentStart, const QString &searchText)
+void markMatches(QTextCursor &cursor, const QTextBlock &block, int contentStart, const QString &searchText,
+                 const ReaderColors &colors)
 {
     static const QTextCharFormat strong = [] {
         QTextCharFormat format;
         format.setFontWeight(QFont::Bold);
         return format;
     }();
-    static const QTextCharFormat firstMatch = [] {
-        QTextCharFormat format = strong;
-        format.setBackground(ReaderText::searchHighlight);
-        return format;
-    }();
+    QTextCharFormat firstMatch = strong;
+    firstMatch.setBackground(colors.markBackground);
+    firstMatch.setForeground(colors.markText);
     const QString text = block.text();
     const qsizetype length = searchText.size();
     bool first = true;
@@ -47,7 +46,8 @@ qsizetype commonPrefixLength(QStringView a, QStringView b)
 
 } // namespace
 
-ReaderText::ReaderText(QTextDocument &document) : m_document(document)
+ReaderText::ReaderText(QTextDocument &document)
+    : m_document(document), m_colors(readerTheme::colors(ReaderTheme::Light, false, QColor(0x37, 0x41, 0x51)))
 {
     m_document.setUndoRedoEnabled(false); // a re-render per streamed piece must not pile up undo steps
     m_document.setIndentWidth(20);        // quotes and nested list items
@@ -71,6 +71,14 @@ void ReaderText::removeLinesFrom(qsizetype line)
     cursor.setPosition(lastKept.position() + lastKept.length() - 1);
     cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
+}
+
+void ReaderText::setColors(const ReaderColors &colors)
+{
+    if (colors != m_colors) {
+        m_colors = colors;
+        m_rendered = false; // every line is written again in the new colours
+    }
 }
 
 void ReaderText::render(QStringView content, const QString &searchText, qreal lineSpace)
@@ -97,7 +105,7 @@ void ReaderText::render(QStringView content, const QString &searchText, qreal li
     }
 
     cursor.beginEditBlock();
-    MarkdownLineWriter writer(cursor);
+    MarkdownLineWriter writer(cursor, m_colors.link);
     QTextCursor marker(&m_document);
     qsizetype lineIndex = firstLine;
     for (const QStringView line : content.mid(firstLineStart).tokenize(u'\n')) {
@@ -112,7 +120,7 @@ void ReaderText::render(QStringView content, const QString &searchText, qreal li
             continue;
         }
         if (!searchText.isEmpty()) {
-            markMatches(marker, cursor.block(), writer.contentStart(), searchText);
+            markMatches(marker, cursor.block(), writer.contentStart(), searchText, m_colors);
         }
     }
     cursor.endEditBlock();

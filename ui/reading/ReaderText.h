@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/common/ReaderTheme.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringView>
@@ -28,6 +30,9 @@ public:
     // Shows content; lineSpace is the extra space between lines, in pixels.
     void render(QStringView content, const QString &searchText, qreal lineSpace);
 
+    // The colours of links and search marks from the next render on (the light theme's until set).
+    void setColors(const ReaderColors &colors);
+
 private:
     // Index of the first line of content that differs from the last render; 0 when everything
     // has to be rendered again.
@@ -38,6 +43,7 @@ private:
     QString m_content;
     QString m_searchText;
     qreal m_lineSpace = 0;
+    ReaderColors m_colors;
     int m_renderedCharacters = 0;
     bool m_rendered = false;
     bool m_oneBlockPerLine = false; // false after a line was left out

@@ -9,6 +9,7 @@ namespace brevora {
 
 ReaderTextBackend::ReaderTextBackend(QObject *parent) : QObject(parent)
 {
+    updateColors();
     ConsoleSink::log(QStringLiteral("ReaderView:init"));
 }
 
@@ -57,6 +58,38 @@ void ReaderTextBackend::setLineSpace(qreal lineSpace)
     render();
 }
 
+void ReaderTextBackend::setTheme(const QString &theme)
+{
+    if (m_theme != theme) {
+        m_theme = theme;
+        updateColors();
+    }
+}
+
+void ReaderTextBackend::setUserTextColor(const QColor &color)
+{
+    if (m_userTextColor != color) {
+        m_userTextColor = color;
+        updateColors();
+    }
+}
+
+void ReaderTextBackend::setWindowColor(const QColor &color)
+{
+    if (m_windowColor != color) {
+        m_windowColor = color;
+        updateColors();
+    }
+}
+
+void ReaderTextBackend::updateColors()
+{
+    const bool darkWindow = m_windowColor.lightnessF() < 0.5;
+    m_colors = readerTheme::colors(readerTheme::fromName(m_theme), darkWindow, m_userTextColor);
+    emit colorsChanged();
+    render();
+}
+
 bool ReaderTextBackend::openLink(const QString &address)
 {
     const auto url = openableLink(address);
@@ -66,6 +99,7 @@ bool ReaderTextBackend::openLink(const QString &address)
 void ReaderTextBackend::render()
 {
     if (m_readerText && m_textDocument && m_textDocument->textDocument()) {
+        m_readerText->setColors(m_colors);
         m_readerText->render(m_content, m_searchText, m_lineSpace);
     }
 }

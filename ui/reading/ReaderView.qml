@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Brevora.Common
 import Brevora.Reading
 
 // The summary as selectable styled text, with the in-text search field above it (Ctrl+F shows or
@@ -11,6 +12,7 @@ ColumnLayout {
     property string content
     property font textFont
     property color foregroundColor: "#374151"
+    property string theme
     property real lineSpace
     property string searchText
     readonly property bool showSearchBar: searchToggle.shown
@@ -28,6 +30,9 @@ ColumnLayout {
         content: root.content
         searchText: root.searchText
         lineSpace: root.lineSpace
+        theme: root.theme
+        userTextColor: root.foregroundColor
+        windowColor: root.palette.window
     }
 
     ToolBar {
@@ -43,6 +48,7 @@ ColumnLayout {
                 objectName: "readerSearchField"
                 Layout.preferredWidth: 240
                 Layout.rightMargin: 8
+                Accessible.name: "Find in summary"
                 text: root.searchText
                 onTextEdited: root.searchText = text
             }
@@ -57,7 +63,8 @@ ColumnLayout {
         contentWidth: availableWidth
         ScrollBar.vertical.policy: ScrollBar.AlwaysOn
         background: Rectangle {
-            color: "white"
+            objectName: "readerBackground"
+            color: backend.backgroundColor
         }
 
         TextEdit {
@@ -72,18 +79,27 @@ ColumnLayout {
             selectByMouse: true
             selectByKeyboard: true
             persistentSelection: true
+            activeFocusOnTab: true
+            Accessible.role: Accessible.StaticText
+            Accessible.name: "Summary"
             textFormat: TextEdit.RichText
             wrapMode: TextEdit.Wrap
             horizontalAlignment: TextEdit.AlignLeft
             font.family: root.textFont.family
             font.pointSize: root.textFont.pointSize > 0 ? root.textFont.pointSize : 16
             font.weight: Font.Normal
-            color: root.foregroundColor
-            selectionColor: "#b3d7ff"
-            selectedTextColor: root.foregroundColor
+            color: backend.textColor
+            selectionColor: backend.selectionColor
+            selectedTextColor: backend.selectedTextColor
             onLinkActivated: link => backend.openLink(link)
             // Only once the text edit is complete: completing it resets its document.
             Component.onCompleted: backend.textDocument = textDocument
+
+            FocusFrame {
+                parent: scroll
+                anchors.fill: parent
+                visible: textEdit.activeFocus
+            }
 
             HoverHandler {
                 cursorShape: textEdit.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Brevora.Common
 import Brevora.Settings
 
 // The key editor: the stored key shown masked; a new key is checked with the service before it is stored.
@@ -38,6 +39,9 @@ ColumnLayout {
             editor.showErrorAlert = false;
             keyField.forceActiveFocus();
         }
+        AcceptOnReturn {
+            dialog: errorAlert
+        }
         Label {
             text: editor.errorMessage
             textFormat: Text.PlainText
@@ -65,11 +69,13 @@ ColumnLayout {
         ToolButton {
             objectName: "apiKeyHelpButton"
             icon.source: "image://symbol/questionmark.circle"
+            icon.color: palette.buttonText
             icon.width: 20
             icon.height: 20
             flat: true
             ToolTip.visible: hovered
             ToolTip.text: "Get a key"
+            Accessible.name: "Get a key"
             onClicked: editor.openKeyPage()
         }
     }
@@ -83,11 +89,13 @@ ColumnLayout {
         Button {
             objectName: "cancelButton"
             text: "Cancel"
+            Accessible.name: text
             onClicked: editor.cancel()
         }
         Button {
             objectName: "saveButton"
             text: "Save"
+            Accessible.name: text
             enabled: editor.canSave
             onClicked: editor.save()
         }

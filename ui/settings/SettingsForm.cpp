@@ -2,6 +2,7 @@
 
 #include "settings/APIKeyManager.h"
 #include "settings/ServiceAddress.h"
+#include "ui/common/ReaderTheme.h"
 
 #include <QFontDatabase>
 #include <QLoggingCategory>
@@ -23,6 +24,24 @@ SettingsForm::SettingsForm(Settings &settings, APIKeyManager &keys, QObject *par
     connect(&m_settings, &Settings::syncFolderChanged, this, &SettingsForm::syncFolderTextChanged);
     connect(&m_settings, &Settings::openAIBaseURLChanged, this, &SettingsForm::baseURLProblemChanged);
     connect(&m_settings, &Settings::openAIModelChanged, this, &SettingsForm::modelIndexChanged);
+    connect(&m_settings, &Settings::readerThemeChanged, this, &SettingsForm::readerThemeIndexChanged);
+}
+
+QStringList SettingsForm::readerThemes() const
+{
+    return readerTheme::titles();
+}
+
+int SettingsForm::readerThemeIndex() const
+{
+    return int(readerTheme::fromName(m_settings.readerTheme()));
+}
+
+void SettingsForm::setReaderTheme(int index)
+{
+    if (index >= 0 && index < readerTheme::names().size()) {
+        m_settings.setReaderTheme(readerTheme::names().at(index));
+    }
 }
 
 QStringList SettingsForm::fontFamilies() const

@@ -24,6 +24,8 @@ class SettingsForm : public QObject
     Q_PROPERTY(QStringList fontFamilies READ fontFamilies CONSTANT)
     Q_PROPERTY(QStringList modelChoices READ modelChoices CONSTANT)
     Q_PROPERTY(int modelIndex READ modelIndex NOTIFY modelIndexChanged)
+    Q_PROPERTY(QStringList readerThemes READ readerThemes CONSTANT)
+    Q_PROPERTY(int readerThemeIndex READ readerThemeIndex NOTIFY readerThemeIndexChanged)
     Q_PROPERTY(QString fontSizeText READ fontSizeText NOTIFY fontSizeTextChanged)
     Q_PROPERTY(QString lineSpaceText READ lineSpaceText NOTIFY lineSpaceTextChanged)
     Q_PROPERTY(QString syncFolderText READ syncFolderText NOTIFY syncFolderTextChanged)
@@ -46,6 +48,9 @@ public:
     QStringList modelChoices() const;
     // The row of modelChoices holding the stored model, compared exactly; -1 for a model typed in.
     int modelIndex() const;
+    // The reader themes as the form offers them, and the row of the stored one.
+    QStringList readerThemes() const;
+    int readerThemeIndex() const;
     QString fontSizeText() const;
     QString lineSpaceText() const;
     QString syncFolderText() const;
@@ -57,6 +62,8 @@ public:
 
     // The form is shown: once the stored key has been read, ask for one when there is none.
     Q_INVOKABLE void formShown();
+    // Stores the reader theme in that row of readerThemes.
+    Q_INVOKABLE void setReaderTheme(int index);
     // Stores a model id typed or picked; refuses a blank one.
     Q_INVOKABLE bool setModel(const QString &model);
     // The model field's edit is done (Enter, or the field lost the focus): stores the typed id unless it is
@@ -74,6 +81,7 @@ signals:
     void syncFolderTextChanged();
     void baseURLProblemChanged();
     void modelIndexChanged();
+    void readerThemeIndexChanged();
     void showAPIKeyAlertChanged();
 
 private:

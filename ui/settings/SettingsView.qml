@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
 import QtQuick.Layouts
+import Brevora.Common
 import Brevora.Settings
 
 // The settings form: the reader's appearance, the model service and the key.
@@ -28,6 +29,9 @@ ScrollView {
         onClosed: {
             form.showAPIKeyAlert = false;
             keyEditor.focusKeyField();
+        }
+        AcceptOnReturn {
+            dialog: apiKeyAlert
         }
         Label {
             text: "Please enter your OpenAI API key."
@@ -70,6 +74,7 @@ ScrollView {
                     }
                     Slider {
                         objectName: "fontSizeSlider"
+                        Accessible.name: "Font Size"
                         Layout.fillWidth: true
                         from: 8
                         to: 30
@@ -87,6 +92,7 @@ ScrollView {
                     }
                     ComboBox {
                         objectName: "fontFamilyPicker"
+                        Accessible.name: "Font Family"
                         Layout.fillWidth: true
                         model: form.fontFamilies
                         currentIndex: form.fontFamilies.indexOf(form.settings.fontFamily)
@@ -105,12 +111,28 @@ ScrollView {
                     }
                     Slider {
                         objectName: "lineSpaceSlider"
+                        Accessible.name: "Line Spacing"
                         Layout.fillWidth: true
                         from: 0
                         to: 20
                         live: true
                         value: form.settings.lineSpace
                         onMoved: form.settings.lineSpace = value
+                    }
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    Label {
+                        text: "Reader Theme"
+                    }
+                    ComboBox {
+                        objectName: "readerThemePicker"
+                        Layout.fillWidth: true
+                        Accessible.name: "Reader Theme"
+                        model: form.readerThemes
+                        currentIndex: form.readerThemeIndex
+                        onActivated: index => form.setReaderTheme(index)
                     }
                 }
             }
@@ -133,6 +155,7 @@ ScrollView {
                 ComboBox {
                     id: modelPicker
                     objectName: "modelPicker"
+                    Accessible.name: "Model"
                     Layout.fillWidth: true
                     editable: true
                     model: form.modelChoices
@@ -152,6 +175,7 @@ ScrollView {
                 TextField {
                     id: baseUrlField
                     objectName: "baseUrlField"
+                    Accessible.name: "API Base URL"
                     Layout.fillWidth: true
                     text: form.settings.openAIBaseURL
                     onEditingFinished: {
@@ -184,10 +208,12 @@ ScrollView {
                     }
                     Button {
                         text: "Choose…"
+                        Accessible.name: text
                         onClicked: syncFolderDialog.open()
                     }
                     Button {
                         text: "None"
+                        Accessible.name: text
                         enabled: form.settings.syncFolder !== ""
                         onClicked: form.setSyncFolder("")
                     }

@@ -21,11 +21,8 @@ Dialog {
         wrapMode: Text.WordWrap
     }
 
-    // "OK" is the default button: Return takes it, as Escape dismisses the alert.
-    Shortcut {
-        sequences: ["Return", "Enter"]
-        enabled: alert.opened
-        onActivated: alert.accept()
+    AcceptOnReturn {
+        dialog: alert
     }
 
     onClosed: AppData.dismissAlert()

@@ -1,18 +1,19 @@
 #include "ui/shell/BrevoraApp.h"
 
-#include "ui/browser/SidebarModel.h"
-#include "ui/reading/ReadingContext.h"
-#include "ui/shell/CheckForUpdatesViewModel.h"
 #include "library/ArticleCache.h"
 #include "platform/GlobalHotKey.h"
 #include "platform/Updater.h"
 #include "settings/APIKeyManager.h"
 #include "settings/Settings.h"
+#include "ui/browser/SidebarModel.h"
 #include "ui/common/AppData.h"
 #include "ui/common/AppLog.h"
 #include "ui/common/SymbolImageProvider.h"
+#include "ui/reading/ReadingContext.h"
 #include "ui/shell/AddLinkFlow.h"
+#include "ui/shell/CheckForUpdatesViewModel.h"
 #include "ui/shell/Commands.h"
+#include "ui/shell/FocusLog.h"
 #include "ui/shell/SettingsWindowController.h"
 #include "ui/shell/UpdaterController.h"
 
@@ -40,6 +41,7 @@ BrevoraApp::BrevoraApp(QGuiApplication &application)
 {
     // Closing the last window ends the program.
     application.setQuitOnLastWindowClosed(true);
+    new FocusLog(application);
     connect(m_hotKey.get(), &platform::GlobalHotKey::activated, this, &BrevoraApp::triggerAddLink);
 
     ArticleCache &store = m_core.store();

@@ -22,6 +22,9 @@ public:
     explicit ColorScheme(QObject *parent = nullptr);
 
     static bool isDarkPalette(const QPalette &palette);
+    // What the window takes when BREVORA_COLOR_SCHEME is "dark": a desktop without a platform theme
+    // has no dark palette of its own.
+    static QPalette darkPalette();
     // Black in the dark scheme, white otherwise; the text takes the opposite.
     static QColor welcomeBackgroundFor(bool dark);
     static QColor welcomeForegroundFor(bool dark);

@@ -50,6 +50,11 @@ void Commands::decreaseFontSize()
     brevora::decreaseFontSize(m_settings);
 }
 
+void Commands::resetFontSize()
+{
+    brevora::resetFontSize(m_settings);
+}
+
 void Commands::openSettingsWindow()
 {
     m_settingsWindow.openSettingsWindow();

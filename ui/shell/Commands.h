@@ -34,6 +34,7 @@ public:
     Q_INVOKABLE void refreshDatabase();
     Q_INVOKABLE void increaseFontSize();
     Q_INVOKABLE void decreaseFontSize();
+    Q_INVOKABLE void resetFontSize();
     Q_INVOKABLE void openSettingsWindow();
     // The main window was shown for the first time: without a stored key the settings window opens.
     Q_INVOKABLE void mainWindowAppeared();

@@ -29,8 +29,10 @@ SplitView {
                 ToolButton {
                     objectName: "addLinkButton"
                     icon.source: "image://symbol/plus"
+                    icon.color: palette.buttonText
                     ToolTip.visible: hovered
                     ToolTip.text: "Add link"
+                    Accessible.name: "Add link"
                     onClicked: Commands.addLink()
                 }
             }

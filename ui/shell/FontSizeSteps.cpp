@@ -18,4 +18,9 @@ void decreaseFontSize(Settings &settings)
     }
 }
 
+void resetFontSize(Settings &settings)
+{
+    settings.setFontSize(Settings::defaultFontSize);
+}
+
 } // namespace brevora

@@ -11,5 +11,7 @@ inline constexpr double smallestSteppedFontSize = 8.0;
 void increaseFontSize(Settings &settings);
 // One point smaller while the size is above 8; 8 and below stay as they are.
 void decreaseFontSize(Settings &settings);
+// Back to the size a new installation starts with.
+void resetFontSize(Settings &settings);
 
 } // namespace brevora

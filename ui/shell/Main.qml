@@ -44,6 +44,17 @@ ApplicationWindow {
         onTriggered: Commands.decreaseFontSize()
     }
     Action {
+        id: resetFontSizeAction
+        text: "Default Font Size"
+        shortcut: "Ctrl+0"
+        onTriggered: Commands.resetFontSize()
+    }
+    // "+" shares its key with "=": Ctrl and that key enlarge the text with or without Shift.
+    Shortcut {
+        sequences: ["Ctrl+="]
+        onActivated: increaseFontSizeAction.trigger()
+    }
+    Action {
         id: settingsAction
         text: "Settings"
         shortcut: "Ctrl+,"
@@ -82,6 +93,7 @@ ApplicationWindow {
             title: "Format"
             ShortcutMenuItem { action: increaseFontSizeAction }
             ShortcutMenuItem { action: decreaseFontSizeAction }
+            ShortcutMenuItem { action: resetFontSizeAction }
         }
     }
 

@@ -16,7 +16,7 @@ ApplicationWindow {
     required property APIKeyEditor keyEditor
 
     Shortcut {
-        sequences: [StandardKey.Close]
+        sequences: [StandardKey.Close, "Escape"]
         onActivated: window.close()
     }
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Brevora.Common
 
 // What a check for updates found; a newer release is offered as a link to open in the browser.
 Dialog {
@@ -11,9 +12,14 @@ Dialog {
 
     anchors.centerIn: Overlay.overlay
     modal: true
+    focus: true
     title: "Software Update"
     standardButtons: Dialog.Ok
     width: Math.min(420, parent ? parent.width - 40 : 420)
+
+    AcceptOnReturn {
+        dialog: dialog
+    }
 
     ColumnLayout {
         width: parent.width
@@ -26,6 +32,7 @@ Dialog {
         Button {
             visible: dialog.releaseUrl.toString().length > 0
             text: "Download"
+            Accessible.name: text
             onClicked: dialog.openReleasePage()
         }
     }

@@ -6,7 +6,7 @@ import Brevora.Common
 RowLayout {
     id: step
     required property string symbol
-    required property string tint
+    required property color tint
     required property string heading
     required property var lines
     required property color textColor

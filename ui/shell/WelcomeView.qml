@@ -38,7 +38,7 @@ Rectangle {
             WelcomeStep {
                 Layout.fillWidth: true
                 symbol: "1.circle.fill"
-                tint: "0a84ff"
+                tint: "#0a84ff"
                 heading: "Create a Summary"
                 lines: ["• Copy the URL of the web page or YouTube video you want to summarize.",
                         "• Click the '+' button on the toolbar to generate a summary."]
@@ -48,7 +48,7 @@ Rectangle {
             WelcomeStep {
                 Layout.fillWidth: true
                 symbol: "2.circle.fill"
-                tint: "30d158"
+                tint: "#30d158"
                 heading: "Choose a Summary"
                 lines: ["Select a summary from the list on the left. The details of the selected summary will be displayed here."]
                 textColor: ColorScheme.welcomeForeground
@@ -57,7 +57,7 @@ Rectangle {
             WelcomeStep {
                 Layout.fillWidth: true
                 symbol: "3.circle.fill"
-                tint: "ff9f0a"
+                tint: "#ff9f0a"
                 heading: "View Highlights"
                 lines: ["Important information and highlights will be automatically marked within the summary details."]
                 textColor: ColorScheme.welcomeForeground

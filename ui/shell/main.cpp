@@ -2,12 +2,16 @@
 #include "platform/IconTable.h"
 #include "platform/WebEngineProcess.h"
 #include "ui/shell/BrevoraApp.h"
+#include "ui/shell/ColorScheme.h"
+#include "ui/shell/WindowPalette.h"
 
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQuickStyle>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(Brevora_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Brevora_CommonPlugin)
@@ -27,6 +31,11 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(brevora::appIdString());
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/brevora/org.brevora.Brevora.svg")));
     brevora::platform::useIconThemeFallback();
+    std::optional<brevora::WindowPalette> darkWindows;
+    if (qEnvironmentVariable("BREVORA_COLOR_SCHEME") == QLatin1String("dark")) {
+        QGuiApplication::setPalette(brevora::ColorScheme::darkPalette());
+        darkWindows.emplace(brevora::ColorScheme::darkPalette());
+    }
     if (QQuickStyle::name().isEmpty()) {
         QQuickStyle::setStyle(QStringLiteral("Fusion")); // follows the system palette, light or dark
     }

@@ -64,6 +64,7 @@ bool AppUnderTest::start()
     if (geteuid() == 0) {
         environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     }
+    environment.insert(m_environment);
     m_process.setProcessEnvironment(environment);
     m_process.start(QStringLiteral(BREVORA_BINARY_DIR "/bin/brevora"), {});
     return m_process.waitForStarted(10000);

@@ -25,6 +25,8 @@ public:
         return m_home.path() + QStringLiteral("/.config/Brevora/Brevora.conf");
     }
 
+    // A variable the program gets from the next start on, over the test's own environment.
+    void setEnvironment(const QString &name, const QString &value) { m_environment.insert(name, value); }
     bool start();
     // Everything the program wrote so far (standard output and error).
     QString output();
@@ -60,6 +62,7 @@ public:
 
 private:
     QTemporaryDir m_home;
+    QProcessEnvironment m_environment;
     QProcess m_process;
     QString m_output;
 };
