@@ -4,7 +4,7 @@ namespace brevora::readerTheme {
 
 namespace {
 
-// The spec's search mark is yellow in every theme; its text is dark so it reads on the yellow.
+// The search mark is yellow in every theme; its text is dark so it reads on the yellow.
 const QColor markYellow(Qt::yellow);
 const QColor markInk(0x1f, 0x1f, 0x1f);
 
