@@ -35,9 +35,7 @@ ArticleCache &CoreServices::store()
         // not even at start; the store and the sync container still belong to this thread.
         m_store = QtConcurrent::run([documents = platform::documentsFolder(),
                                      container = m_syncContainer.get(), caches = platform::cachesFolder()] {
-                      auto store = std::make_unique<ArticleCache>(documents, container, caches);
-                      store->keepSearchIndex(caches);
-                      return store;
+                      return std::make_unique<ArticleCache>(documents, container, caches);
                   }).takeResult();
     }
     return *m_store;
