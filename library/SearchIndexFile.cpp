@@ -1,6 +1,7 @@
 #include "library/SearchIndexFile.h"
 
 #include "library/ArticleSchema.h"
+#include "library/IndexSearch.h"
 #include "library/ListingFile.h"
 #include "library/SearchTokenizer.h"
 
@@ -18,14 +19,6 @@ namespace {
 // started afresh.
 constexpr qint64 formatVersion = 1;
 constexpr int rebuildBatch = 500;
-
-// A match in the title ranks above one in the tags, above one in the summary or site, above one in the page
-// text only, however often the text repeats it; within each of those, by relevance.
-QString rankOrder()
-{
-    return SearchTokenizer::tierFunctionName +
-           QStringLiteral("(articleText), bm25(articleText, 8.0, 4.0, 2.0, 1.0, 2.0)");
-}
 
 const QString schema[] = {
     QStringLiteral("CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"),
@@ -45,36 +38,6 @@ QString tagField(const QStringList &tags)
         return QString();
     }
     return QLatin1Char('\n') + tags.join(QLatin1Char('\n')).toLower() + QLatin1Char('\n');
-}
-
-// The snippet as FTS5 gives it, with each match between the two marker characters.
-void takeSnippet(SearchHit &hit, const QString &marked)
-{
-    hit.snippet.reserve(marked.size());
-    qsizetype start = -1;
-    for (const QChar character : marked) {
-        if (character == QChar(0x02)) {
-            start = hit.snippet.size();
-        } else if (character == QChar(0x03)) {
-            if (start >= 0) {
-                hit.marks.push_back({start, hit.snippet.size() - start});
-            }
-            start = -1;
-        } else {
-            hit.snippet.append(character);
-        }
-    }
-}
-
-// The opening of a text, for a hit found by narrowing alone.
-QString opening(const QString &text)
-{
-    constexpr qsizetype length = 160;
-    QString simplified = text.left(length * 4).simplified();
-    if (simplified.size() <= length) {
-        return simplified;
-    }
-    return simplified.left(length).trimmed() + QChar(0x2026);
 }
 
 void removeFiles(const QString &path)
@@ -308,98 +271,33 @@ Status<> SearchIndexFile::rebuildFrom(SqliteConnection &library, const std::func
             return written;
         }
         if (count < rebuildBatch) {
-            return Done{};
+            break;
         }
     }
+    return compact();
+}
+
+Status<> SearchIndexFile::compact()
+{
+    // One segment answers a search faster than the many a rebuild leaves, and the log the rebuild went
+    // through is given back to the disk.
+    if (Status<> merged =
+            m_db->execute(QStringLiteral("INSERT INTO articleText (articleText) VALUES ('optimize')"));
+        !merged) {
+        return merged;
+    }
+    return m_db->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
 Result<std::vector<SearchHit>> SearchIndexFile::search(const SearchQuery &query, int limit)
 {
-    std::vector<SearchHit> hits;
-    if (query.isEmpty() || limit <= 0) {
-        return hits;
-    }
-    const std::optional<QString> required = query.requiredExpression();
-    const std::optional<QString> excluded = query.excludedExpression();
-    QStringList conditions;
-    QStringList values;
-    const auto parameter = [&values](const QString &value) {
-        values.append(value);
-        return QStringLiteral("?%1").arg(values.size());
-    };
-    if (required) {
-        conditions << QStringLiteral("articleText MATCH ") + parameter(*required);
-    }
-    if (excluded) {
-        conditions
-            << QStringLiteral(
-                   "articleText.rowid NOT IN (SELECT rowid FROM articleText WHERE articleText MATCH %1)")
-                   .arg(parameter(*excluded));
-    }
-    for (const QString &site : query.sites) {
-        const QString p = parameter(site);
-        conditions << QStringLiteral("(e.host = %1 OR substr(e.host, -length(%1) - 1) = '.' || %1)").arg(p);
-    }
-    for (const QString &tag : query.tags) {
-        conditions << QStringLiteral("instr(e.tags, char(10) || %1 || char(10)) > 0").arg(parameter(tag));
-    }
-    for (const QString &category : query.categories) {
-        conditions << QStringLiteral("(e.category = %1 OR e.subcategory = %1)").arg(parameter(category));
-    }
-    if (query.favoritesOnly) {
-        conditions << QStringLiteral("e.favorite = 1");
-    }
-    // Without words to rank by, the newest articles come first.
-    const QString sql =
-        QStringLiteral(
-            "SELECT e.url, articleText.title, %1 FROM articleText JOIN entries e ON e.id = articleText.rowid "
-            "WHERE %2 ORDER BY %3 LIMIT %4")
-            .arg(required ? QStringLiteral("snippet(articleText, -1, char(2), char(3), char(8230), 24)")
-                          : QStringLiteral("articleText.summary"),
-                 conditions.join(QStringLiteral(" AND ")),
-                 required ? rankOrder() : QStringLiteral("e.id DESC"))
-            .arg(limit);
-    Result<SqliteStatement> statement = m_db->prepare(sql);
-    if (!statement) {
-        return statement.error();
-    }
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        statement.value().bind(int(i + 1), values.at(i));
-    }
-    for (;;) {
-        Result<bool> row = statement.value().step();
-        if (!row) {
-            return row.error();
-        }
-        if (!row.value()) {
-            return hits;
-        }
-        SearchHit hit;
-        hit.url = statement.value().text(0);
-        hit.title = statement.value().text(1);
-        if (required) {
-            takeSnippet(hit, statement.value().text(2));
-        } else {
-            hit.snippet = opening(statement.value().text(2));
-        }
-        hits.push_back(std::move(hit));
-    }
+    return IndexSearch::run(*m_db, query, limit);
 }
 
 qint64 SearchIndexFile::fileSize() const
 {
     const QString path = m_db->path();
     return QFileInfo(path).size() + QFileInfo(path + QStringLiteral("-wal")).size();
-}
-
-QString bracketedSnippet(const SearchHit &hit)
-{
-    QString text = hit.snippet;
-    for (auto mark = hit.marks.rbegin(); mark != hit.marks.rend(); ++mark) {
-        text.insert(mark->start + mark->length, QLatin1Char(']'));
-        text.insert(mark->start, QLatin1Char('['));
-    }
-    return text;
 }
 
 } // namespace brevora

@@ -51,6 +51,7 @@ private:
     Status<> createSchema();
     Status<> insert(const QString &url, const Article &article);
     Status<> remove(const QString &url);
+    Status<> compact();
 
     std::shared_ptr<SqliteConnection> m_db;
 };

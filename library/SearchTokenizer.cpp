@@ -111,6 +111,12 @@ int tokenize(Fts5Tokenizer *tokenizer, void *context, int flags, const char *tex
     int plainStart = 0;
     int at = 0;
     while (at < size) {
+        // Every paired character's encoding starts with a byte of 0xE3 or more: the rest is passed over a
+        // byte at a time without decoding.
+        if (bytes[at] < 0xE3) {
+            ++at;
+            continue;
+        }
         const Decoded first = decode(bytes, at, size);
         if (!SearchTokenizer::isPairedScript(first.character)) {
             at += first.length;
