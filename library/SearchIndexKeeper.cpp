@@ -10,6 +10,8 @@
 #include <QDir>
 
 #include <future>
+#include <tuple>
+#include <utility>
 
 namespace brevora {
 
@@ -156,16 +158,22 @@ void SearchIndexKeeper::attach(const QString &libraryPath, const QString &mark)
         m_index = std::move(opened).value();
     }
     if (mark.isEmpty() || m_index->currentMark() != mark) {
-        rebuild(libraryPath, mark);
+        rebuild(libraryPath);
     }
 }
 
-void SearchIndexKeeper::rebuild(const QString &libraryPath, const QString &mark)
+void SearchIndexKeeper::rebuild(const QString &libraryPath)
 {
     Result<std::shared_ptr<SqliteConnection>> library = SqliteConnection::open(libraryPath);
     if (!library) {
         report(library.error());
         return;
+    }
+    // The state the rebuild starts from: writes made after it reach the index as changes, queued behind it.
+    QString mark;
+    if (library.value()->execute(QStringLiteral("BEGIN"))) {
+        mark = markOf(*library.value());
+        std::ignore = library.value()->execute(QStringLiteral("COMMIT"));
     }
     const Status<> rebuilt =
         m_index->rebuildFrom(*library.value(), [this] { return m_stopRequested.load(); });
@@ -217,6 +225,13 @@ Result<std::vector<SearchHit>> SearchIndexKeeper::search(const QString &typed, i
             return;
         }
         found = m_index->search(query, limit);
+        if (!*found) {
+            // An index that cannot answer is started afresh from the library, for the searches after this
+            // one.
+            report(found->error());
+            m_index.reset();
+            attach(m_libraryPath, QString());
+        }
     });
     return std::move(*found);
 }

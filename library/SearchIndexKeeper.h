@@ -64,7 +64,7 @@ private:
     void run();
     // On the thread: opens the index of the library at path and rebuilds it unless it carries the mark.
     void attach(const QString &libraryPath, const QString &mark);
-    void rebuild(const QString &libraryPath, const QString &mark);
+    void rebuild(const QString &libraryPath);
     void applyChanges(const std::vector<Change> &changes, const QString &mark);
     void report(const Error &error);
 

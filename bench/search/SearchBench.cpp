@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace brevora;
@@ -43,6 +44,15 @@ void report(const char *what, double value, const char *unit, double target)
     std::printf("%-44s %10.2f %-3s target %8.2f  ratio %.2f  load %s\n", what, value, unit, target,
                 value / target, qPrintable(load()));
     std::fflush(stdout);
+}
+
+// Seconds of processor time the whole process has used: on a loaded machine the wall-clock figures grow with
+// the load, this one much less.
+double processorSeconds()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 double elapsedMs(QElapsedTimer &timer)
@@ -98,8 +108,10 @@ int main(int argc, char **argv)
 
     QElapsedTimer build;
     build.start();
+    const double buildStart = processorSeconds();
     store.keepSearchIndex(caches.path());
     store.waitForSearchIndex();
+    std::printf("  (processor time %.1f s)\n", processorSeconds() - buildStart);
     report("building the index from nothing", double(build.nsecsElapsed()) / 1e9, "s", 90);
 
     const double saveWith = percentile(saveTimes(store, count, true), 0.5);
@@ -126,6 +138,7 @@ int main(int argc, char **argv)
     };
     for (const auto &kind : kinds) {
         std::vector<double> times;
+        const double searchStart = processorSeconds();
         qsizetype fewest = 50;
         for (int i = 0; i < 60; ++i) {
             const QString query = kind.query();
@@ -138,7 +151,9 @@ int main(int argc, char **argv)
             }
             fewest = std::min(fewest, qsizetype(hits.value().size()));
         }
-        std::printf("  (median %.2f ms; fewest hits %lld)\n", percentile(times, 0.5), qint64(fewest));
+        std::printf("  (median %.2f ms; processor time %.2f ms a search; fewest hits %lld)\n",
+                    percentile(times, 0.5), (processorSeconds() - searchStart) * 1000 / double(times.size()),
+                    qint64(fewest));
         report(kind.name, percentile(times, 0.95), "ms", 20);
     }
 
