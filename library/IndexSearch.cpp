@@ -8,10 +8,14 @@ namespace {
 
 // A match in the title ranks above one in the tags, above one in the summary or site, above one in the page
 // text only, however often the text repeats it; within each of those, by relevance.
-QString rankOrder()
+QString tierOf()
 {
-    return SearchTokenizer::tierFunctionName +
-           QStringLiteral("(articleText), bm25(articleText, 8.0, 4.0, 2.0, 1.0, 2.0)");
+    return SearchTokenizer::tierFunctionName + QStringLiteral("(articleText)");
+}
+
+QString scoreOf()
+{
+    return QStringLiteral("bm25(articleText, 8.0, 4.0, 2.0, 1.0, 2.0)");
 }
 
 // The snippet as FTS5 gives it, with each match between the two marker characters.
@@ -80,11 +84,12 @@ Result<std::vector<SearchHit>> IndexSearch::run(SqliteConnection &db, const Sear
         conditions << QStringLiteral("articleText MATCH ") + parameter(*required);
     }
     if (excluded) {
-        conditions
-            << QStringLiteral(
-                   "articleText.rowid NOT IN (SELECT rowid FROM articleText WHERE articleText MATCH %1)")
-                   .arg(parameter(*excluded));
+        conditions << QStringLiteral("%1 NOT IN (SELECT rowid FROM articleText WHERE articleText MATCH %2)")
+                          .arg(required ? QStringLiteral("articleText.rowid") : QStringLiteral("e.id"),
+                               parameter(*excluded));
     }
+    const bool narrowed =
+        !query.sites.isEmpty() || !query.tags.isEmpty() || !query.categories.isEmpty() || query.favoritesOnly;
     for (const QString &site : query.sites) {
         const QString p = parameter(site);
         conditions << QStringLiteral("(e.host = %1 OR substr(e.host, -length(%1) - 1) = '.' || %1)").arg(p);
@@ -98,14 +103,28 @@ Result<std::vector<SearchHit>> IndexSearch::run(SqliteConnection &db, const Sear
     if (query.favoritesOnly) {
         conditions << QStringLiteral("e.favorite = 1");
     }
-    // Without words to rank by, the newest articles come first. The snippets are made afterwards for the
-    // articles shown only: in the ranking query they would be made for every match before the sort.
+    // The ranking reads the index alone, and the entries only to narrow: what is shown (address, title, the
+    // summary's opening, the snippet) is read for the articles chosen, not for every match before the sort.
+    // Without words to rank by, the newest articles come first.
+    QString best;
+    if (required) {
+        best = QStringLiteral("SELECT articleText.rowid AS id, %1 AS tier, %2 AS score FROM articleText %3 "
+                              "WHERE %4 ORDER BY tier, score LIMIT %5")
+                   .arg(tierOf(), scoreOf(),
+                        narrowed ? QStringLiteral("JOIN entries e ON e.id = articleText.rowid") : QString(),
+                        conditions.join(QStringLiteral(" AND ")))
+                   .arg(limit);
+    } else {
+        best = QStringLiteral("SELECT e.id AS id, 0 AS tier, -e.id AS score FROM entries e WHERE %1 "
+                              "ORDER BY e.id DESC LIMIT %2")
+                   .arg(conditions.join(QStringLiteral(" AND ")))
+                   .arg(limit);
+    }
     const QString sql =
-        QStringLiteral("SELECT e.id, e.url, articleText.title, articleText.summary FROM articleText "
-                       "JOIN entries e ON e.id = articleText.rowid WHERE %1 ORDER BY %2 LIMIT %3")
-            .arg(conditions.join(QStringLiteral(" AND ")),
-                 required ? rankOrder() : QStringLiteral("e.id DESC"))
-            .arg(limit);
+        QStringLiteral("SELECT best.id, e.url, t.title, t.summary FROM (%1) best "
+                       "JOIN entries e ON e.id = best.id JOIN articleText t ON t.rowid = best.id "
+                       "ORDER BY best.tier, best.score")
+            .arg(best);
     Result<SqliteStatement> statement = db.prepare(sql);
     if (!statement) {
         return statement.error();

@@ -37,17 +37,23 @@ void expectAccepted(const std::optional<QString> &expression)
     if (!expression) {
         return;
     }
-    Result<SqliteStatement> statement = index().prepare(
-        QStringLiteral("SELECT count(*), max(brevora_tier(t)), max(snippet(t, -1, '[', ']', '…', "
-                       "8)) FROM t WHERE t MATCH ?1"));
+    // Every row, so that the ranking and the snippet run on each match.
+    Result<SqliteStatement> statement = index().prepare(QStringLiteral(
+        "SELECT brevora_tier(t), bm25(t), snippet(t, -1, '[', ']', '...', 8) FROM t WHERE t MATCH ?1"));
     if (!statement) {
         std::abort();
     }
     statement.value().bind(1, *expression);
-    if (const Result<bool> row = statement.value().step(); !row) {
-        std::fprintf(stderr, "rejected: %s: %s\n", qPrintable(*expression),
-                     qPrintable(row.error().description));
-        std::abort();
+    for (;;) {
+        const Result<bool> row = statement.value().step();
+        if (!row) {
+            std::fprintf(stderr, "rejected: %s: %s\n", qPrintable(*expression),
+                         qPrintable(row.error().description));
+            std::abort();
+        }
+        if (!row.value()) {
+            return;
+        }
     }
 }
 
