@@ -16,8 +16,15 @@ struct Piece
     bool isPrefix = false;
 };
 
-std::vector<Piece> split(const QString &typed)
+std::vector<Piece> split(QString typed)
 {
+    // A control character separates words like a space; a NUL kept inside a word would end the match
+    // expression there.
+    for (QChar &character : typed) {
+        if (character.category() == QChar::Other_Control) {
+            character = QLatin1Char(' ');
+        }
+    }
     std::vector<Piece> pieces;
     qsizetype at = 0;
     const qsizetype size = typed.size();

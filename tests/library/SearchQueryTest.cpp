@@ -59,6 +59,8 @@ TEST(SearchQuery, ParsesEachFormAndFallsBackToPlainWords)
         // Punctuation alone is no word.
         {QStringLiteral("- * \" \"\" -- ... ?"), words({})},
         {QString(), words({})},
+        {QStringLiteral("obama") + QChar(0) + QStringLiteral("sudan\x1d\tx"),
+         words({{QStringLiteral("obama")}, {QStringLiteral("sudan")}, {QStringLiteral("x")}})},
         // A lone Chinese or Japanese character is a prefix of the pairs it stands in.
         {QStringLiteral("東"), words({{QStringLiteral("東"), true}})},
         {QStringLiteral("東京"), words({{QStringLiteral("東京")}})},
