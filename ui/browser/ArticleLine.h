@@ -1,0 +1,20 @@
+#pragma once
+
+#include "library/ArticleEntry.h"
+
+#include <QLocale>
+#include <QString>
+#include <QTimeZone>
+
+namespace brevora {
+
+// What an article's line shows under its title: the site it was filed under (its host when the address gives
+// none) and the day it was added, as "example.org · 3 Mar 2026", in the given language and time zone. Either
+// part is left out when unknown.
+QString articleLineDetail(const ArticleEntry &entry, const QLocale &locale = QLocale(),
+                          const QTimeZone &zone = QTimeZone::systemTimeZone());
+
+// The line's title: the article's title, or its address while it has none.
+QString articleLineTitle(const ArticleEntry &entry);
+
+} // namespace brevora

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace brevora::modelChoices {
+
+// The models offered when the service's own list cannot be read.
+QStringList builtIn();
+
+// The model picker's list: the stored model first, then the service's models (the built-in ones when the
+// service gave none) sorted by name, each once.
+QStringList ordered(const QString &stored, const QStringList &fromService);
+
+} // namespace brevora::modelChoices
