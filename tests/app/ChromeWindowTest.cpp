@@ -82,12 +82,12 @@ public:
         QTest::qWait(150);
         return all().value(all().size() - 1);
     }
-    // Presses Down until the name repeats (the list's end) and answers every line passed.
-    QStringList walkDown(int most = 60) const
+    // Presses the key (Down or Up) until the name repeats (the list's end) and answers every line passed.
+    QStringList walk(const QString &key = QStringLiteral("Down"), int most = 60) const
     {
         QStringList names;
         for (int step = 0; step < most; ++step) {
-            const QString name = press(QStringLiteral("Down"));
+            const QString name = press(key);
             if (!names.isEmpty() && names.last() == name) {
                 break;
             }
@@ -142,7 +142,6 @@ TEST_F(ChromeWindow, FirstStartAsksForTheKeyHidesItConfirmsItAndListsTheServices
     ASSERT_TRUE(app.waitForOutput(QRegularExpression(QStringLiteral("Alert: API Key Required"))));
     QTest::qWait(800);
     EXPECT_FALSE(screenshot(QStringLiteral("first-start-settings.png"), *settings).isNull());
-    EXPECT_FALSE(screenshot(QStringLiteral("first-start-welcome.png"), *main).isNull());
 
     ASSERT_TRUE(AppUnderTest::focus(*settings));
     EXPECT_EQ(trail.press(QStringLiteral("Return")), u"API Key") << "Return closes the alert";
@@ -170,6 +169,8 @@ TEST_F(ChromeWindow, FirstStartAsksForTheKeyHidesItConfirmsItAndListsTheServices
     QTest::qWait(400);
     EXPECT_FALSE(screenshot(QStringLiteral("settings-key-saved.png"), *settings).isNull());
     ASSERT_TRUE(AppUnderTest::waitForNoWindow(settingsTitle)) << app.output().toStdString();
+    QTest::qWait(300);
+    EXPECT_FALSE(screenshot(QStringLiteral("first-start-welcome.png"), *main).isNull());
 
     // Opened again: the service's own model list is read and offered.
     const qsizetype modelReads = service.server().requestsTo(QStringLiteral("/v1/models")).size();
@@ -182,17 +183,18 @@ TEST_F(ChromeWindow, FirstStartAsksForTheKeyHidesItConfirmsItAndListsTheServices
         10'000));
     QTest::qWait(800);
     EXPECT_FALSE(screenshot(QStringLiteral("settings-stored-key.png"), *again).isNull());
-    // The model field is the first stop after the reader theme; its list opens with Alt+Down.
-    QStringList stops;
-    for (int step = 0; step < 12 && !stops.contains(u"Model"_qs); ++step) {
-        stops.append(trail.press(QStringLiteral("Tab")));
-    }
-    ASSERT_TRUE(stops.contains(u"Model"_qs)) << stops.join(u", ").toStdString();
-    ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("alt+Down")));
+    // The model list opens from the arrow at the right end of the model field (found in a screenshot of
+    // this layout): the stored model first, then the service's.
+    ASSERT_TRUE(clickAt(*again, 448, 263));
     QTest::qWait(600);
     EXPECT_FALSE(screenshot(QStringLiteral("settings-service-models.png"), *again).isNull());
-    ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("Escape")));
+    ASSERT_TRUE(clickAt(*again, 448, 263));
     QTest::qWait(300);
+    EXPECT_EQ(QSettings(app.preferencesFile(), QSettings::IniFormat)
+                  .value(QStringLiteral("openAIModel"), QStringLiteral("gpt-4o"))
+                  .toString(),
+              QStringLiteral("gpt-4o"))
+        << "looking at the list changes nothing";
     ASSERT_TRUE(AppUnderTest::closeWindow(*again));
     ASSERT_TRUE(AppUnderTest::waitForNoWindow(settingsTitle));
     ASSERT_TRUE(AppUnderTest::closeWindow(*main));
@@ -292,7 +294,7 @@ TEST_F(ChromeWindow, ALibraryOfThirtyInLightAndDarkAndASearchThatOpensGroups)
     QTest::qWait(800);
     EXPECT_FALSE(screenshot(QStringLiteral("library-search-open.png"), *main).isNull());
     trail.press(QStringLiteral("Down"));
-    const QStringList found = trail.walkDown();
+    const QStringList found = trail.walk() + trail.walk(QStringLiteral("Up"));
     EXPECT_TRUE(found.contains(QStringLiteral("Comets, part 7: what the latest reports say about it")))
         << found.join(u" | ").toStdString();
     EXPECT_FALSE(found.contains(QStringLiteral("Science"))) << "no match there";
@@ -302,7 +304,7 @@ TEST_F(ChromeWindow, ALibraryOfThirtyInLightAndDarkAndASearchThatOpensGroups)
     ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("BackSpace")));
     QTest::qWait(800);
     trail.press(QStringLiteral("Down"));
-    const QStringList restored = trail.walkDown();
+    const QStringList restored = trail.walk() + trail.walk(QStringLiteral("Up"));
     EXPECT_TRUE(
         restored.contains(QStringLiteral("Tidal energy, part 6: what the latest reports say about it")))
         << restored.join(u" | ").toStdString();

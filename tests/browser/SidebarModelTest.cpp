@@ -435,9 +435,11 @@ TEST_F(Sidebar, AnArticleLineShowsItsSiteAndTheDayItWasAdded)
     add(url(1), QStringLiteral("Alpha"), QStringLiteral("Science"), {});
     toggle(QStringLiteral("  Science 1"));
     const QModelIndex line = sidebar().index(rowOf(QStringLiteral("    Alpha")));
-    const QString today = QLocale().toString(QDate::currentDate(), QStringLiteral("d MMM yyyy"));
-    const QString yesterday =
-        QLocale().toString(QDate::currentDate().addDays(-1), QStringLiteral("d MMM yyyy"));
+    const QString today = QLocale().toString(QDate::currentDate(), QStringLiteral("d MMM"));
+    const QDate dayBefore = QDate::currentDate().addDays(-1);
+    const QString yesterday = QLocale().toString(dayBefore, dayBefore.year() == QDate::currentDate().year()
+                                                                ? QStringLiteral("d MMM")
+                                                                : QStringLiteral("d MMM yyyy"));
     const QString detail = line.data(SidebarModel::DetailRole).toString();
     // Added just now (a run across midnight may see the day before).
     EXPECT_TRUE(detail == u"news.example · "_qs + today || detail == u"news.example · "_qs + yesterday)
@@ -462,6 +464,7 @@ TEST(ArticleLine, DetailNamesTheSiteAndTheDayInTheGivenLanguageAndZone)
         QLocale locale;
         QTimeZone zone;
         QString expected;
+        QDate today = QDate(2027, 1, 10);
     };
     const Case cases[] = {
         {entry(u"example.org"_qs, u"example.org"_qs, lateOnMarch3Utc), english, utc,
@@ -475,9 +478,13 @@ TEST(ArticleLine, DetailNamesTheSiteAndTheDayInTheGivenLanguageAndZone)
         {entry({}, u"old.example"_qs, lateOnMarch3Utc), english, utc, u"old.example · 3 Mar 2026"_qs},
         {entry(u"example.org"_qs, {}, 0), english, utc, u"example.org"_qs},
         {entry({}, {}, 0), english, utc, QString()},
+        // Within the year of today, the year goes.
+        {entry(u"example.org"_qs, {}, lateOnMarch3Utc), english, utc, u"example.org · 3 Mar"_qs,
+         QDate(2026, 12, 31)},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(articleLineDetail(c.entry, c.locale, c.zone), c.expected) << c.expected.toStdString();
+        EXPECT_EQ(articleLineDetail(c.entry, c.locale, c.zone, c.today), c.expected)
+            << c.expected.toStdString();
     }
     ArticleEntry untitled = entry({}, {}, 0);
     untitled.url = u"https://example.org/a"_qs;

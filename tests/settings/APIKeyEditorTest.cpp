@@ -139,6 +139,7 @@ TEST_F(APIKeyEditorTest, AnAcceptedKeyIsStoredConfirmedAndShownMaskedBesideAnEmp
     EXPECT_EQ(reopened.storedKeyText(), u"Stored key: "_qs + APIKeyManager::maskedAPIKey(goodKey));
     EXPECT_FALSE(reopened.storedKeyText().contains(goodKey));
     EXPECT_TRUE(reopened.typedKey().isEmpty());
+    EXPECT_TRUE(reopened.savedMessage().isEmpty());
     EXPECT_FALSE(reopened.canSave());
 
     // Cancel drops the edit and asks for the window to close; the stored key stays.
@@ -168,6 +169,7 @@ TEST_F(APIKeyEditorTest, TheFormOffersTheServicesOwnModelsWithTheStoredOneFirst)
     EXPECT_EQ(choices.first(), u"my-typed-model"_qs);
     EXPECT_TRUE(choices.contains(u"gpt-4o-mini"_qs));
     EXPECT_FALSE(choices.contains(u"gpt-4"_qs)) << "the service does not list it";
+    EXPECT_FALSE(choices.contains(u"text-embedding-3-small"_qs)) << "it cannot chat";
     EXPECT_EQ(form.modelIndex(), 0);
     EXPECT_TRUE(form.modelListNote().isEmpty()) << form.modelListNote().toStdString();
     EXPECT_EQ(settings.openAIModel(), u"my-typed-model"_qs) << "reading the list changes no setting";

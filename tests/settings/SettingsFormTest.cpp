@@ -81,6 +81,12 @@ TEST(ModelChoices, StoredFirstThenTheServicesByNameEachOnce)
     EXPECT_EQ(modelChoices::ordered(u"typed"_qs, service),
               (QStringList{u"typed"_qs, u"gpt-4o"_qs, u"gpt-4o-mini"_qs, u"o3"_qs}));
     EXPECT_EQ(modelChoices::ordered(u"  "_qs, {}), modelChoices::builtIn());
+    // Models that cannot chat are left out; a list of only those is as good as none.
+    EXPECT_EQ(modelChoices::ordered(u"o3"_qs, {u"text-embedding-3-small"_qs, u"whisper-1"_qs, u"tts-1-hd"_qs,
+                                               u"dall-e-3"_qs, u"omni-moderation-latest"_qs, u"llama3"_qs}),
+              (QStringList{u"o3"_qs, u"llama3"_qs}));
+    EXPECT_EQ(modelChoices::ordered(u"o3"_qs, {u"text-embedding-3-small"_qs}),
+              (QStringList{u"o3"_qs, u"gpt-4"_qs, u"gpt-4o"_qs}));
 }
 
 TEST_F(SettingsFormTest, SlidersStoreTheValueTheirLabelsShow)

@@ -4,7 +4,8 @@
 
 namespace brevora {
 
-QString articleLineDetail(const ArticleEntry &entry, const QLocale &locale, const QTimeZone &zone)
+QString articleLineDetail(const ArticleEntry &entry, const QLocale &locale, const QTimeZone &zone,
+                          QDate today)
 {
     QStringList parts;
     const QString site = entry.site.isEmpty() ? entry.host : entry.site;
@@ -13,7 +14,8 @@ QString articleLineDetail(const ArticleEntry &entry, const QLocale &locale, cons
     }
     if (entry.addedAt != 0) {
         const QDate day = QDateTime::fromMSecsSinceEpoch(entry.addedAt, zone).date();
-        parts.append(locale.toString(day, QStringLiteral("d MMM yyyy")));
+        parts.append(locale.toString(day, day.year() == today.year() ? QStringLiteral("d MMM")
+                                                                     : QStringLiteral("d MMM yyyy")));
     }
     return parts.join(QStringLiteral(" · "));
 }

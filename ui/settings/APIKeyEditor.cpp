@@ -73,6 +73,7 @@ QCoro::Task<> APIKeyEditor::showStoredKey()
     if (self) {
         self->showStoredKeyText();
         self->setTypedKey(QString());
+        self->setSavedMessage(QString());
     }
 }
 

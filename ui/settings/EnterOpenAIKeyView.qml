@@ -18,6 +18,10 @@ ColumnLayout {
     function focusKeyField() {
         keyField.forceActiveFocus();
     }
+    // What is typed is hidden again each time the window shows the editor.
+    function hideKey() {
+        showKey.checked = false;
+    }
 
     Connections {
         target: root.editor

@@ -9,11 +9,23 @@ QStringList builtIn()
     return {QStringLiteral("gpt-4"), QStringLiteral("gpt-4o")};
 }
 
+bool cannotChat(const QString &id)
+{
+    static const QStringList kinds{QStringLiteral("embedding"),  QStringLiteral("whisper"),
+                                   QStringLiteral("tts"),        QStringLiteral("dall-e"),
+                                   QStringLiteral("moderation"), QStringLiteral("transcribe")};
+    return std::any_of(kinds.begin(), kinds.end(),
+                       [&](const QString &kind) { return id.contains(kind, Qt::CaseInsensitive); });
+}
+
 QStringList ordered(const QString &stored, const QStringList &fromService)
 {
-    QStringList offered = fromService.isEmpty() ? builtIn() : fromService;
+    QStringList offered = fromService;
+    offered.removeIf([](const QString &id) { return id.trimmed().isEmpty() || cannotChat(id); });
+    if (offered.isEmpty()) {
+        offered = builtIn();
+    }
     offered.removeDuplicates();
-    offered.removeIf([](const QString &id) { return id.trimmed().isEmpty(); });
     std::sort(offered.begin(), offered.end());
     const QString first = stored.trimmed();
     if (!first.isEmpty()) {

@@ -69,6 +69,7 @@ ScrollView {
 
     // The window shows the form (again): ask for a missing key and show the stored one masked.
     function windowShown() {
+        keyEditor.hideKey();
         keyEditor.focusKeyField();
         keyEditor.editor.editorShown();
         form.formShown();
