@@ -1,6 +1,7 @@
 #include "library/ArticleCache.h"
 #include "tests/support/FakeOpenAIService.h"
 #include "tests/support/window/AppUnderTest.h"
+#include "tests/support/window/FocusTrail.h"
 
 #include <QDir>
 #include <QImage>
@@ -11,6 +12,7 @@
 
 using brevora::test::AppUnderTest;
 using brevora::test::FakeOpenAIService;
+using brevora::test::FocusTrail;
 using brevora::test::runTool;
 
 namespace {
@@ -19,7 +21,6 @@ const QString mainTitle = QStringLiteral("Brevora");
 const QString settingsTitle = QStringLiteral("Settings");
 const QString aboutTitle = QStringLiteral("About Brevora");
 const QString goodKey = QStringLiteral("sk-proj-chrome-test-0123456789abcdef");
-const QRegularExpression focusLine(QStringLiteral("Focus: \"([^\"]*)\""));
 
 QImage screenshot(const QString &name, const QString &window)
 {
@@ -57,53 +58,10 @@ int differingPixels(const QImage &one, const QImage &other, const QRect &area)
     return count;
 }
 
-// The names of what took the keyboard, from the program's focus log.
-class FocusTrail
-{
-public:
-    explicit FocusTrail(AppUnderTest &app) : m_app(app) {}
-
-    QStringList all() const
-    {
-        QStringList names;
-        for (auto match = focusLine.globalMatch(m_app.output()); match.hasNext();) {
-            names.append(match.next().captured(1));
-        }
-        return names;
-    }
-    // Presses the keys and answers what holds the keyboard afterwards.
-    QString press(const QString &keys) const
-    {
-        const qsizetype before = all().size();
-        if (!AppUnderTest::pressKeys(keys)) {
-            return QStringLiteral("(xdotool failed)");
-        }
-        (void)QTest::qWaitFor([&] { return all().size() > before; }, 1500);
-        QTest::qWait(150);
-        return all().value(all().size() - 1);
-    }
-    // Presses the key (Down or Up) until the name repeats (the list's end) and answers every line passed.
-    QStringList walk(const QString &key = QStringLiteral("Down"), int most = 60) const
-    {
-        QStringList names;
-        for (int step = 0; step < most; ++step) {
-            const QString name = press(key);
-            if (!names.isEmpty() && names.last() == name) {
-                break;
-            }
-            names.append(name);
-        }
-        return names;
-    }
-
-private:
-    AppUnderTest &m_app;
-};
-
 class ChromeWindow : public ::testing::Test
 {
 protected:
-    void SetUp() override { qputenv("QT_LOGGING_RULES", "org.brevora.Brevora.focus.debug=true"); }
+    void SetUp() override { qputenv("QT_LOGGING_RULES", FocusTrail::loggingRule.toUtf8()); }
     void TearDown() override { qunsetenv("QT_LOGGING_RULES"); }
 
     void closeSettingsIfShown()
@@ -276,7 +234,8 @@ TEST_F(ChromeWindow, ALibraryOfThirtyInLightAndDarkAndASearchThatOpensGroups)
     auto main = AppUnderTest::waitForWindow(mainTitle);
     ASSERT_TRUE(main) << app.output().toStdString();
     closeSettingsIfShown();
-    QTest::qWait(1500);
+    ASSERT_TRUE(app.waitForLibraryShown()) << app.output().toStdString();
+    QTest::qWait(500);
     ASSERT_TRUE(AppUnderTest::focus(*main));
 
     // Open the first category (Science) with the keyboard and show its articles.
@@ -294,7 +253,7 @@ TEST_F(ChromeWindow, ALibraryOfThirtyInLightAndDarkAndASearchThatOpensGroups)
     QTest::qWait(800);
     EXPECT_FALSE(screenshot(QStringLiteral("library-search-open.png"), *main).isNull());
     trail.press(QStringLiteral("Down"));
-    const QStringList found = trail.walk() + trail.walk(QStringLiteral("Up"));
+    const QStringList found = trail.walk(QStringLiteral("Down")) + trail.walk(QStringLiteral("Up"));
     EXPECT_TRUE(found.contains(QStringLiteral("Comets, part 7: what the latest reports say about it")))
         << found.join(u" | ").toStdString();
     EXPECT_FALSE(found.contains(QStringLiteral("Science"))) << "no match there";
@@ -304,7 +263,7 @@ TEST_F(ChromeWindow, ALibraryOfThirtyInLightAndDarkAndASearchThatOpensGroups)
     ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("BackSpace")));
     QTest::qWait(800);
     trail.press(QStringLiteral("Down"));
-    const QStringList restored = trail.walk() + trail.walk(QStringLiteral("Up"));
+    const QStringList restored = trail.walk(QStringLiteral("Down")) + trail.walk(QStringLiteral("Up"));
     EXPECT_TRUE(
         restored.contains(QStringLiteral("Tidal energy, part 6: what the latest reports say about it")))
         << restored.join(u" | ").toStdString();
@@ -321,7 +280,8 @@ TEST_F(ChromeWindow, ALibraryOfThirtyInLightAndDarkAndASearchThatOpensGroups)
     main = AppUnderTest::waitForWindow(mainTitle);
     ASSERT_TRUE(main) << app.output().toStdString();
     closeSettingsIfShown();
-    QTest::qWait(1500);
+    ASSERT_TRUE(app.waitForLibraryShown()) << app.output().toStdString();
+    QTest::qWait(500);
     ASSERT_TRUE(AppUnderTest::focus(*main));
     EXPECT_EQ(trail.press(QStringLiteral("ctrl+l")), u"Search");
     trail.press(QStringLiteral("Down"));

@@ -65,6 +65,14 @@ BrevoraApp::BrevoraApp(QGuiApplication &application)
     m_about = std::make_unique<AboutInfo>(
         platform::Updater::builtInVersion(), [&store] { return store.databasePath(); },
         Settings::defaultFilePath(), platform::cachesFolder());
+    // One line once the sidebar first shows the library: the moment a user (or a test driving the window)
+    // can pick from it.
+    connect(
+        m_library.get(), &SidebarModel::groupingsApplied, this,
+        [this] {
+            qCInfo(appLog).noquote() << QStringLiteral("Library shown: %1 lines.").arg(m_library->rowCount());
+        },
+        Qt::SingleShotConnection);
 
     // The program's QML modules lie at the root of its resources; they import one another from there.
     m_engine.addImportPath(QStringLiteral("qrc:/"));
