@@ -16,6 +16,7 @@ namespace brevora {
 class AddLinkFlow;
 class CheckForUpdatesViewModel;
 class Commands;
+class ExchangeController;
 class ReadingContext;
 class SettingsWindowController;
 class SidebarModel;
@@ -59,6 +60,7 @@ private:
     QQmlApplicationEngine m_engine;
     std::unique_ptr<SettingsWindowController> m_settingsWindow;
     std::unique_ptr<Commands> m_commands;
+    std::unique_ptr<ExchangeController> m_exchange;
 };
 
 } // namespace brevora
