@@ -37,6 +37,38 @@ QString fileName(const QString &path)
     return QFileInfo(path).fileName();
 }
 
+QString runningText(const char *what, const QString &path)
+{
+    return QStringLiteral("%1 %2…").arg(QLatin1String(what), fileName(path));
+}
+
+QStringList skippedLines(const LibraryImportReport &report)
+{
+    QStringList lines;
+    for (const SkippedEntry &entry : report.skipped) {
+        lines.append(entry.describe());
+    }
+    if (const qsizetype unlisted = report.skippedCount - report.skipped.size(); unlisted > 0) {
+        lines.append(QStringLiteral("and %1 more").arg(QLocale().toString(unlisted)));
+    }
+    return lines;
+}
+
+QString importOutcome(const QString &path, const LibraryImportReport &report)
+{
+    return QStringLiteral("Imported %1: %2").arg(fileName(path), report.summary());
+}
+
+QString exportOutcome(const QString &path, qsizetype written)
+{
+    return QStringLiteral("Exported %1 articles to %2").arg(QLocale().toString(written), fileName(path));
+}
+
+QString failure(const char *what, const Error &error)
+{
+    return QStringLiteral("The %1 failed: %2").arg(QLatin1String(what), error.description);
+}
+
 } // namespace
 
 ExchangeController::ExchangeController(ArticleCache &store, QObject *parent) : QObject(parent), m_store(store)
@@ -111,54 +143,46 @@ void ExchangeController::end(const QString &status, bool failed, QStringList ski
 
 QCoro::Task<> ExchangeController::runImport(QString path)
 {
-    if (!begin(QStringLiteral("Importing %1…").arg(fileName(path)))) {
+    if (!begin(runningText("Importing", path))) {
         co_return;
     }
     QPointer<ExchangeController> self(this);
     ArticleCache *const store = &m_store;
     // Read and written on the thread pool: a large file takes seconds, and the library is never used from
-    // the window's thread.
+    // the window's thread. The job reads the path in this frame, which waits for it: a copy captured by a
+    // lambda in this coroutine was found freed once the job ended.
+    const QString *const file = &path;
     const Result<LibraryImportReport> report =
-        co_await QtConcurrent::run([store, path] { return importFileIntoLibrary(*store, path); });
+        co_await QtConcurrent::run([store, file] { return importFileIntoLibrary(*store, *file); });
     if (self == nullptr) {
         co_return;
     }
     if (!report) {
-        end(QStringLiteral("The import failed: %1").arg(report.error().description), true);
+        end(failure("import", report.error()), true);
         co_return;
     }
-    QStringList skipped;
-    for (const SkippedEntry &entry : report.value().skipped) {
-        skipped.append(entry.describe());
-    }
-    if (const qsizetype unlisted = report.value().skippedCount - report.value().skipped.size();
-        unlisted > 0) {
-        skipped.append(QStringLiteral("and %1 more").arg(QLocale().toString(unlisted)));
-    }
-    end(QStringLiteral("Imported %1: %2").arg(fileName(path), report.value().summary()), false,
-        std::move(skipped));
+    end(importOutcome(path, report.value()), false, skippedLines(report.value()));
     emit imported(int(report.value().counts.added));
 }
 
 QCoro::Task<> ExchangeController::runExport(ExportTarget target)
 {
-    if (!begin(QStringLiteral("Exporting to %1…").arg(fileName(target.path)))) {
+    if (!begin(runningText("Exporting to", target.path))) {
         co_return;
     }
     QPointer<ExchangeController> self(this);
     ArticleCache *const store = &m_store;
+    const ExportTarget *const chosen = &target;
     const Result<qsizetype> written = co_await QtConcurrent::run(
-        [store, target] { return exportLibraryTo(*store, target.format, target.path); });
+        [store, chosen] { return exportLibraryTo(*store, chosen->format, chosen->path); });
     if (self == nullptr) {
         co_return;
     }
     if (!written) {
-        end(QStringLiteral("The export failed: %1").arg(written.error().description), true);
+        end(failure("export", written.error()), true);
         co_return;
     }
-    end(QStringLiteral("Exported %1 articles to %2")
-            .arg(QLocale().toString(written.value()), fileName(target.path)),
-        false);
+    end(exportOutcome(target.path, written.value()), false);
     emit exported(int(written.value()));
 }
 

@@ -130,6 +130,7 @@ ApplicationWindow {
         id: importDialog
         objectName: "importDialog"
         title: "Import"
+        acceptLabel: "Import"
         fileMode: FileDialog.OpenFile
         currentFolder: Exchange.defaultFolder
         nameFilters: Exchange.importNameFilters
@@ -145,6 +146,7 @@ ApplicationWindow {
         id: exportDialog
         objectName: "exportDialog"
         title: "Export"
+        acceptLabel: "Export"
         fileMode: FileDialog.SaveFile
         currentFolder: Exchange.defaultFolder
         nameFilters: Exchange.exportNameFilters
