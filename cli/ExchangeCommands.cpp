@@ -1,16 +1,12 @@
 #include "cli/ExchangeCommands.h"
 
 #include "cli/CliOutput.h"
-#include "exchange/CsvExportWriter.h"
-#include "exchange/HtmlExportWriter.h"
-#include "exchange/JsonExportWriter.h"
 #include "exchange/LibraryExport.h"
 #include "exchange/LibraryImport.h"
 
 #include <QFile>
 
 #include <cstdio>
-#include <memory>
 
 namespace brevora::cli {
 
@@ -19,18 +15,15 @@ QString importHelp()
     return QStringLiteral(
                "Usage: brevora-cli import [--format FORMAT] [--no-read] FILE\n"
                "\n"
-               "Adds the links of an export file to the library, each as an article to read, with the title, "
-               "the\n"
-               "date it was saved, the tags and the favourite mark the file gives it. FILE may be a zip "
-               "archive or a\n"
-               "folder. An address already in the library is left as it is. The format is found from the "
-               "content\n"
-               "unless given: %1.\n"
+               "Adds the links of an export file to the library, each as an article to read, with\n"
+               "the title, the date it was saved, the tags and the favourite mark the file gives it.\n"
+               "FILE may be a zip archive or a folder. An address already in the library is left as\n"
+               "it is. The format is found from the content unless given: %1.\n"
                "\n"
-               "Entries that give no link (an invalid or non-http(s) address, a repeat) are named on "
-               "standard error\n"
-               "with their line and why. The last line says how many links were added, already present and\n"
-               "skipped. When the file cannot be read or the library cannot be written, nothing is added.\n"
+               "Entries that give no link (an invalid or non-http(s) address, a repeat) are named on\n"
+               "standard error with their line and why. The last line says how many links were\n"
+               "added, already present and skipped. When the file cannot be read or the library\n"
+               "cannot be written, nothing is added.\n"
                "\n"
                "Unless --no-read is given, the added articles then wait to be read and summarized.\n")
         .arg(importFormatNames().join(QStringLiteral(", ")));
@@ -38,17 +31,16 @@ QString importHelp()
 
 QString exportHelp()
 {
-    return QStringLiteral(
-        "Usage: brevora-cli export --format FORMAT [--output PATH]\n"
-        "\n"
-        "Writes every article of the library, in the order they were added:\n"
-        "  json      every field of every article (brevora-cli import reads it back)\n"
-        "  markdown  a folder of notes, one .md file per article (needs --output FOLDER)\n"
-        "  html      a browser bookmark file, with tags and dates\n"
-        "  csv       url, title, category, tags, added, favourite, summary\n"
-        "\n"
-        "Without --output the file goes to standard output. A file given with --output appears only once it\n"
-        "is complete.\n");
+    return QStringLiteral("Usage: brevora-cli export --format FORMAT [--output PATH]\n"
+                          "\n"
+                          "Writes every article of the library, in the order they were added:\n"
+                          "  json      every field of every article (brevora-cli import reads it back)\n"
+                          "  markdown  a folder of notes, one .md file per article (needs --output FOLDER)\n"
+                          "  html      a browser bookmark file, with tags and dates\n"
+                          "  csv       url, title, category, tags, added, favourite, summary\n"
+                          "\n"
+                          "Without --output the file goes to standard output. A file given with --output\n"
+                          "appears only once it is complete.\n");
 }
 
 namespace {
@@ -158,15 +150,7 @@ Result<qsizetype> exportToStandardOutput(ArticleCache &store, ExportFormat forma
     if (!out.open(stdout, QIODevice::WriteOnly)) {
         return Error{QStringLiteral("standard output cannot be written: %1").arg(out.errorString())};
     }
-    std::unique_ptr<ExportWriter> writer;
-    if (format == ExportFormat::json) {
-        writer = std::make_unique<JsonExportWriter>(out);
-    } else if (format == ExportFormat::html) {
-        writer = std::make_unique<HtmlExportWriter>(out);
-    } else {
-        writer = std::make_unique<CsvExportWriter>(out);
-    }
-    Result<qsizetype> written = exportLibrary(store, *writer);
+    Result<qsizetype> written = exportLibraryToDevice(store, format, out);
     if (!out.flush() && written) {
         return Error{QStringLiteral("standard output cannot be written: %1").arg(out.errorString())};
     }

@@ -53,6 +53,15 @@ Result<qsizetype> exportLibrary(ArticleCache &store, ExportWriter &writer)
     return written;
 }
 
+Result<qsizetype> exportLibraryToDevice(ArticleCache &store, ExportFormat format, QIODevice &device)
+{
+    const std::unique_ptr<ExportWriter> writer = fileWriter(format, device);
+    if (writer == nullptr) {
+        return Error{QStringLiteral("a %1 export is a folder, not one file").arg(exportFormatName(format))};
+    }
+    return exportLibrary(store, *writer);
+}
+
 Result<qsizetype> exportLibraryTo(ArticleCache &store, ExportFormat format, const QString &path)
 {
     if (format == ExportFormat::markdown) {
@@ -63,8 +72,7 @@ Result<qsizetype> exportLibraryTo(ArticleCache &store, ExportFormat format, cons
     if (!file.open(QIODevice::WriteOnly)) {
         return Error{QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString())};
     }
-    const std::unique_ptr<ExportWriter> writer = fileWriter(format, file);
-    Result<qsizetype> written = exportLibrary(store, *writer);
+    Result<qsizetype> written = exportLibraryToDevice(store, format, file);
     if (!written) {
         file.cancelWriting();
         return Error{QStringLiteral("%1 was not written: %2").arg(path, written.error().description)};

@@ -1,7 +1,8 @@
 // Import and export on a library of 100,000 articles of realistic size (see benchLibrary):
 // - import of a 10,000-link bookmark file (parse, one transaction, groupings), run on the thread pool as the
 //   window runs it, while the main thread, with the sidebar over the library, ticks a 4 ms timer: the longest
-//   gap between ticks beyond the interval is the longest stall a frame would have waited through;
+//   gap between ticks beyond the interval is the longest stall a frame would have waited through, set beside
+//   that of one ordinary save (which regroups the library and updates the sidebar as every write does);
 // - export of every article to Brevora's JSON file, with the growth of the resident set's peak over its
 //   size before the export.
 // Each figure is the median of its repetitions, printed with its ratio to the target and the load average
@@ -161,6 +162,29 @@ void benchExport(ArticleCache &store, const QString &folder)
               .arg(load()));
 }
 
+// Runs the job on the thread pool while the main thread ticks a 4 ms timer, and lets what the job hands the
+// main thread (the groupings, the sidebar's update) arrive; the longest gap between ticks beyond the
+// interval.
+double longestStallDuring(const std::function<void()> &job)
+{
+    constexpr int interval = 4;
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticks, &QTimer::timeout,
+                     [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    sinceTick.start();
+    ticks.start(interval);
+    runOnPool<bool>([&job] {
+        job();
+        return true;
+    });
+    settle(1500);
+    ticks.stop();
+    return double(std::max<qint64>(0, longestGap - interval));
+}
+
 void benchImport(ArticleCache &store, const QString &folder)
 {
     AppData appData{nullptr};
@@ -168,32 +192,39 @@ void benchImport(ArticleCache &store, const QString &folder)
     while (!sidebar.searchIndexIsComplete()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
+    settle(1000);
+    // The reference: one ordinary save, which regroups the library and updates the sidebar as any write does.
+    QList<double> saveStalls;
+    for (int round = 0; round < 5; ++round) {
+        const QString url = bench::benchArticleUrl(round * 997);
+        saveStalls.append(longestStallDuring([&store, &url, round] {
+            Article article = *store.findArticle(url);
+            article.title = QStringLiteral("Retitled %1").arg(round);
+            store.saveArticle(url, article);
+        }));
+        print(QStringLiteral("  one save, round %1: longest main-thread stall %2 ms, load %3")
+                  .arg(round + 1)
+                  .arg(saveStalls.last(), 0, 'f', 0)
+                  .arg(load()));
+    }
+
     const QString file = bookmarkFile(folder);
     auto db = SqliteConnection::open(store.databasePath()).value();
     QList<double> seconds;
     QList<double> stalls;
     for (int round = 0; round < 5; ++round) {
         const qint64 lastRowid = db->integerValue(QStringLiteral("SELECT max(rowid) FROM articles")).value();
-        // The main thread's ticks: any gap longer than the interval is time a frame could not be drawn.
-        constexpr int interval = 4;
-        QElapsedTimer sinceTick;
-        qint64 longestGap = 0;
-        QTimer ticks;
-        ticks.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&ticks, &QTimer::timeout,
-                         [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
-        sinceTick.start();
-        ticks.start(interval);
-        QElapsedTimer timer;
-        timer.start();
-        const Result<LibraryImportReport> report = runOnPool<Result<LibraryImportReport>>(
-            [&store, &file] { return importFileIntoLibrary(store, file); });
-        seconds.append(double(timer.nsecsElapsed()) / 1e9);
-        // The groupings reach the main thread and the sidebar after the transaction.
-        settle(1500);
-        ticks.stop();
-        stalls.append(double(std::max<qint64>(0, longestGap - interval)));
-        if (!report || report.value().counts.added != importedLinks) {
+        double took = 0;
+        bool added = false;
+        stalls.append(longestStallDuring([&] {
+            QElapsedTimer timer;
+            timer.start();
+            const Result<LibraryImportReport> report = importFileIntoLibrary(store, file);
+            took = double(timer.nsecsElapsed()) / 1e9;
+            added = report && report.value().counts.added == importedLinks;
+        }));
+        seconds.append(took);
+        if (!added) {
             qFatal("the import failed");
         }
         print(QStringLiteral("  import round %1: %2 s, longest main-thread stall %3 ms, load %4")
@@ -204,8 +235,11 @@ void benchImport(ArticleCache &store, const QString &folder)
         if (!db->execute(QStringLiteral("DELETE FROM articles WHERE rowid > %1").arg(lastRowid))) {
             qFatal("cannot take the imported links out again");
         }
-        store.refreshGroupings();
-        settle(1500);
+        runOnPool<bool>([&store] {
+            store.refreshGroupings();
+            return true;
+        });
+        settle(3000);
     }
     print(QStringLiteral("import of %1 links into %2 articles: median %3 s, %4 of the %5 s target (load %6)")
               .arg(importedLinks)
@@ -216,11 +250,13 @@ void benchImport(ArticleCache &store, const QString &folder)
               .arg(load()));
     print(QStringLiteral(
               "longest main-thread stall during an import: median %1 ms, worst %2 ms, %3 of the %4 ms "
-              "target (load %5)")
+              "target, %5 times that of one save (median %6 ms) (load %7)")
               .arg(median(stalls), 0, 'f', 0)
               .arg(*std::max_element(stalls.begin(), stalls.end()), 0, 'f', 0)
               .arg(median(stalls) / stallTargetMs, 0, 'f', 2)
               .arg(stallTargetMs)
+              .arg(median(stalls) / std::max(1.0, median(saveStalls)), 0, 'f', 2)
+              .arg(median(saveStalls), 0, 'f', 0)
               .arg(load()));
 }
 
