@@ -271,7 +271,14 @@ int main(int argc, char **argv)
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     const bool all = arguments.isEmpty();
     QTemporaryDir folder;
-    ArticleCache store(bench::benchLibrary(QStringLiteral("library"), libraryArticles), nullptr);
+    const QString library = bench::benchLibrary(QStringLiteral("library"), libraryArticles);
+    // Links a run stopped in the middle of an import left behind go first: the library is the generated one.
+    if (!SqliteConnection::open(library + QStringLiteral("/db.sqlite3"))
+             .value()
+             ->execute(QStringLiteral("DELETE FROM articles WHERE rowid > %1").arg(libraryArticles))) {
+        qFatal("cannot restore the bench library");
+    }
+    ArticleCache store(library, nullptr);
     store.refreshGroupings();
     settle(500);
     print(QStringLiteral("library of %1 articles ready (load %2)").arg(libraryArticles).arg(load()));
