@@ -1,8 +1,8 @@
 #pragma once
 
+#include "pipeline/CoreServices.h"
 #include "ui/common/AppData.h"
 #include "ui/shell/ColorScheme.h"
-#include "pipeline/CoreServices.h"
 
 #include <QObject>
 #include <QQmlApplicationEngine>
@@ -13,10 +13,12 @@ class QGuiApplication;
 
 namespace brevora {
 
+class AboutInfo;
 class AddLinkFlow;
 class CheckForUpdatesViewModel;
 class Commands;
 class ExchangeController;
+class HotKeyText;
 class ReadingContext;
 class SettingsWindowController;
 class SidebarModel;
@@ -52,6 +54,8 @@ private:
     AppData m_appData;
     ColorScheme m_colorScheme;
     std::unique_ptr<platform::GlobalHotKey> m_hotKey;
+    std::unique_ptr<HotKeyText> m_hotKeyText;
+    std::unique_ptr<AboutInfo> m_about;
     std::unique_ptr<UpdaterController> m_updaterController;
     std::unique_ptr<CheckForUpdatesViewModel> m_updateCheck;
     std::unique_ptr<AddLinkFlow> m_addLinkFlow;

@@ -104,7 +104,11 @@ ApplicationWindow {
         }
         Menu {
             title: "File"
-            ShortcutMenuItem { action: addLinkAction }
+            ShortcutMenuItem {
+                action: addLinkAction
+                // The hot key works from any program as well.
+                extraShortcutText: HotKey.keys
+            }
             ShortcutMenuItem { action: refreshDatabaseAction }
             MenuSeparator {}
             ShortcutMenuItem { action: importAction }
@@ -116,6 +120,18 @@ ApplicationWindow {
             ShortcutMenuItem { action: decreaseFontSizeAction }
             ShortcutMenuItem { action: resetFontSizeAction }
         }
+        Menu {
+            title: "Help"
+            MenuItem {
+                objectName: "aboutMenuItem"
+                text: "About Brevora"
+                onTriggered: aboutWindow.show()
+            }
+        }
+    }
+
+    AboutWindow {
+        id: aboutWindow
     }
 
     ContentView {
