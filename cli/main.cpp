@@ -1,6 +1,7 @@
 #include "base/ConsoleSink.h"
 #include "cli/AddCommand.h"
 #include "cli/CliOutput.h"
+#include "cli/ExchangeCommands.h"
 #include "cli/LibraryCommands.h"
 #include "cli/SearchCommand.h"
 #include "cli/SetKeyCommand.h"
@@ -32,6 +33,9 @@ const QString overview = QStringLiteral(
     "  list [--json]    list the articles of the library\n"
     "  show URL         print the stored summary of an article as Markdown\n"
     "  search QUERY     find articles by the words of their text, summary, title, tags or site\n"
+    "  import FILE      add the links of a bookmark or read-it-later export\n"
+    "  export --format FORMAT\n"
+    "                   write the library as json, markdown, html or csv\n"
     "  set-key          check an API key and store it in the keychain\n"
     "\n"
     "\"brevora-cli COMMAND --help\" describes one command.\n");
@@ -159,6 +163,26 @@ std::optional<Command> command(const QString &name)
                        [](CoreServices &core, QStringList arguments) -> QCoro::Task<int> {
                            co_return searchArticles(core.store(), platform::cachesFolder(),
                                                     *parseSearchArguments(arguments).request);
+                       }};
+    }
+    if (name == QLatin1String("import")) {
+        return Command{importHelp(),
+                       [](const QStringList &arguments) -> std::optional<QString> {
+                           const Result<ImportArguments> parsed = parseImportArguments(arguments);
+                           return parsed ? std::nullopt : std::optional(parsed.error().description);
+                       },
+                       [](CoreServices &core, QStringList arguments) -> QCoro::Task<int> {
+                           co_return importLinks(core.store(), parseImportArguments(arguments).value());
+                       }};
+    }
+    if (name == QLatin1String("export")) {
+        return Command{exportHelp(),
+                       [](const QStringList &arguments) -> std::optional<QString> {
+                           const Result<ExportArguments> parsed = parseExportArguments(arguments);
+                           return parsed ? std::nullopt : std::optional(parsed.error().description);
+                       },
+                       [](CoreServices &core, QStringList arguments) -> QCoro::Task<int> {
+                           co_return exportArticles(core.store(), parseExportArguments(arguments).value());
                        }};
     }
     if (name == QLatin1String("set-key")) {

@@ -1,7 +1,9 @@
 #include "library/ArticleCache.h"
 
 #include "base/ConsoleSink.h"
+#include "library/ArticleBatches.h"
 #include "library/ArticleRows.h"
+#include "library/ArticleSchema.h"
 #include "settings/SyncContainer.h"
 
 #include <QCoreApplication>
@@ -206,6 +208,72 @@ QStringList ArticleCache::articleKeys()
         return {};
     }
     return std::move(keys).value();
+}
+
+Result<ImportCounts> ArticleCache::importArticles(const QList<Article> &articles)
+{
+    std::lock_guard lock(m_mutex);
+    SqliteConnection *db = m_file.connection();
+    if (db == nullptr) {
+        return m_file.unavailable();
+    }
+    qint64 lastRowid = 0;
+    ImportCounts counts;
+    const Status<> written = writeRows([&](ArticleRows &) {
+        return ArticleSchema::inTransaction(*db, [&]() -> Status<> {
+            ArticleBatches batches(*db);
+            Result<qint64> last = batches.lastRowid();
+            if (!last) {
+                return last.error();
+            }
+            lastRowid = last.value();
+            Result<ImportCounts> inserted = batches.insertAbsent(articles, lastRowid);
+            if (!inserted) {
+                return inserted.error();
+            }
+            counts = inserted.value();
+            return Done{};
+        });
+    });
+    if (!written) {
+        return Error{QStringLiteral("the library %1 was left as it was: %2")
+                         .arg(db->path(), written.error().description)};
+    }
+    m_index.afterAppend(lastRowid);
+    m_publisher.hand(m_index.snapshot(), GroupingsPublisher::allFamilies);
+    return counts;
+}
+
+Status<> ArticleCache::forEachArticle(const std::function<Status<>(const Article &)> &visit)
+{
+    constexpr int pageSize = 256;
+    qint64 afterRowid = 0;
+    for (;;) {
+        Result<ArticlePage> page = [&]() -> Result<ArticlePage> {
+            std::lock_guard lock(m_mutex);
+            SqliteConnection *db = m_file.connection();
+            if (db == nullptr) {
+                return m_file.unavailable();
+            }
+            Result<ArticlePage> read = ArticleBatches(*db).livePage(afterRowid, pageSize);
+            if (!read) {
+                return unreadable(*db, read.error());
+            }
+            return read;
+        }();
+        if (!page) {
+            return page.error();
+        }
+        for (const Article &article : std::as_const(page.value().articles)) {
+            if (Status<> visited = visit(article); !visited) {
+                return visited;
+            }
+        }
+        if (page.value().articles.size() < pageSize) {
+            return Done{};
+        }
+        afterRowid = page.value().lastRowid;
+    }
 }
 
 Result<QStringList> ArticleCache::readArticleKeys()

@@ -4,6 +4,7 @@
 #include "library/ArticleFields.h"
 #include "library/DeferredTask.h"
 #include "library/GroupingsPublisher.h"
+#include "library/ImportCounts.h"
 #include "library/IndexKeeper.h"
 #include "library/LibraryFile.h"
 #include "library/SearchHit.h"
@@ -67,6 +68,15 @@ public:
     void deleteArticle(const QString &url);
     // The live addresses in insertion order.
     QStringList articleKeys();
+
+    // Adds the articles whose addresses no live article holds, in order, each with its own date (now when
+    // it has none), all in one transaction; the groupings are refreshed once after it. A failure leaves the
+    // library as it was and says why.
+    Result<ImportCounts> importArticles(const QList<Article> &articles);
+    // Hands every live article, every field read, to visit in insertion order, a page at a time, without
+    // holding the library between pages: memory stays that of one page. Stops at the first error, of the
+    // read or of visit.
+    Status<> forEachArticle(const std::function<Status<>(const Article &)> &visit);
 
     // The forms of articleKeys and findArticle for a caller that must tell an empty library from one that
     // cannot be read (not a database, damaged, locked): the error says which file and why.

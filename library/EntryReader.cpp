@@ -15,6 +15,10 @@ namespace {
 const QString entriesStatement = QStringLiteral(
     "SELECT rowid, \"url\", \"host\", \"title\", \"category\", \"subcategory\", \"tags\", "
     "\"isFavorite\", \"modifiedDate\" FROM \"articles\" WHERE (\"isDeleted\" = 0) ORDER BY rowid");
+const QString entriesAfterStatement = QStringLiteral(
+    "SELECT rowid, \"url\", \"host\", \"title\", \"category\", \"subcategory\", \"tags\", "
+    "\"isFavorite\", \"modifiedDate\" FROM \"articles\" WHERE (\"isDeleted\" = 0) AND (rowid > ?) "
+    "ORDER BY rowid");
 const QString entryStatement = QStringLiteral(
     "SELECT rowid, \"url\", \"host\", \"title\", \"category\", \"subcategory\", \"tags\", "
     "\"isFavorite\", \"modifiedDate\" FROM \"articles\" WHERE (\"url\" = ?) AND (\"isDeleted\" = 0) "
@@ -90,16 +94,31 @@ Result<std::vector<ArticleEntryRef>> EntryReader::all()
     if (!statement) {
         return statement.error();
     }
+    return readAll(statement.value());
+}
+
+Result<std::vector<ArticleEntryRef>> EntryReader::after(qint64 afterRowid)
+{
+    Result<SqliteStatement> statement = m_db.prepare(entriesAfterStatement);
+    if (!statement) {
+        return statement.error();
+    }
+    statement.value().bind(1, afterRowid);
+    return readAll(statement.value());
+}
+
+Result<std::vector<ArticleEntryRef>> EntryReader::readAll(SqliteStatement &statement)
+{
     std::vector<ArticleEntryRef> entries;
     for (;;) {
-        Result<bool> row = statement.value().step();
+        Result<bool> row = statement.step();
         if (!row) {
             return row.error();
         }
         if (!row.value()) {
             return entries;
         }
-        ArticleEntryRef entry = entryFrom(statement.value());
+        ArticleEntryRef entry = entryFrom(statement);
         reportUnfiled(*entry);
         entries.push_back(std::move(entry));
     }

@@ -22,12 +22,15 @@ public:
     Result<ArticleEntryRef> one(const QString &url);
     // Every live row in insertion order.
     Result<std::vector<ArticleEntryRef>> all();
+    // The live rows after the row afterRowid, in insertion order.
+    Result<std::vector<ArticleEntryRef>> after(qint64 afterRowid);
 
     // Logs an entry that no site can file.
     static void reportUnfiled(const ArticleEntry &entry);
 
 private:
     ArticleEntryRef entryFrom(const SqliteStatement &row);
+    Result<std::vector<ArticleEntryRef>> readAll(SqliteStatement &statement);
 
     SqliteConnection &m_db;
     LibraryIndex &m_index;

@@ -59,7 +59,30 @@ void IndexKeeper::afterWrite(const QStringList &addresses)
             m_index.apply(address, entry.value());
         }
     }
-    if (m_listingWriter && db != nullptr) {
+    requestListing();
+}
+
+void IndexKeeper::afterAppend(qint64 afterRowid)
+{
+    SqliteConnection *db = m_file.connection();
+    if (!isCurrent()) {
+        reload();
+    } else if (db != nullptr) {
+        Result<std::vector<ArticleEntryRef>> added = EntryReader(*db, m_index).after(afterRowid);
+        if (!added) {
+            ConsoleSink::log(QStringLiteral("Failed to retrieve from SQLite database: ") +
+                             added.error().description);
+            reload();
+        } else {
+            m_index.appendAll(added.value());
+        }
+    }
+    requestListing();
+}
+
+void IndexKeeper::requestListing()
+{
+    if (m_listingWriter && m_file.connection() != nullptr) {
         m_listingWriter->request(std::chrono::seconds(2));
     }
 }

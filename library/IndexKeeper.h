@@ -44,6 +44,8 @@ public:
     void bringUpToDate();
     // Brings the index up to date after writes to these addresses.
     void afterWrite(const QStringList &addresses);
+    // Brings the index up to date after rows were only added, every one after the row afterRowid.
+    void afterAppend(qint64 afterRowid);
 
     Groupings snapshot() const { return m_index.snapshot(); }
     IndexSource source() const { return m_source; }
@@ -57,6 +59,8 @@ private:
     void reload();
     void readTable();
     bool readListing(const LibraryStamp &stamp);
+    // The listing follows the index once the writes pause.
+    void requestListing();
     // Begins a read transaction and takes its shared lock: no other connection commits until endRead.
     bool beginRead();
     void endRead();

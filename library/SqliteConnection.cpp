@@ -91,6 +91,14 @@ Status<> SqliteStatement::run()
     }
 }
 
+void SqliteStatement::reset()
+{
+    SqliteThreadCheck::check("reset");
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+    m_bindError = 0;
+}
+
 int SqliteStatement::columnCount() const
 {
     SqliteThreadCheck::check("column_count");

@@ -33,6 +33,8 @@ public:
     Result<bool> step();
     // Runs the statement to its end.
     Status<> run();
+    // Makes the statement ready to run again with new parameters.
+    void reset();
 
     int columnCount() const;
     QString text(int column) const;

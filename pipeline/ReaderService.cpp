@@ -151,11 +151,16 @@ QCoro::Task<ReadResult> ReaderService::runFreshPipeline(QString title, QString t
                                                         TextBinding result) const
 {
     // A stored address loses its summary, category and tags until the stages refill it; its favourite mark
-    // stays.
+    // stays. Tags a row holds before it was ever summarized are not the model's but the user's (an import
+    // brought them): they stay, and the tags the read makes join them.
+    const std::optional<Article> stored = co_await findArticleInBackground(*m_store, address);
     Article record;
     record.url = address;
     record.title = std::move(title);
     record.article = std::move(text);
+    if (stored && stored->summary.isEmpty()) {
+        record.tags = stored->tags;
+    }
     co_await saveArticleInBackground(*m_store, address, record, readArticleFields);
 
     const Status<ReadError> summarized = co_await summarizeAndEmphasize(record, address, result);
@@ -226,13 +231,24 @@ QCoro::Task<std::optional<ReadError>> ReaderService::tagArticle(Article &record)
     // The tag model is fixed; the service and key are the read's.
     const Result<QStringList> tags =
         co_await TagGenerator().requestTags(text, m_endpoint.value().withModel(tagModel), tagTemperature);
-    record.tags = tags.valueOr({});
-    ConsoleSink::log(tagsLine(record.tags));
+    const QStringList made = tags.valueOr({});
+    ConsoleSink::log(tagsLine(made));
+    record.tags = withTagsAdded(record.tags, made);
     co_await saveArticleInBackground(*m_store, record.url, record, ArticleField::tags);
     if (!tags) {
         co_return ReadError{ReadStep::tags, tags.error().description};
     }
     co_return std::nullopt;
+}
+
+QStringList ReaderService::withTagsAdded(QStringList kept, const QStringList &made)
+{
+    for (const QString &tag : made) {
+        if (!kept.contains(tag, Qt::CaseInsensitive)) {
+            kept.append(tag);
+        }
+    }
+    return kept;
 }
 
 QString ReaderService::tagsLine(const QStringList &tags)

@@ -45,6 +45,9 @@ public:
 
     // The line written after tagging: tags = ["a", "b"].
     static QString tagsLine(const QStringList &tags);
+    // The tags a row keeps through a read followed by those the read made, each name once (letter case
+    // aside), the kept spelling winning.
+    static QStringList withTagsAdded(QStringList kept, const QStringList &made);
 
 private:
     // A read on its own copy of the service, which holds what the read works out as it starts: the given
@@ -66,7 +69,8 @@ private:
                                                      TextBinding result) const;
     QCoro::Task<ReadResult> runFreshPipeline(QString title, QString text, QString address,
                                              TextBinding result) const;
-    // Never fail the read: the category stays as it was when the model gives none, the tags are emptied.
+    // Never fail the read: the category stays as it was when the model gives none; the tags are those the
+    // record kept (see runFreshPipeline) and the model's, if any.
     // Each answers why the service gave nothing, if it failed. They run after the summary, so the read
     // has its endpoint. The record must outlive the call.
     QCoro::Task<std::optional<ReadError>> categorizeArticle(Article &record) const;

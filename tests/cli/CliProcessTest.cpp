@@ -1,3 +1,4 @@
+#include "exchange/Import.h"
 #include "library/ArticleCache.h"
 #include "library/SqliteConnection.h"
 #include "settings/APIKeyManager.h"
@@ -11,11 +12,13 @@
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <iostream>
 
@@ -26,6 +29,7 @@ using Answer = FakeOpenAIService::Answer;
 namespace {
 
 const QString corpus = QStringLiteral(BREVORA_CORPUS_DIR "/readability-pages");
+const QString exchangeData = QStringLiteral(BREVORA_SOURCE_DIR "/tests/exchange/data");
 const QString goodKey = QStringLiteral("sk-cli-accepted-7f3a9b2c4d");
 const QString refusedKey = QStringLiteral("sk-cli-refused-0e8d6c4b2a");
 
@@ -145,6 +149,21 @@ TEST_F(BrevoraCli, HelpForEachCommandAndUsageErrors)
         {{QStringLiteral("search"), QStringLiteral("--limit"), QStringLiteral("none"), QStringLiteral("x")},
          2,
          QStringLiteral("--limit takes a whole number of at least 1")},
+        {{QStringLiteral("import"), QStringLiteral("--help")},
+         0,
+         QStringLiteral("Usage: brevora-cli import [--format FORMAT] [--no-read] FILE")},
+        {{QStringLiteral("export"), QStringLiteral("--help")},
+         0,
+         QStringLiteral("Usage: brevora-cli export --format FORMAT [--output PATH]")},
+        {{QStringLiteral("import")}, 2, QStringLiteral("import needs a FILE")},
+        {{QStringLiteral("import"), QStringLiteral("--format"), QStringLiteral("delicious"),
+          QStringLiteral("f")},
+         2,
+         QStringLiteral("unknown import format \"delicious\"; formats: netscape, pocket")},
+        {{QStringLiteral("export")}, 2, QStringLiteral("export needs --format json|markdown|html|csv")},
+        {{QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("markdown")},
+         2,
+         QStringLiteral("give it with --output FOLDER")},
     };
     for (const auto &[arguments, exitCode, expected] : cases) {
         SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
@@ -709,4 +728,104 @@ TEST_F(BrevoraCli, SearchAnswersBestFirstAsLinesAndAsJson)
     // The index is derived data, kept with the caches and never beside the library.
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("db.sqlite3")});
     EXPECT_FALSE(QDir(xdg.appCacheDir()).entryList({QStringLiteral("*.search")}, QDir::Files).isEmpty());
+}
+
+// Every link of a file is added once: a second import of it finds them all present. What the file gives no
+// link for is named with its place and reason, and a file that cannot be read adds nothing.
+TEST_F(BrevoraCli, ImportAddsEachLinkOnceAndNamesWhatItSkipped)
+{
+    const QString bookmarks = exchangeData + QStringLiteral("/bookmarks.html");
+    const Result<ImportResult> expected = importFile(bookmarks);
+    ASSERT_TRUE(expected.ok());
+    const qsizetype links = expected.value().links().size();
+    const qsizetype skipped = expected.value().skippedCount();
+    ASSERT_GT(skipped, 0);
+
+    const CliRun first = run({QStringLiteral("import"), QStringLiteral("--no-read"), bookmarks});
+    EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_EQ(first.out, QStringLiteral("%1 added, 0 already present, %2 skipped\n").arg(links).arg(skipped));
+    for (const SkippedEntry &entry : expected.value().skipped()) {
+        EXPECT_TRUE(first.err.contains(QStringLiteral("brevora-cli: skipped ") + entry.describe()))
+            << first.err.toStdString();
+    }
+    EXPECT_FALSE(first.err.contains(QStringLiteral("wait to be read")));
+    const QStringList listed = run({QStringLiteral("list")}).out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(listed.size(), links);
+    EXPECT_TRUE(listed.first().startsWith(expected.value().links().first().article.url + QLatin1Char('\t')));
+
+    const CliRun again =
+        run({QStringLiteral("import"), QStringLiteral("--format"), QStringLiteral("netscape"), bookmarks});
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_EQ(again.out, QStringLiteral("0 added, %1 already present, %2 skipped\n").arg(links).arg(skipped));
+
+    const CliRun urls = run({QStringLiteral("import"), exchangeData + QStringLiteral("/urls.txt")});
+    EXPECT_EQ(urls.exitCode, 0) << urls.err.toStdString();
+    EXPECT_TRUE(urls.err.contains(QStringLiteral("wait to be read"))) << urls.err.toStdString();
+
+    for (const QString &broken : {exchangeData + QStringLiteral("/library-truncated.json"),
+                                  exchangeData + QStringLiteral("/no-such-file.html")}) {
+        SCOPED_TRACE(broken.toStdString());
+        const QString before = run({QStringLiteral("list")}).out;
+        const CliRun failed = run({QStringLiteral("import"), QStringLiteral("--no-read"), broken});
+        EXPECT_EQ(failed.exitCode, 1);
+        EXPECT_TRUE(failed.out.isEmpty()) << failed.out.toStdString();
+        EXPECT_TRUE(failed.err.contains(QFileInfo(broken).fileName())) << failed.err.toStdString();
+        EXPECT_EQ(run({QStringLiteral("list")}).out, before);
+    }
+}
+
+// Brevora's own export read into an empty library and exported again is the same file, byte for byte; the
+// other formats write what their readers expect.
+TEST_F(BrevoraCli, ExportImportedIntoAnEmptyLibraryExportsTheSameBytes)
+{
+    for (const QString &file : {QStringLiteral("library.json"), QStringLiteral("bookmarks.html"),
+                                QStringLiteral("wallabag.json")}) {
+        const CliRun imported = run(
+            {QStringLiteral("import"), QStringLiteral("--no-read"), exchangeData + QLatin1Char('/') + file});
+        ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    }
+    const CliRun exported =
+        run({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("json")});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+    const QByteArray first = exported.out.toUtf8();
+    EXPECT_TRUE(first.contains(R"("isFavorite":true,"modifiedDate":"2024-05-06T07:08:09.123Z")"));
+
+    const int articles = int(run({QStringLiteral("list")}).out.count(QLatin1Char('\n')));
+    QTemporaryDir folder;
+    const QString firstFile = folder.filePath(QStringLiteral("first.json"));
+    const CliRun toFile = run({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("json"),
+                               QStringLiteral("--output"), firstFile});
+    ASSERT_EQ(toFile.exitCode, 0) << toFile.err.toStdString();
+    QFile written(firstFile);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), first);
+
+    {
+        const TempXdg emptyLibrary;
+        const CliRun imported = run({QStringLiteral("import"), QStringLiteral("--no-read"), firstFile});
+        ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+        EXPECT_EQ(imported.out, QStringLiteral("%1 added, 0 already present, 0 skipped\n").arg(articles));
+        const CliRun again =
+            run({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("json")});
+        ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+        EXPECT_EQ(again.out.toUtf8(), first);
+    }
+
+    const CliRun csv = run({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("csv")});
+    EXPECT_TRUE(csv.out.startsWith(QStringLiteral("url,title,category,tags,added,favourite,summary\r\n")));
+    const CliRun html = run({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("html")});
+    EXPECT_EQ(html.out.count(QStringLiteral("<DT><A HREF=")), articles);
+    const QString notes = folder.filePath(QStringLiteral("notes"));
+    const CliRun markdown = run({QStringLiteral("export"), QStringLiteral("--format"),
+                                 QStringLiteral("markdown"), QStringLiteral("--output"), notes});
+    EXPECT_EQ(markdown.exitCode, 0) << markdown.err.toStdString();
+    EXPECT_EQ(markdown.out, QStringLiteral("%1 articles exported to %2\n").arg(articles).arg(notes));
+    EXPECT_EQ(QDir(notes).entryList(QDir::Files).size(), articles);
+
+    // An output that cannot be written leaves nothing behind and says why.
+    const CliRun refused =
+        run({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("csv"),
+             QStringLiteral("--output"), folder.filePath(QStringLiteral("missing/out.csv"))});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("missing/out.csv"))) << refused.err.toStdString();
 }

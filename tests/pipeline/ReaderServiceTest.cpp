@@ -108,6 +108,7 @@ TEST_F(ReadingPipeline, FreshReadOfAGermanPageStoresEachStageAndAsksEachStageFor
     // Read before and marked: a forced read clears the category and the tags until it stores new ones, and
     // keeps the mark, which is the user's.
     Article earlier = Article::placeholder(address);
+    earlier.summary = QStringLiteral("An earlier summary.");
     earlier.isFavorite = true;
     earlier.tags = QStringList{QStringLiteral("old")};
     earlier.category = QStringLiteral("Science");
@@ -435,6 +436,42 @@ TEST_F(ReadingPipeline, FailingCategoryAndTagsLeaveTheReadWholeAndAreNamed)
     EXPECT_TRUE(row->category.isEmpty());
     EXPECT_TRUE(row->tags.isEmpty());
     EXPECT_TRUE(output.text().contains(QStringLiteral("tags = []\n")));
+}
+
+// An imported link comes with the tags its file gave it: a read adds its own to them, and a failed tagging
+// takes none away.
+TEST_F(ReadingPipeline, TagsAnImportGaveStayAndTheReadsTagsJoinThem)
+{
+    const struct
+    {
+        const char *name;
+        StagedModelService::StageAnswer tagAnswer;
+        QStringList expectedTags;
+    } cases[] = {
+        {"tagged",
+         [](const RecordedRequest &) { return Answer::completion(QStringLiteral(R"(["rents","Housing"])")); },
+         {QStringLiteral("housing"), QStringLiteral("to read"), QStringLiteral("rents")}},
+        {"tagging failed",
+         [](const RecordedRequest &) { return Answer::status(503); },
+         {QStringLiteral("housing"), QStringLiteral("to read")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        model.rowsAtRequests.clear();
+        store().deleteArticle(owls());
+        Article imported = Article::placeholder(owls());
+        imported.tags = {QStringLiteral("housing"), QStringLiteral("to read")};
+        ASSERT_EQ(store().importArticles({imported}).value().added, 1);
+        model.tags = c.tagAnswer;
+        StdoutCapture output;
+        ASSERT_TRUE(read(owls()).ok());
+        // Kept through the read's first save, before the model has tagged anything.
+        EXPECT_EQ(model.rowAt(Stage::summary)->tags, imported.tags);
+        const std::optional<Article> row = store().findArticle(owls());
+        ASSERT_TRUE(row.has_value());
+        EXPECT_EQ(row->summary, StagedModelService::emphasized);
+        EXPECT_EQ(row->tags, c.expectedTags);
+    }
 }
 
 // The star is the user's: pressed while the summary streams in, it survives every save the read makes

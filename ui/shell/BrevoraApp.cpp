@@ -15,6 +15,7 @@
 #include "ui/shell/AddLinkFlow.h"
 #include "ui/shell/CheckForUpdatesViewModel.h"
 #include "ui/shell/Commands.h"
+#include "ui/shell/ExchangeController.h"
 #include "ui/shell/FocusLog.h"
 #include "ui/shell/HotKeyText.h"
 #include "ui/shell/SettingsWindowController.h"
@@ -82,6 +83,7 @@ BrevoraApp::BrevoraApp(QGuiApplication &application)
     m_commands = std::make_unique<Commands>(
         m_core.settings(), m_core.keys(), *m_settingsWindow,
         Commands::Actions{[this] { triggerAddLink(); }, [&store] { refreshLibraryInBackground(store); }});
+    m_exchange = std::make_unique<ExchangeController>(store);
     registerSingletons();
 }
 
@@ -96,6 +98,7 @@ void BrevoraApp::registerSingletons()
     qmlRegisterSingletonInstance(commonModule, 1, 0, "AppData", &m_appData);
     qmlRegisterSingletonInstance(shellModule, 1, 0, "ColorScheme", &m_colorScheme);
     qmlRegisterSingletonInstance(shellModule, 1, 0, "Commands", m_commands.get());
+    qmlRegisterSingletonInstance(shellModule, 1, 0, "Exchange", m_exchange.get());
     qmlRegisterSingletonInstance(shellModule, 1, 0, "HotKey", m_hotKeyText.get());
     qmlRegisterSingletonInstance(shellModule, 1, 0, "About", m_about.get());
 }

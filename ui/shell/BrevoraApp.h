@@ -17,6 +17,7 @@ class AboutInfo;
 class AddLinkFlow;
 class CheckForUpdatesViewModel;
 class Commands;
+class ExchangeController;
 class HotKeyText;
 class ReadingContext;
 class SettingsWindowController;
@@ -63,6 +64,7 @@ private:
     QQmlApplicationEngine m_engine;
     std::unique_ptr<SettingsWindowController> m_settingsWindow;
     std::unique_ptr<Commands> m_commands;
+    std::unique_ptr<ExchangeController> m_exchange;
 };
 
 } // namespace brevora

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
 import Brevora.App
 import Brevora.Common
 import Brevora.Browser
@@ -30,6 +31,23 @@ ApplicationWindow {
         text: "Refresh Database"
         shortcut: "Ctrl+R"
         onTriggered: Commands.refreshDatabase()
+    }
+    Action {
+        id: importAction
+        text: "Import…"
+        shortcut: "Ctrl+O"
+        enabled: !Exchange.busy
+        onTriggered: importDialog.open()
+    }
+    Action {
+        id: exportAction
+        text: "Export…"
+        shortcut: "Ctrl+Shift+E"
+        enabled: !Exchange.busy
+        onTriggered: {
+            exportDialog.selectedFile = Exchange.defaultFolder + "/Brevora export"
+            exportDialog.open()
+        }
     }
     Action {
         id: increaseFontSizeAction
@@ -92,6 +110,9 @@ ApplicationWindow {
                 extraShortcutText: HotKey.keys
             }
             ShortcutMenuItem { action: refreshDatabaseAction }
+            MenuSeparator {}
+            ShortcutMenuItem { action: importAction }
+            ShortcutMenuItem { action: exportAction }
         }
         Menu {
             title: "Format"
@@ -120,6 +141,41 @@ ApplicationWindow {
     }
 
     AppAlert {}
+
+    FileDialog {
+        id: importDialog
+        objectName: "importDialog"
+        title: "Import"
+        acceptLabel: "Import"
+        fileMode: FileDialog.OpenFile
+        currentFolder: Exchange.defaultFolder
+        nameFilters: Exchange.importNameFilters
+        onAccepted: {
+            exchangeStatus.title = "Import"
+            exchangeStatus.open()
+            Exchange.importFile(selectedFile)
+        }
+    }
+
+    // The format is the chosen name filter's.
+    FileDialog {
+        id: exportDialog
+        objectName: "exportDialog"
+        title: "Export"
+        acceptLabel: "Export"
+        fileMode: FileDialog.SaveFile
+        currentFolder: Exchange.defaultFolder
+        nameFilters: Exchange.exportNameFilters
+        onAccepted: {
+            exchangeStatus.title = "Export"
+            exchangeStatus.open()
+            Exchange.exportLibrary(selectedFile, selectedNameFilter.index)
+        }
+    }
+
+    ExchangeStatus {
+        id: exchangeStatus
+    }
 
     UpdateResultDialog {
         id: updateResult

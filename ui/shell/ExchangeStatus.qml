@@ -1,0 +1,74 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brevora.App
+import Brevora.Common
+
+// What the File menu's import or export is doing, and how it ended: the counts, the entries it skipped,
+// or why it failed. Not modal: the window stays in use while the work runs.
+Dialog {
+    id: dialog
+    objectName: "exchangeStatus"
+    anchors.centerIn: Overlay.overlay
+    modal: false
+    focus: true
+    standardButtons: Dialog.Close
+    width: Math.min(520, parent ? parent.width - 40 : 520)
+
+    AcceptOnReturn {
+        dialog: dialog
+    }
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 12
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+            BusyIndicator {
+                running: Exchange.busy
+                visible: running
+                Layout.preferredWidth: 32
+                Layout.preferredHeight: 32
+                Accessible.name: "Working"
+            }
+            Label {
+                objectName: "exchangeStatusText"
+                Layout.fillWidth: true
+                text: Exchange.status
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+
+        Label {
+            visible: Exchange.skipped.length > 0
+            text: "Skipped entries"
+            font.bold: true
+        }
+        ListView {
+            id: skippedList
+            objectName: "skippedEntries"
+            visible: Exchange.skipped.length > 0
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.min(contentHeight, 180)
+            clip: true
+            activeFocusOnTab: true
+            model: Exchange.skipped
+            Accessible.role: Accessible.List
+            Accessible.name: "Skipped entries"
+            ScrollBar.vertical: ScrollBar {}
+            delegate: Label {
+                required property string modelData
+                width: ListView.view.width
+                text: modelData
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                Accessible.name: modelData
+            }
+        }
+    }
+}
