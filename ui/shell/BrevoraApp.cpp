@@ -18,6 +18,7 @@
 #include "ui/shell/UpdaterController.h"
 
 #include <QGuiApplication>
+#include <QQuickWindow>
 #include <QThreadPool>
 #include <QtQml/qqml.h>
 
@@ -46,7 +47,8 @@ BrevoraApp::BrevoraApp(QGuiApplication &application)
                                          QStringLiteral("Add the link on the clipboard to Brevora"))),
       m_updaterController(std::make_unique<UpdaterController>(std::make_unique<platform::Updater>(
           platform::Updater::builtInFeedUrl(), platform::Updater::builtInVersion()))),
-      m_updateCheck(std::make_unique<CheckForUpdatesViewModel>(&m_updaterController->updater()))
+      m_updateCheck(std::make_unique<CheckForUpdatesViewModel>(&m_updaterController->updater())),
+      m_placement(Settings::defaultFilePath())
 {
     // Closing the last window ends the program.
     application.setQuitOnLastWindowClosed(true);
@@ -89,7 +91,17 @@ bool BrevoraApp::loadMainWindow()
          {QStringLiteral("reading"), QVariant::fromValue(m_reading.get())},
          {QStringLiteral("updateCheck"), QVariant::fromValue(m_updateCheck.get())}});
     m_engine.load(mainWindowUrl);
-    return !m_engine.rootObjects().isEmpty();
+    if (m_engine.rootObjects().isEmpty()) {
+        return false;
+    }
+    // The window is shown once it has its place, so it never appears larger than its screen.
+    if (auto *window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst())) {
+        m_placement.place(*window);
+        window->setVisible(true);
+        connect(qApp, &QCoreApplication::aboutToQuit, window,
+                [this, window] { m_placement.remember(*window); });
+    }
+    return true;
 }
 
 void BrevoraApp::triggerAddLink()

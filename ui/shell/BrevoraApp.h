@@ -1,8 +1,9 @@
 #pragma once
 
+#include "pipeline/CoreServices.h"
 #include "ui/common/AppData.h"
 #include "ui/shell/ColorScheme.h"
-#include "pipeline/CoreServices.h"
+#include "ui/shell/WindowPlacement.h"
 
 #include <QObject>
 #include <QQmlApplicationEngine>
@@ -59,6 +60,7 @@ private:
     QQmlApplicationEngine m_engine;
     std::unique_ptr<SettingsWindowController> m_settingsWindow;
     std::unique_ptr<Commands> m_commands;
+    WindowPlacement m_placement;
 };
 
 } // namespace brevora
