@@ -1,6 +1,7 @@
 #include "library/ArticleCache.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/window/AppUnderTest.h"
+#include "tests/support/window/FocusTrail.h"
 
 #include <QDir>
 #include <QImage>
@@ -17,7 +18,6 @@ namespace {
 const QRect screen(0, 0, 1280, 720);
 const QString mainTitle = QStringLiteral("Brevora");
 const QString settingsTitle = QStringLiteral("Settings");
-const QRegularExpression focusLine(QStringLiteral("Focus: \"([^\"]*)\""));
 
 const QString owlsSummary = QStringLiteral(
     "**Owls at Night**\n\n"
@@ -116,7 +116,7 @@ class ReaderWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        qputenv("QT_LOGGING_RULES", "org.brevora.Brevora.focus.debug=true");
+        qputenv("QT_LOGGING_RULES", brevora::test::FocusTrail::loggingRule.toUtf8());
         pages.route(QStringLiteral("/owls"),
                     brevora::test::HttpResponse::html(
                         "<!doctype html><title>Owls</title><body style='background:#2060c0;color:white'>"
@@ -146,29 +146,13 @@ protected:
         QTest::qWait(300);
         ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("Escape")));
         ASSERT_TRUE(AppUnderTest::waitForNoWindow(settingsTitle)) << app.output().toStdString();
+        ASSERT_TRUE(app.waitForLibraryShown()) << app.output().toStdString();
         ASSERT_TRUE(AppUnderTest::focus(*main));
         QTest::qWait(300);
     }
 
-    QStringList focusTrail()
-    {
-        QStringList names;
-        for (auto match = focusLine.globalMatch(app.output()); match.hasNext();) {
-            names.append(match.next().captured(1));
-        }
-        return names;
-    }
-    // Presses the keys and answers the name of what has the keyboard afterwards.
-    QString press(const QString &keys)
-    {
-        const qsizetype before = focusTrail().size();
-        if (!AppUnderTest::pressKeys(keys)) {
-            return QStringLiteral("(xdotool failed)");
-        }
-        (void)QTest::qWaitFor([&] { return focusTrail().size() > before; }, 1500);
-        QTest::qWait(150);
-        return focusTrail().value(focusTrail().size() - 1);
-    }
+    QStringList focusTrail() const { return trail.all(); }
+    QString press(const QString &keys) const { return trail.press(keys); }
     bool logged(const QString &line, int timeoutMs = 5000)
     {
         return app.waitForOutput(QRegularExpression(QRegularExpression::escape(line)), timeoutMs);
@@ -211,6 +195,7 @@ protected:
     brevora::test::LocalHttpServer pages;
     QString owlsUrl;
     AppUnderTest app;
+    brevora::test::FocusTrail trail{app};
     std::optional<QString> main;
 };
 
