@@ -87,7 +87,11 @@ ApplicationWindow {
         }
         Menu {
             title: "File"
-            ShortcutMenuItem { action: addLinkAction }
+            ShortcutMenuItem {
+                action: addLinkAction
+                // The hot key works from any program as well.
+                extraShortcutText: HotKey.keys
+            }
             ShortcutMenuItem { action: refreshDatabaseAction }
         }
         Menu {
@@ -96,6 +100,18 @@ ApplicationWindow {
             ShortcutMenuItem { action: decreaseFontSizeAction }
             ShortcutMenuItem { action: resetFontSizeAction }
         }
+        Menu {
+            title: "Help"
+            MenuItem {
+                objectName: "aboutMenuItem"
+                text: "About Brevora"
+                onTriggered: aboutWindow.show()
+            }
+        }
+    }
+
+    AboutWindow {
+        id: aboutWindow
     }
 
     ContentView {
