@@ -337,7 +337,7 @@ TEST_F(ReaderWindow, DeleteOffersUndoAndLeavesTheOpenArticleOnScreen)
 
     // A line's context menu: the line is marked while the menu is open.
     QTest::qWait(800);
-    const QPoint deepSeaLine(150, 189);
+    const QPoint deepSeaLine(150, 225);
     ASSERT_TRUE(runTool(QStringLiteral("xdotool"),
                         {QStringLiteral("mousemove"), QStringLiteral("--window"), *main,
                          QString::number(deepSeaLine.x()), QString::number(deepSeaLine.y()),
@@ -350,7 +350,7 @@ TEST_F(ReaderWindow, DeleteOffersUndoAndLeavesTheOpenArticleOnScreen)
     ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("Escape")));
     QTest::qWait(400);
     const QColor closedEdge =
-        screenshot(QStringLiteral("context-menu-closed.png"), *main).pixelColor(27, 189);
+        screenshot(QStringLiteral("context-menu-closed.png"), *main).pixelColor(27, deepSeaLine.y());
     EXPECT_LT(closedEdge.blue() - closedEdge.red(), 30);
 
     // The open article deleted: the reader closes; Undo (clicked) brings the row back and opens it again.
