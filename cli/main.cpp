@@ -2,9 +2,11 @@
 #include "cli/AddCommand.h"
 #include "cli/CliOutput.h"
 #include "cli/LibraryCommands.h"
+#include "cli/SearchCommand.h"
 #include "cli/SetKeyCommand.h"
 #include "pipeline/CoreServices.h"
 #include "platform/AppInfo.h"
+#include "platform/CacheFolder.h"
 #include "platform/WebEngineProcess.h"
 
 #include <QCoro/QCoroTask>
@@ -19,19 +21,20 @@ using namespace brevora::cli;
 
 namespace {
 
-const QString overview =
-    QStringLiteral("Usage: brevora-cli COMMAND [ARGUMENTS]\n"
-                   "\n"
-                   "Reads web articles and videos into the Brevora library without a window, with the same\n"
-                   "preferences, keychain and library as the application.\n"
-                   "\n"
-                   "Commands:\n"
-                   "  add URL...       read and summarize each link into the library\n"
-                   "  list [--json]    list the articles of the library\n"
-                   "  show URL         print the stored summary of an article as Markdown\n"
-                   "  set-key          check an API key and store it in the keychain\n"
-                   "\n"
-                   "\"brevora-cli COMMAND --help\" describes one command.\n");
+const QString overview = QStringLiteral(
+    "Usage: brevora-cli COMMAND [ARGUMENTS]\n"
+    "\n"
+    "Reads web articles and videos into the Brevora library without a window, with the same\n"
+    "preferences, keychain and library as the application.\n"
+    "\n"
+    "Commands:\n"
+    "  add URL...       read and summarize each link into the library\n"
+    "  list [--json]    list the articles of the library\n"
+    "  show URL         print the stored summary of an article as Markdown\n"
+    "  search QUERY     find articles by the words of their text, summary, title, tags or site\n"
+    "  set-key          check an API key and store it in the keychain\n"
+    "\n"
+    "\"brevora-cli COMMAND --help\" describes one command.\n");
 
 const QString addHelp = QStringLiteral(
     "Usage: brevora-cli add URL...\n"
@@ -65,6 +68,27 @@ const QString setKeyHelp = QStringLiteral(
     "\n"
     "Reads an API key from standard input (one line; not echoed on a terminal), checks it with the\n"
     "service's model list and stores it in the keychain. The key is never printed.\n");
+
+const QString searchHelp = QStringLiteral(
+    "Usage: brevora-cli search [--json] [--limit N] QUERY\n"
+    "\n"
+    "Finds the articles whose page text, summary, title, tags or site hold the words of QUERY, best first\n"
+    "(a match in the title first, then in the tags, the summary or site, the page text), at most N (20\n"
+    "unless given). Case and accents do not matter: \"zurich\" finds \"Zürich\". Chinese and Japanese words\n"
+    "are found from two characters on.\n"
+    "\n"
+    "The query: words are all required; word* is a prefix; \"quoted words\" a phrase; -word excludes;\n"
+    "site:HOST, tag:TAG, category:NAME and is:favorite narrow the search. Anything else is searched as\n"
+    "plain words. The arguments after the options are joined into one query.\n"
+    "\n"
+    "Output: one line per article with the url, the title and a snippet of its text where each match\n"
+    "is in [square brackets], separated by tabs; with --json one array of objects with the keys url,\n"
+    "title, snippet (plain text) and matches, a list of {start, length} in Unicode code points of the\n"
+    "snippet.\n"
+    "\n"
+    "The search index is kept in the caches folder; when it is missing or out of date it is built\n"
+    "first, which takes a while for a large library. Exit status 0 when the search ran, matches or not;\n"
+    "1 when the library or its index cannot be read.\n");
 
 bool isHelp(const QString &argument)
 {
@@ -121,6 +145,20 @@ std::optional<Command> command(const QString &name)
                        },
                        [](CoreServices &core, QStringList arguments) -> QCoro::Task<int> {
                            co_return showArticle(core.store(), arguments.first());
+                       }};
+    }
+    if (name == QLatin1String("search")) {
+        return Command{searchHelp,
+                       [](const QStringList &arguments) -> std::optional<QString> {
+                           const SearchArguments parsed = parseSearchArguments(arguments);
+                           if (!parsed.request) {
+                               return parsed.problem;
+                           }
+                           return std::nullopt;
+                       },
+                       [](CoreServices &core, QStringList arguments) -> QCoro::Task<int> {
+                           co_return searchArticles(core.store(), platform::cachesFolder(),
+                                                    *parseSearchArguments(arguments).request);
                        }};
     }
     if (name == QLatin1String("set-key")) {
