@@ -178,6 +178,43 @@ void ArticleCache::deleteArticle(const QString &url)
     afterWrite({url});
 }
 
+bool ArticleCache::restoreArticle(const QString &url)
+{
+    std::lock_guard lock(m_mutex);
+    bool restored = false;
+    const Status<> written = writeRows([&](ArticleRows &rows) -> Status<> {
+        Result<bool> made = rows.restore(url);
+        if (!made) {
+            return made.error();
+        }
+        restored = made.value();
+        return Done{};
+    });
+    if (!written) {
+        ConsoleSink::log(QStringLiteral("Failed to restore in SQLite database: ") +
+                         written.error().description);
+        return false;
+    }
+    afterWrite({url});
+    return restored;
+}
+
+std::optional<QDateTime> ArticleCache::findAddedDate(const QString &url)
+{
+    std::lock_guard lock(m_mutex);
+    SqliteConnection *db = m_file.connection();
+    if (db == nullptr) {
+        return std::nullopt;
+    }
+    Result<std::optional<QDateTime>> found = ArticleRows(*db).addedDate(url);
+    if (!found) {
+        ConsoleSink::log(QStringLiteral("Failed to retrieve from SQLite database: ") +
+                         found.error().description);
+        return std::nullopt;
+    }
+    return found.value();
+}
+
 std::optional<Article> ArticleCache::findArticle(const QString &url)
 {
     std::lock_guard lock(m_mutex);

@@ -66,6 +66,11 @@ public:
     bool setFavorite(const QString &url, bool isFavorite);
     // Marks the row at url deleted; then refreshes the groupings.
     void deleteArticle(const QString &url);
+    // Makes the deleted row at url live again, as it was; then refreshes the groupings. False when there was
+    // no deleted row to restore (never deleted, added again since, or the write failed).
+    bool restoreArticle(const QString &url);
+    // When the live article at url was added; none without one, or when the date cannot be read.
+    std::optional<QDateTime> findAddedDate(const QString &url);
     // The live addresses in insertion order.
     QStringList articleKeys();
 

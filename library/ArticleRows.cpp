@@ -28,6 +28,10 @@ const QString insertStatement =
                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)");
 const QString deleteStatement =
     QStringLiteral("UPDATE \"articles\" SET \"isDeleted\" = 1 WHERE (\"url\" = ?)");
+const QString restoreStatement =
+    QStringLiteral("UPDATE \"articles\" SET \"isDeleted\" = 0 WHERE (\"url\" = ?) AND (\"isDeleted\" = 1)");
+const QString addedDateStatement = QStringLiteral(
+    "SELECT \"modifiedDate\" FROM \"articles\" WHERE (\"url\" = ?) AND (\"isDeleted\" = 0) LIMIT 1");
 const QString findStatement = QStringLiteral(
     "SELECT \"url\", \"host\", \"title\", \"article\", \"summary\", \"category\", \"subcategory\", \"tags\", "
     "\"isFavorite\" FROM \"articles\" WHERE (\"url\" = ?) AND (\"isDeleted\" = 0) LIMIT 1");
@@ -124,6 +128,16 @@ Status<> ArticleRows::markDeleted(const QString &url)
     return runWith(m_db, deleteStatement, [&](SqliteStatement &statement) { statement.bind(1, url); });
 }
 
+Result<bool> ArticleRows::restore(const QString &url)
+{
+    Status<> restored =
+        runWith(m_db, restoreStatement, [&](SqliteStatement &statement) { statement.bind(1, url); });
+    if (!restored) {
+        return restored.error();
+    }
+    return m_db.changes() > 0;
+}
+
 Result<QStringList> ArticleRows::liveKeys()
 {
     Result<SqliteStatement> statement = m_db.prepare(keysStatement);
@@ -169,6 +183,30 @@ Result<std::optional<Article>> ArticleRows::liveRow(const QString &url)
     article.tags = splitTags(row.text(7));
     article.isFavorite = row.integer(8) != 0;
     return std::optional<Article>(std::move(article));
+}
+
+Result<std::optional<QDateTime>> ArticleRows::addedDate(const QString &url)
+{
+    Result<SqliteStatement> statement = m_db.prepare(addedDateStatement);
+    if (!statement) {
+        return statement.error();
+    }
+    SqliteStatement &row = statement.value();
+    row.bind(1, url);
+    Result<bool> found = row.step();
+    if (!found) {
+        return found.error();
+    }
+    if (!found.value()) {
+        return std::optional<QDateTime>();
+    }
+    // Written in UTC without a zone; an unreadable text is no date rather than an error.
+    QDateTime date = QDateTime::fromString(row.text(0), Qt::ISODateWithMs);
+    if (!date.isValid()) {
+        return std::optional<QDateTime>();
+    }
+    date.setTimeSpec(Qt::UTC);
+    return std::optional<QDateTime>(date);
 }
 
 Status<> ArticleRows::tryWrite()

@@ -27,10 +27,14 @@ public:
     // Sets the favourite mark of the live row at url; whether such a row holds the mark now.
     Result<bool> setFavorite(const QString &url, bool isFavorite);
     Status<> markDeleted(const QString &url);
+    // Makes the deleted row at url live again; whether there was one.
+    Result<bool> restore(const QString &url);
 
     // The live addresses in insertion order.
     Result<QStringList> liveKeys();
     Result<std::optional<Article>> liveRow(const QString &url);
+    // When the live row at url was added; none without a live row or a readable date.
+    Result<std::optional<QDateTime>> addedDate(const QString &url);
 
     // Inserts a row as a save would, and rolls it back: the file is left as it was.
     Status<> tryWrite();

@@ -10,7 +10,7 @@ namespace brevora::platform {
 namespace {
 
 // Names from the Adwaita theme (adwaita-icon-theme); symbolic variants match the flat look of the views.
-constexpr std::array<SymbolIcon, 24> table{{
+constexpr std::array<SymbolIcon, 25> table{{
     {"plus", "list-add-symbolic", 0},
     {"star", "non-starred-symbolic", 0},
     {"star.fill", "starred-symbolic", 0},
@@ -21,6 +21,7 @@ constexpr std::array<SymbolIcon, 24> table{{
     {"arrow.clockwise", "view-refresh-symbolic", 0},
     {"xmark", "process-stop-symbolic", 0},
     {"sidebar.right", "sidebar-show-right-symbolic", 0},
+    {"sidebar.left", "sidebar-show-symbolic", 0},
     {"square.and.arrow.up", "send-to-symbolic", 0},
     {"questionmark.circle", "help-about-symbolic", 0},
     {"magnifyingglass", "system-search-symbolic", 0},

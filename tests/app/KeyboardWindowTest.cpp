@@ -168,12 +168,11 @@ TEST_F(KeyboardWindow, SidebarReaderAndToolbarAreReachedAndUsedWithKeysAlone)
             EXPECT_TRUE(AppUnderTest::screenshot(QStringLiteral("keyboard-reader.png"), *main));
         }
     }
-    // The in-text search field is on the path while its bar is shown.
-    stops.removeAll(QStringLiteral("Find in summary"));
     EXPECT_EQ(stops,
               (QStringList{QStringLiteral("Favourites only"), QStringLiteral("All articles"),
                            QStringLiteral("Favourite"), QStringLiteral("Reload"), QStringLiteral("Web page"),
-                           QStringLiteral("Share"), QStringLiteral("Summary"), QStringLiteral("Add link")}))
+                           QStringLiteral("Share"), QStringLiteral("Open the original page"),
+                           QStringLiteral("Summary"), QStringLiteral("Add link")}))
         << stops.join(u", ").toStdString();
     const QStringList reached = trail.all().mid(before);
     EXPECT_FALSE(reached.contains(QString())) << reached.join(u", ").toStdString();

@@ -208,9 +208,10 @@ TEST(IconTable, EverySymbolDrawsFromTheInstalledTheme)
 
 TEST(IconTable, SymbolsOfTheViewsAreInTheTable)
 {
-    for (const char *symbol : {"plus", "star", "star.fill", "book", "folder", "tag", "globe",
-                               "arrow.clockwise", "xmark", "square.and.arrow.up", "questionmark.circle",
-                               "sidebar.right", "1.circle.fill", "2.circle.fill", "3.circle.fill"}) {
+    for (const char *symbol :
+         {"plus", "star", "star.fill", "book", "folder", "tag", "globe", "arrow.clockwise", "xmark",
+          "square.and.arrow.up", "questionmark.circle", "sidebar.right", "sidebar.left", "chevron.up",
+          "chevron.down", "1.circle.fill", "2.circle.fill", "3.circle.fill"}) {
         EXPECT_TRUE(platform::symbolIcon(QString::fromLatin1(symbol)).has_value()) << symbol;
     }
     EXPECT_FALSE(platform::symbolIcon(u"no.such.symbol").has_value());

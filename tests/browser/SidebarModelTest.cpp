@@ -101,7 +101,7 @@ TEST_F(Sidebar, KeyboardStepsOverGroupsAndArticlesOpensClosesSelectsAndDeletes)
     model.waitForBackgroundWork();
     EXPECT_TRUE(QTest::qWaitFor([&] { return rowOf(QStringLiteral("  Science 1+")) == science; }, 5000))
         << lines().join(u'\n').toStdString();
-    EXPECT_EQ(lineAt(alpha), u"Alpha");
+    EXPECT_EQ(lineAt(alpha), u"Alpha *") << "deleting another article leaves the open one selected";
 
     // Other keys are the list's own (typing, Tab, Escape).
     for (const int key : {int(Qt::Key_Tab), int(Qt::Key_Escape), int(Qt::Key_A), int(Qt::Key_Space)}) {
@@ -267,24 +267,67 @@ TEST_F(Sidebar, SelectionFollowsTheAddressAndShadesCollapsedGroups)
     EXPECT_TRUE(lines().contains(QStringLiteral("    Alpha, retitled")));
 }
 
-TEST_F(Sidebar, DeleteRemovesTheArticleAndClearsAnySelection)
+TEST_F(Sidebar, DeleteKeepsAnotherOpenArticleAndClearsOnlyItsOwnSelection)
 {
     add(url(1), QStringLiteral("Alpha"), QStringLiteral("Science"), {});
     add(url(2), QStringLiteral("Beta"), QStringLiteral("Business"), {});
+    add(url(3), QStringLiteral("Gamma"), QStringLiteral("Business"), {});
     toggle(QStringLiteral("  Science 1"));
-    toggle(QStringLiteral("  Business 1"));
+    toggle(QStringLiteral("  Business 2"));
     sidebar().selectArticle(rowOf(QStringLiteral("    Beta")));
     ASSERT_EQ(m_appData.selectedArticleUrl(), url(2));
 
-    // Deleting another article than the selected one clears the selection all the same, at once; the
-    // store's write follows on a worker thread.
+    // Another article than the open one: the open one stays; the store's write follows on a worker thread.
     sidebar().deleteArticle(url(1));
-    EXPECT_FALSE(m_appData.selection().has_value());
+    EXPECT_EQ(m_appData.selectedArticleUrl(), url(2));
+    EXPECT_TRUE(sidebar().deletion()->offered());
     sidebar().waitForBackgroundWork();
     EXPECT_FALSE(m_store->findArticle(url(1)).has_value());
     // Its group was the only one it was in: gone.
-    EXPECT_EQ(groupsOf(QStringLiteral("Categories")), QStringList{QStringLiteral("Business 1+")});
-    EXPECT_EQ(groupsOf(QStringLiteral("Sites")), QStringList{QStringLiteral("news.example 1")});
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return groupsOf(QStringLiteral("Categories")) == QStringList{QStringLiteral("Business 2+")}; },
+        5000))
+        << lines().join(u'\n').toStdString();
+
+    // The open one: the selection goes at once.
+    sidebar().deleteArticle(url(2));
+    EXPECT_FALSE(m_appData.selection().has_value());
+    EXPECT_EQ(sidebar().deletion()->offeredUrl(), url(2)) << "the last deletion is the one offered";
+}
+
+TEST_F(Sidebar, UndoBringsTheDeletedRowBackAndReopensItWhenItWasOpen)
+{
+    add(url(1), QStringLiteral("Alpha"), QStringLiteral("Science"), {QStringLiteral("x")}, {}, true);
+    add(url(2), QStringLiteral("Beta"), QStringLiteral("Science"), {});
+    toggle(QStringLiteral("  Science 2"));
+    sidebar().selectArticle(rowOf(QStringLiteral("    Alpha")));
+    DeletionUndo &deletion = *sidebar().deletion();
+    QSignalSpy undone(&deletion, &DeletionUndo::undone);
+
+    sidebar().deleteArticle(url(1));
+    ASSERT_FALSE(m_appData.hasArticleSelection());
+    deletion.undo(); // at once: the restore waits for the deletion's write
+    ASSERT_TRUE(undone.wait(5000));
+    EXPECT_EQ(undone.first(), (QVariantList{url(1), true}));
+    EXPECT_FALSE(deletion.offered());
+    const std::optional<Article> back = m_store->findArticle(url(1));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->isFavorite);
+    EXPECT_EQ(back->tags, QStringList{QStringLiteral("x")});
+    EXPECT_EQ(m_appData.selectedArticleUrl(), url(1)) << "it was open: it opens again";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rowOf(QStringLiteral("    Alpha *")) >= 0; }, 5000))
+        << lines().join(u'\n').toStdString();
+
+    // A second undo does nothing; nor does one after the offer ran out.
+    deletion.undo();
+    EXPECT_FALSE(undone.wait(300));
+    deletion.setOfferTime(std::chrono::milliseconds(50));
+    sidebar().deleteArticle(url(2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !deletion.offered(); }, 2000));
+    deletion.undo();
+    sidebar().waitForBackgroundWork();
+    EXPECT_FALSE(m_store->findArticle(url(2)).has_value());
+    EXPECT_EQ(m_appData.selectedArticleUrl(), url(1)) << "a closed article is not opened by an undo";
 }
 
 TEST_F(Sidebar, DroppedAddressReFilesTheArticle)

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTimeZone>
 
 namespace brevora::test {
 namespace {
@@ -174,6 +175,41 @@ TEST_F(LibraryTest, DeleteHidesTheRowButKeepsIt)
     store->updateArticle(address, changed);
     EXPECT_TRUE(storedRow(databaseFile(), address).contains(QStringLiteral("changed while deleted")));
     EXPECT_FALSE(store->findArticle(address));
+}
+
+TEST_F(LibraryTest, ADeletedRowIsRestoredAsItWasOnlyWhileItIsDeleted)
+{
+    auto store = openStore();
+    const QString other = QStringLiteral("https://example.org/");
+    Article kept = sampleArticle(address, QStringLiteral("Science"));
+    kept.isFavorite = true;
+    store->saveArticle(address, kept);
+    store->saveArticle(other, sampleArticle(other));
+    const QString added = storedDate(databaseFile(), address);
+    store->deleteArticle(address);
+
+    EXPECT_TRUE(store->restoreArticle(address));
+    EXPECT_EQ(store->articleKeys(), QStringList({address, other})) << "back in its place";
+    EXPECT_EQ(store->findArticle(address), kept);
+    EXPECT_EQ(storedDate(databaseFile(), address), added);
+    // Live rows, and addresses never stored, have nothing to restore.
+    EXPECT_FALSE(store->restoreArticle(address));
+    EXPECT_FALSE(store->restoreArticle(QStringLiteral("https://never.example/")));
+}
+
+TEST_F(LibraryTest, TheDateAddedIsReadForLiveRowsOnly)
+{
+    auto store = openStore();
+    store->saveArticle(address, sampleArticle(address));
+    execute(databaseFile(), {QStringLiteral("UPDATE articles SET modifiedDate = '2026-03-04T05:06:07.089'")});
+    EXPECT_EQ(store->findAddedDate(address),
+              QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 89), QTimeZone::utc()));
+    execute(databaseFile(), {QStringLiteral("UPDATE articles SET modifiedDate = 'not a date'")});
+    EXPECT_EQ(store->findAddedDate(address), std::nullopt);
+    execute(databaseFile(), {QStringLiteral("UPDATE articles SET modifiedDate = NULL")});
+    EXPECT_EQ(store->findAddedDate(address), std::nullopt);
+    store->deleteArticle(address);
+    EXPECT_EQ(store->findAddedDate(address), std::nullopt);
 }
 
 TEST_F(LibraryTest, SavingADeletedAddressBringsItBackAsANewRow)

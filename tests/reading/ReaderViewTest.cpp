@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -104,51 +105,83 @@ TEST_F(ReaderViewTest, ShowsTheStyledSummaryAndFollowsTheSearchText)
     EXPECT_EQ(document->lastBlock().begin().fragment().charFormat().background().color(), QColor(Qt::yellow));
 }
 
-TEST_F(ReaderViewTest, TypingInTheSearchFieldWritesTheSearchText)
+TEST_F(ReaderViewTest, CtrlFOpensTheFindBarWithTheKeyboardInIt)
 {
     auto *field = reader->findChild<QQuickItem *>(QStringLiteral("readerSearchField"));
+    auto *sink = window->property("keySink").value<QQuickItem *>();
     ASSERT_TRUE(field);
-    field->forceActiveFocus();
+    EXPECT_FALSE(field->isVisible()) << "hidden until asked for";
+    sink->forceActiveFocus();
+
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_TRUE(field->hasActiveFocus());
+    EXPECT_TRUE(reader->property("showSearchBar").toBool());
+    EXPECT_TRUE(window->property("keys").toList().isEmpty()) << "Ctrl+F is swallowed";
     for (const char key : {'k', 'e', 'y'}) {
         QTest::keyClick(window.get(), key);
     }
     EXPECT_EQ(reader->property("searchText").toString(), u"key"_qs);
     EXPECT_EQ(document->firstBlock().text(), u"Some key words"_qs);
-}
 
-TEST_F(ReaderViewTest, CtrlFTogglesTheSearchFieldAndOtherKeysPassOn)
-{
-    auto *field = reader->findChild<QQuickItem *>(QStringLiteral("readerSearchField"));
-    auto *sink = window->property("keySink").value<QQuickItem *>();
-    reader->setProperty("searchText", u"key"_qs);
+    // Ctrl+Shift+F and a plain F pass on to the item that has the keyboard; Ctrl+F again keeps the bar open.
     sink->forceActiveFocus();
-    EXPECT_TRUE(field->isVisible());
-
-    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
-    EXPECT_FALSE(field->isVisible());
-    EXPECT_FALSE(reader->property("showSearchBar").toBool());
-    EXPECT_TRUE(window->property("keys").toList().isEmpty()) << "Ctrl+F is swallowed";
-    // Without the field the search still marks the text.
-    const auto keyFormat = [this] {
-        const QTextBlock line = document->firstBlock();
-        for (auto it = line.begin(); !it.atEnd(); ++it) {
-            if (it.fragment().text() == u"key") {
-                return it.fragment().charFormat();
-            }
-        }
-        return QTextCharFormat();
-    };
-    EXPECT_EQ(keyFormat().background().color(), QColor(Qt::yellow));
-
     QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     QTest::keyClick(window.get(), Qt::Key_F);
-    EXPECT_FALSE(field->isVisible());
     EXPECT_EQ(window->property("keys").toList().size(), 2);
-
     QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(field->isVisible());
-    EXPECT_EQ(reader->property("searchText").toString(), u"key"_qs) << "the search text keeps its value";
-    EXPECT_EQ(field->property("text").toString(), u"key"_qs);
+    EXPECT_TRUE(field->hasActiveFocus());
+    EXPECT_EQ(field->property("text").toString(), u"key"_qs) << "the search text keeps its value";
+}
+
+TEST_F(ReaderViewTest, EnterAndShiftEnterStepThroughTheCountAndEscapeClearsTheMarks)
+{
+    reader->setProperty("content", u"Apple pie and apple juice\n\nAn apple a day"_qs);
+    auto *field = reader->findChild<QQuickItem *>(QStringLiteral("readerSearchField"));
+    auto *count = reader->findChild<QQuickItem *>(QStringLiteral("findCount"));
+    ASSERT_TRUE(field && count);
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    for (const char key : {'a', 'p', 'p', 'l', 'e'}) {
+        QTest::keyClick(window.get(), key);
+    }
+    EXPECT_EQ(count->property("text").toString(), u"1 of 3"_qs);
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    EXPECT_EQ(count->property("text").toString(), u"3 of 3"_qs);
+    EXPECT_EQ(textEdit->property("selectedText").toString(), u"apple"_qs);
+    EXPECT_EQ(textEdit->property("selectionStart").toInt(), document->toPlainText().lastIndexOf(u"apple"));
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    EXPECT_EQ(count->property("text").toString(), u"1 of 3"_qs) << "round to the first";
+    QTest::keyClick(window.get(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(count->property("text").toString(), u"3 of 3"_qs) << "and back";
+    QTest::keyClick(window.get(), Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier);
+    EXPECT_EQ(count->property("text").toString(), u"2 of 3"_qs);
+
+    QTest::keyClick(window.get(), 'z');
+    EXPECT_EQ(count->property("text").toString(), u"No matches"_qs);
+    QTest::keyClick(window.get(), Qt::Key_Backspace);
+
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(field->isVisible());
+    EXPECT_EQ(reader->property("searchText").toString(), QString());
+    EXPECT_TRUE(textEdit->hasActiveFocus()) << "the keyboard goes back to the text";
+    for (QTextBlock line = document->begin(); line.isValid(); line = line.next()) {
+        for (auto it = line.begin(); !it.atEnd(); ++it) {
+            EXPECT_NE(it.fragment().charFormat().background().color(), QColor(Qt::yellow));
+        }
+    }
+}
+
+TEST_F(ReaderViewTest, TheTextKeepsItsMeasureCentredInAWideWindow)
+{
+    window->resize(1800, 480);
+    reader->setWidth(1800);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return textEdit->x() > 100; }, 3000));
+    const QFontMetricsF metrics(textEdit->property("font").value<QFont>());
+    EXPECT_NEAR(textEdit->width(), 70 * metrics.averageCharWidth() + 32, 1);
+    const double right = reader->width() - (textEdit->x() + textEdit->width());
+    EXPECT_NEAR(textEdit->x(), right, 20) << "centred (the scroll bar takes the rest)";
 }
 
 TEST_F(ReaderViewTest, TextCanBeSelectedAndCopied)

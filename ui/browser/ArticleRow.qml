@@ -22,6 +22,9 @@ Rectangle {
     objectName: "article:" + url
     radius: 8
     color: isSelected ? Qt.rgba(0, 0.4, 1, 0.2) : "transparent"
+    // The line a context menu belongs to stays marked while the menu is open.
+    border.width: menu.visible ? 2 : 0
+    border.color: palette.highlight
 
     RowLayout {
         anchors.fill: parent

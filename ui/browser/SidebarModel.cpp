@@ -70,7 +70,8 @@ Article articleFromEntry(const ArticleEntry &entry)
 } // namespace
 
 SidebarModel::SidebarModel(ArticleCache &store, AppData &appData, QObject *parent)
-    : QAbstractListModel(parent), m_store(store), m_appData(appData), m_search(store)
+    : QAbstractListModel(parent), m_store(store), m_appData(appData), m_search(store),
+      m_deletion(store, appData)
 {
     connect(&m_store, &ArticleCache::articlesByCategoryChanged, this, &SidebarModel::scheduleGroupings);
     connect(&m_store, &ArticleCache::articlesBySiteChanged, this, &SidebarModel::scheduleGroupings);
@@ -95,6 +96,7 @@ SidebarModel::~SidebarModel()
 void SidebarModel::waitForBackgroundWork()
 {
     m_backgroundWork.waitForFinished();
+    m_deletion.waitForWork();
     m_search.waitForRead();
 }
 
@@ -216,9 +218,11 @@ void SidebarModel::selectArticle(int row)
 
 void SidebarModel::deleteArticle(const QString &url)
 {
-    ArticleCache *store = &m_store;
-    m_backgroundWork.addFuture(QtConcurrent::run([store, url] { store->deleteArticle(url); }));
-    m_appData.setSelection(std::nullopt);
+    const bool open = m_appData.selectedArticleUrl() == url;
+    m_deletion.remove(url, open);
+    if (open) {
+        m_appData.setSelection(std::nullopt);
+    }
 }
 
 bool SidebarModel::isExpandedGroup(int row) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/browser/DeletionUndo.h"
 #include "ui/browser/SidebarSearch.h"
 #include "ui/browser/SidebarTree.h"
 
@@ -23,6 +24,8 @@ class SidebarModel : public QAbstractListModel
     QML_ELEMENT
     QML_UNCREATABLE("The window program makes the sidebar's model over its store and hands it to the view.")
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    // The last deletion, with the offer to take it back.
+    Q_PROPERTY(brevora::DeletionUndo *deletion READ deletion CONSTANT)
 
 public:
     enum Roles
@@ -62,8 +65,10 @@ public:
     Q_INVOKABLE void toggleExpanded(int row);
     // Selects the line's article as the library lists it; the detail view reads the stored row itself.
     Q_INVOKABLE void selectArticle(int row);
-    // Clears the selection, whichever article was selected, and deletes the article on a worker thread.
+    // Deletes the article on a worker thread and offers to undo it; the selection is cleared when it was the
+    // deleted article, and left as it is otherwise.
     Q_INVOKABLE void deleteArticle(const QString &url);
+    DeletionUndo *deletion() { return &m_deletion; }
     // The keyboard's moves over the lines, for a view that keeps a current line. Each answers the line that
     // is current afterwards; a row out of range is answered unchanged. Up (step -1) or Down (step 1): the
     // next group or article that way, skipping headings; the row itself at either end. From no line (-1) Down
@@ -114,6 +119,7 @@ private:
     std::vector<SidebarRow> m_rows;
     bool m_groupingsScheduled = false;
     QFutureSynchronizer<void> m_backgroundWork;
+    DeletionUndo m_deletion;
 };
 
 } // namespace brevora

@@ -1,17 +1,27 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Brevora.Common
 
 // The detail view's toolbar: favourite, reload or stop, web page, share.
 ToolBar {
     id: bar
 
     required property var backend
+    property SidebarFold sidebarFold: null
     signal webViewToggled
 
     RowLayout {
         anchors.fill: parent
         spacing: 2
+
+        Loader {
+            active: bar.sidebarFold !== null
+            visible: active && bar.sidebarFold.narrow
+            sourceComponent: SidebarButton {
+                fold: bar.sidebarFold
+            }
+        }
 
         Item {
             Layout.fillWidth: true

@@ -15,6 +15,8 @@ Item {
     required property ReadingContext reading
     // The application-wide flag of the toolbar's web-page item.
     property bool hideWebView: false
+    // The window's sidebar fold, for the toolbar's button that shows a folded sidebar; none: no button.
+    property SidebarFold sidebarFold: null
     readonly property alias backend: backend
 
     signal webViewToggled
@@ -34,6 +36,7 @@ Item {
         DetailToolbar {
             Layout.fillWidth: true
             backend: backend
+            sidebarFold: root.sidebarFold
             onWebViewToggled: root.webViewToggled()
         }
 
@@ -60,7 +63,9 @@ Item {
                     theme: backend.settings.readerTheme
                     lineSpace: backend.settings.lineSpace
                     searchText: backend.searchText
+                    facts: backend.facts
                     onSearchTextChanged: backend.searchText = searchText
+                    onOriginalRequested: backend.openInBrowser()
                     Component.onCompleted: backend.readerAppeared()
                 }
             }

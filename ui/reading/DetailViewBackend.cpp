@@ -2,6 +2,7 @@
 
 #include "library/ArticleCache.h"
 #include "settings/Settings.h"
+#include "ui/reading/ArticleFacts.h"
 #include "ui/reading/ArticleFavorite.h"
 #include "ui/reading/DetailLayout.h"
 #include "ui/reading/ProgressViewManager.h"
@@ -77,8 +78,10 @@ void DetailViewBackend::setArticleUrl(const QString &url)
         return;
     }
     m_article = Article::placeholder(url);
+    m_addedDate.reset();
     emit articleUrlChanged();
     emit favoriteChanged();
+    emit factsChanged();
     readStoredRow();
 }
 
@@ -90,11 +93,15 @@ void DetailViewBackend::readStoredRow()
     }
     const RowRead read{++m_rowReads, m_favoriteWrites, m_article.url};
     ArticleCache *const store = &m_reading->store();
-    whenDone(this, QtConcurrent::run([store, url = read.url] { return store->findArticle(url); }),
-             [this, read](std::optional<Article> row) { takeStoredRow(read, std::move(row)); });
+    using StoredRow = std::pair<std::optional<Article>, std::optional<QDateTime>>;
+    whenDone(this, QtConcurrent::run([store, url = read.url] {
+                 return StoredRow(store->findArticle(url), store->findAddedDate(url));
+             }),
+             [this, read](StoredRow row) { takeStoredRow(read, std::move(row.first), row.second); });
 }
 
-void DetailViewBackend::takeStoredRow(const RowRead &read, std::optional<Article> row)
+void DetailViewBackend::takeStoredRow(const RowRead &read, std::optional<Article> row,
+                                      std::optional<QDateTime> added)
 {
     // A row read for an article this view no longer shows, or before another read began, is dropped.
     if (read.number != m_rowReads) {
@@ -105,12 +112,36 @@ void DetailViewBackend::takeStoredRow(const RowRead &read, std::optional<Article
         article.isFavorite = m_article.isFavorite;
     }
     m_article = std::move(article);
+    m_addedDate = added;
     m_row = RowState::arrived;
     emit favoriteChanged();
+    emit factsChanged();
     emit storedRowArrived();
     if (m_readerWaiting) {
         useStoredRow();
     }
+}
+
+void DetailViewBackend::refreshFacts()
+{
+    if (m_reading == nullptr || m_article.url.isEmpty()) {
+        return;
+    }
+    ArticleCache *const store = &m_reading->store();
+    using Facts = std::pair<std::optional<Article>, std::optional<QDateTime>>;
+    whenDone(this, QtConcurrent::run([store, url = m_article.url] {
+                 return Facts(store->findArticle(url), store->findAddedDate(url));
+             }),
+             [this, url = m_article.url](Facts facts) {
+                 if (url != m_article.url || !facts.first) {
+                     return;
+                 }
+                 m_article.host = facts.first->host;
+                 m_article.category = facts.first->category;
+                 m_article.tags = facts.first->tags;
+                 m_addedDate = facts.second;
+                 emit factsChanged();
+             });
 }
 
 QUrl DetailViewBackend::pageUrl() const
@@ -207,6 +238,11 @@ TextBinding DetailViewBackend::resultBinding()
     return TextBinding::overProperty(this, "result");
 }
 
+QString DetailViewBackend::facts() const
+{
+    return ArticleFacts::line(m_article, m_addedDate);
+}
+
 QString DetailViewBackend::favoriteSymbol() const
 {
     return DetailLayout::favoriteSymbol(m_article.isFavorite);
@@ -269,6 +305,7 @@ QCoro::Task<> DetailViewBackend::firstLoad()
         self->setShowErrorAlert(true);
     }
     self->setForceReload(false);
+    self->refreshFacts();
     emit self->loadFinished(bool(loaded));
 }
 
@@ -291,6 +328,7 @@ QCoro::Task<> DetailViewBackend::reloadTask()
     }
     if (loaded) {
         self->setForceReload(false);
+        self->refreshFacts();
     }
     emit self->loadFinished(bool(loaded));
 }

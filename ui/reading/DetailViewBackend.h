@@ -52,6 +52,8 @@ class DetailViewBackend : public QObject
     Q_PROPERTY(bool forceReload READ forceReload NOTIFY forceReloadChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(bool showErrorAlert READ showErrorAlert WRITE setShowErrorAlert NOTIFY showErrorAlertChanged)
+    // The line of facts above the summary: site, date added, category, tags.
+    Q_PROPERTY(QString facts READ facts NOTIFY factsChanged)
     Q_PROPERTY(bool isFavorite READ isFavorite NOTIFY favoriteChanged)
     Q_PROPERTY(QString favoriteSymbol READ favoriteSymbol NOTIFY favoriteChanged)
     Q_PROPERTY(int loadingCount READ loadingCount WRITE setLoadingCount NOTIFY loadingCountChanged)
@@ -98,6 +100,7 @@ public:
     // The binding to result that the pipeline writes through; it ignores writes once this is gone.
     TextBinding resultBinding();
 
+    QString facts() const;
     bool isFavorite() const { return m_article.isFavorite; }
     QString favoriteSymbol() const;
 
@@ -133,6 +136,7 @@ signals:
     void errorMessageChanged();
     void showErrorAlertChanged();
     void favoriteChanged();
+    void factsChanged();
     void loadingCountChanged();
     // The stored row of the article has been taken in.
     void storedRowArrived();
@@ -158,8 +162,10 @@ private:
     };
 
     void readStoredRow();
-    void takeStoredRow(const RowRead &read, std::optional<Article> row);
+    void takeStoredRow(const RowRead &read, std::optional<Article> row, std::optional<QDateTime> added);
     void useStoredRow();
+    // A read filed the article: the facts line takes its site, category and tags.
+    void refreshFacts();
     void setForceReload(bool force);
     void setErrorMessage(const QString &message);
     QCoro::Task<> firstLoad();
@@ -168,6 +174,7 @@ private:
 
     ReadingContext *m_reading = nullptr;
     Article m_article;
+    std::optional<QDateTime> m_addedDate;
     RowState m_row = RowState::reading;
     // Counts the row reads started, so that only the last one is taken in.
     quint64 m_rowReads = 0;

@@ -164,10 +164,16 @@ void MarkdownLineWriter::onEnterBlock(int type, void *detail)
         m_cursor.mergeBlockFormat(rule);
         break;
     }
-    case MD_BLOCK_H:
+    case MD_BLOCK_H: {
         m_headingLevel = static_cast<const MD_BLOCK_H_DETAIL *>(detail)->level;
         m_formatStale = true;
+        // A heading stands apart from the text above it, the more the higher its level.
+        QTextBlockFormat heading;
+        heading.setHeadingLevel(int(m_headingLevel));
+        heading.setTopMargin(m_headingLevel <= 2 ? 12 : 6);
+        m_cursor.mergeBlockFormat(heading);
         break;
+    }
     case MD_BLOCK_CODE:
         m_inCodeBlock = true;
         m_formatStale = true;

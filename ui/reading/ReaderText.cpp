@@ -13,31 +13,6 @@ namespace brevora {
 
 namespace {
 
-// Marks the search text where the line shows it, after the Markdown has been read: every match bold, the
-// first one on a yellow background too. Only formats change; the text stays as written.
-void markMatches(QTextCursor &cursor, const QTextBlock &block, int contentStart, const QString &searchText,
-                 const ReaderColors &colors)
-{
-    static const QTextCharFormat strong = [] {
-        QTextCharFormat format;
-        format.setFontWeight(QFont::Bold);
-        return format;
-    }();
-    QTextCharFormat firstMatch = strong;
-    firstMatch.setBackground(colors.markBackground);
-    firstMatch.setForeground(colors.markText);
-    const QString text = block.text();
-    const qsizetype length = searchText.size();
-    bool first = true;
-    for (qsizetype match = text.indexOf(searchText, contentStart - block.position(), Qt::CaseInsensitive);
-         match >= 0; match = text.indexOf(searchText, match + length, Qt::CaseInsensitive)) {
-        cursor.setPosition(block.position() + int(match));
-        cursor.setPosition(block.position() + int(match + length), QTextCursor::KeepAnchor);
-        cursor.mergeCharFormat(first ? firstMatch : strong);
-        first = false;
-    }
-}
-
 qsizetype commonPrefixLength(QStringView a, QStringView b)
 {
     const qsizetype length = std::min(a.size(), b.size());
@@ -51,6 +26,39 @@ ReaderText::ReaderText(QTextDocument &document)
 {
     m_document.setUndoRedoEnabled(false); // a re-render per streamed piece must not pile up undo steps
     m_document.setIndentWidth(20);        // quotes and nested list items
+}
+
+bool ReaderText::isTitleLine(QStringView line)
+{
+    const QStringView marker = u"**";
+    return line.size() > 2 * marker.size() && line.startsWith(marker) && line.endsWith(marker) &&
+           !line.sliced(marker.size(), line.size() - 2 * marker.size()).contains(marker);
+}
+
+// Marks the search text where the line shows it, after the Markdown has been read: every match bold, the
+// first one on a yellow background too. Only formats change; the text stays as written.
+void ReaderText::markMatches(QTextCursor &cursor, const QTextBlock &block, int contentStart)
+{
+    static const QTextCharFormat strong = [] {
+        QTextCharFormat format;
+        format.setFontWeight(QFont::Bold);
+        return format;
+    }();
+    QTextCharFormat firstMatch = strong;
+    firstMatch.setBackground(m_colors.markBackground);
+    firstMatch.setForeground(m_colors.markText);
+    const QString text = block.text();
+    const qsizetype length = m_searchText.size();
+    bool first = true;
+    for (qsizetype match = text.indexOf(m_searchText, contentStart - block.position(), Qt::CaseInsensitive);
+         match >= 0; match = text.indexOf(m_searchText, match + length, Qt::CaseInsensitive)) {
+        const Match place{block.position() + int(match), block.position() + int(match + length)};
+        cursor.setPosition(place.start);
+        cursor.setPosition(place.end, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(first ? firstMatch : strong);
+        m_matches.push_back(place);
+        first = false;
+    }
 }
 
 qsizetype ReaderText::firstChangedLine(QStringView content, const QString &searchText, qreal lineSpace) const
@@ -93,7 +101,9 @@ void ReaderText::render(QStringView content, const QString &searchText, qreal li
     lineFormat.setLineHeight(lineSpace, QTextBlockFormat::LineDistanceHeight);
     QTextCursor cursor(&m_document);
     qsizetype firstLineStart = 0;
+    m_searchText = searchText;
     if (firstLine == 0) {
+        m_matches.clear();
         m_document.clear();
         m_oneBlockPerLine = true;
         cursor = QTextCursor(&m_document);
@@ -101,6 +111,8 @@ void ReaderText::render(QStringView content, const QString &searchText, qreal li
     } else {
         removeLinesFrom(firstLine);
         cursor.movePosition(QTextCursor::End);
+        const int kept = cursor.position();
+        std::erase_if(m_matches, [kept](const Match &match) { return match.end > kept; });
         firstLineStart = content.first(commonPrefixLength(m_content, content)).lastIndexOf(u'\n') + 1;
     }
 
@@ -119,14 +131,20 @@ void ReaderText::render(QStringView content, const QString &searchText, qreal li
             m_oneBlockPerLine = false;
             continue;
         }
+        if (lineIndex == 1 && isTitleLine(line)) {
+            QTextCharFormat title;
+            title.setProperty(QTextFormat::FontSizeAdjustment, titleSizeAdjustment);
+            marker.setPosition(cursor.block().position());
+            marker.setPosition(cursor.position(), QTextCursor::KeepAnchor);
+            marker.mergeCharFormat(title);
+        }
         if (!searchText.isEmpty()) {
-            markMatches(marker, cursor.block(), writer.contentStart(), searchText, m_colors);
+            markMatches(marker, cursor.block(), writer.contentStart());
         }
     }
     cursor.endEditBlock();
 
     m_content = content.toString();
-    m_searchText = searchText;
     m_lineSpace = lineSpace;
     m_renderedCharacters = m_document.characterCount();
     m_rendered = true;

@@ -32,6 +32,18 @@ class ReaderTextBackend : public QObject
     Q_PROPERTY(QColor textColor READ textColor NOTIFY colorsChanged)
     Q_PROPERTY(QColor selectionColor READ selectionColor NOTIFY colorsChanged)
     Q_PROPERTY(QColor selectedTextColor READ selectedTextColor NOTIFY colorsChanged)
+    Q_PROPERTY(QColor linkColor READ linkColor NOTIFY colorsChanged)
+    // The reader column's width and the font's average character width give the text's measure.
+    Q_PROPERTY(double availableWidth READ availableWidth WRITE setAvailableWidth NOTIFY columnChanged)
+    Q_PROPERTY(double characterWidth READ characterWidth WRITE setCharacterWidth NOTIFY columnChanged)
+    Q_PROPERTY(double textWidth READ textWidth NOTIFY columnChanged)
+    Q_PROPERTY(double textLeft READ textLeft NOTIFY columnChanged)
+    // The find bar: how many places show the search text, which of them is current and its span.
+    Q_PROPERTY(int matchCount READ matchCount NOTIFY matchesChanged)
+    Q_PROPERTY(int currentMatch READ currentMatch NOTIFY matchesChanged)
+    Q_PROPERTY(QString findStatus READ findStatus NOTIFY matchesChanged)
+    Q_PROPERTY(int currentMatchStart READ currentMatchStart NOTIFY matchesChanged)
+    Q_PROPERTY(int currentMatchEnd READ currentMatchEnd NOTIFY matchesChanged)
 
 public:
     explicit ReaderTextBackend(QObject *parent = nullptr);
@@ -55,6 +67,26 @@ public:
     QColor textColor() const { return m_colors.text; }
     QColor selectionColor() const { return m_colors.selection; }
     QColor selectedTextColor() const { return m_colors.selectedText; }
+    QColor linkColor() const { return m_colors.link; }
+
+    double availableWidth() const { return m_availableWidth; }
+    void setAvailableWidth(double width);
+    double characterWidth() const { return m_characterWidth; }
+    void setCharacterWidth(double width);
+    double textWidth() const;
+    double textLeft() const;
+
+    int matchCount() const;
+    int currentMatch() const { return m_currentMatch; }
+    QString findStatus() const;
+    int currentMatchStart() const;
+    int currentMatchEnd() const;
+    // Enter and Shift+Enter in the find bar: the next or previous match becomes current, round the ends.
+    Q_INVOKABLE void findNext();
+    Q_INVOKABLE void findPrevious();
+    // Where to scroll the reader so that the span from top to top + height is in view.
+    Q_INVOKABLE double scrollToShow(double top, double height, double viewTop, double viewHeight,
+                                    double contentHeight) const;
 
     // Opens an http or https address in the default browser; anything else is ignored. True when opened.
     Q_INVOKABLE bool openLink(const QString &address);
@@ -65,9 +97,12 @@ signals:
     void searchTextChanged();
     void lineSpaceChanged();
     void colorsChanged();
+    void columnChanged();
+    void matchesChanged();
 
 private:
     void render();
+    void setCurrentMatch(int match);
     void updateColors();
 
     QPointer<QQuickTextDocument> m_textDocument;
@@ -79,6 +114,12 @@ private:
     QColor m_userTextColor = QColor(0x37, 0x41, 0x51);
     QColor m_windowColor = QColor(Qt::white);
     ReaderColors m_colors;
+    double m_availableWidth = 0;
+    double m_characterWidth = 0;
+    int m_currentMatch = -1;
+    // The search text the current match was found for: a new one starts again at the first match.
+    QString m_matchedSearchText;
+    QString m_loggedStatus;
 };
 
 } // namespace brevora

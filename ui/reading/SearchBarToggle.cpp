@@ -31,7 +31,8 @@ bool SearchBarToggle::eventFilter(QObject *watched, QEvent *event)
     // A key press reaches the window first and then the focused item; it counts once, at the window.
     if (event->type() == QEvent::KeyPress && watched->isWindowType() &&
         isToggleKey(*static_cast<QKeyEvent *>(event))) {
-        setShown(!m_shown);
+        setShown(true);
+        emit requested();
         return true;
     }
     return false;

@@ -7,9 +7,10 @@ class QKeyEvent;
 
 namespace brevora {
 
-// Shows and hides the reader's search field with Ctrl+F, wherever the focus is in the application.
-// The key press is swallowed; any other key (Ctrl+Shift+F and a plain F included) goes on unchanged.
-// It listens from its creation to its destruction.
+// Opens the reader's find bar with Ctrl+F, wherever the focus is in the application: the bar is shown
+// and asked for the keyboard, also when it was open already. The key press is swallowed; any other key
+// (Ctrl+Shift+F and a plain F included) goes on unchanged. The bar starts hidden; it listens from its
+// creation to its destruction.
 class SearchBarToggle : public QObject
 {
     Q_OBJECT
@@ -26,12 +27,14 @@ public:
 
 signals:
     void shownChanged();
+    // Ctrl+F was pressed: the bar takes the keyboard.
+    void requested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool m_shown = true;
+    bool m_shown = false;
 };
 
 } // namespace brevora

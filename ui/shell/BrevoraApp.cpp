@@ -22,6 +22,7 @@
 #include "ui/shell/UpdaterController.h"
 
 #include <QGuiApplication>
+#include <QQuickWindow>
 #include <QThreadPool>
 #include <QtQml/qqml.h>
 
@@ -52,7 +53,8 @@ BrevoraApp::BrevoraApp(QGuiApplication &application)
       m_hotKeyText(std::make_unique<HotKeyText>(addLinkHotKey, m_hotKey.get())),
       m_updaterController(std::make_unique<UpdaterController>(std::make_unique<platform::Updater>(
           platform::Updater::builtInFeedUrl(), platform::Updater::builtInVersion()))),
-      m_updateCheck(std::make_unique<CheckForUpdatesViewModel>(&m_updaterController->updater()))
+      m_updateCheck(std::make_unique<CheckForUpdatesViewModel>(&m_updaterController->updater())),
+      m_placement(Settings::defaultFilePath())
 {
     // Closing the last window ends the program.
     application.setQuitOnLastWindowClosed(true);
@@ -110,7 +112,17 @@ bool BrevoraApp::loadMainWindow()
          {QStringLiteral("reading"), QVariant::fromValue(m_reading.get())},
          {QStringLiteral("updateCheck"), QVariant::fromValue(m_updateCheck.get())}});
     m_engine.load(mainWindowUrl);
-    return !m_engine.rootObjects().isEmpty();
+    if (m_engine.rootObjects().isEmpty()) {
+        return false;
+    }
+    // The window is shown once it has its place, so it never appears larger than its screen.
+    if (auto *window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst())) {
+        m_placement.place(*window);
+        window->setVisible(true);
+        connect(qApp, &QCoreApplication::aboutToQuit, window,
+                [this, window] { m_placement.remember(*window); });
+    }
+    return true;
 }
 
 void BrevoraApp::triggerAddLink()

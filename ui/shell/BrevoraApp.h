@@ -3,6 +3,7 @@
 #include "pipeline/CoreServices.h"
 #include "ui/common/AppData.h"
 #include "ui/shell/ColorScheme.h"
+#include "ui/shell/WindowPlacement.h"
 
 #include <QObject>
 #include <QQmlApplicationEngine>
@@ -65,6 +66,7 @@ private:
     std::unique_ptr<SettingsWindowController> m_settingsWindow;
     std::unique_ptr<Commands> m_commands;
     std::unique_ptr<ExchangeController> m_exchange;
+    WindowPlacement m_placement;
 };
 
 } // namespace brevora

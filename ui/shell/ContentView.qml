@@ -6,7 +6,8 @@ import Brevora.Common
 import Brevora.Browser
 import Brevora.Reading
 
-// The main window's content: the sidebar column and the detail column.
+// The main window's content: the sidebar column and the detail column. A narrow window folds the sidebar
+// away; a toolbar button shows it again.
 SplitView {
     id: content
     orientation: Qt.Horizontal
@@ -14,8 +15,29 @@ SplitView {
     required property SidebarModel libraryModel
     required property ReadingContext reading
 
+    SidebarFold {
+        id: fold
+        objectName: "sidebarFold"
+        windowWidth: content.width
+    }
+
+    // A shortcut into the folded sidebar (Ctrl+L) shows it, so the keyboard never sits in a hidden field.
+    Connections {
+        target: content.Window.window
+        function onActiveFocusItemChanged() {
+            for (let item = content.Window.activeFocusItem; item; item = item.parent) {
+                if (item === sidebarColumn) {
+                    fold.reveal();
+                    return;
+                }
+            }
+        }
+    }
+
     ColumnLayout {
         id: sidebarColumn
+        objectName: "sidebarColumn"
+        visible: fold.sidebarVisible
         SplitView.minimumWidth: 260
         SplitView.preferredWidth: 260
         SplitView.maximumWidth: 400
@@ -50,7 +72,7 @@ SplitView {
 
     ColumnLayout {
         id: detailColumn
-        SplitView.minimumWidth: 525
+        SplitView.minimumWidth: fold.narrow ? 320 : 525
         SplitView.preferredWidth: 960
         SplitView.fillWidth: true
         spacing: 0
@@ -59,11 +81,17 @@ SplitView {
         ToolBar {
             Layout.fillWidth: true
             visible: welcome.active
-            Label {
-                anchors.verticalCenter: parent.verticalCenter
-                leftPadding: 12
-                text: welcome.item ? welcome.item.navigationTitle : ""
-                font.bold: true
+            RowLayout {
+                anchors.fill: parent
+                SidebarButton {
+                    fold: fold
+                }
+                Label {
+                    Layout.fillWidth: true
+                    leftPadding: 12
+                    text: welcome.item ? welcome.item.navigationTitle : ""
+                    font.bold: true
+                }
             }
         }
 
@@ -91,6 +119,7 @@ SplitView {
                     reading: content.reading
                     hideWebView: AppData.hideWebView
                     onWebViewToggled: AppData.hideWebView = !AppData.hideWebView
+                    sidebarFold: fold
                 }
             }
         }

@@ -9,9 +9,10 @@ import Brevora.Reading
 ApplicationWindow {
     id: window
     objectName: "mainWindow"
+    // The program gives the window its place on the screen and then shows it.
     width: 1200
     height: 800
-    visible: true
+    visible: false
     title: "Brevora"
 
     // What the program hands its views: the sidebar's library, what the detail views read with and the
@@ -140,6 +141,14 @@ ApplicationWindow {
         reading: window.reading
     }
 
+    DeletedMessage {
+        deletion: window.libraryModel.deletion
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        z: 1
+    }
+
     AppAlert {}
 
     FileDialog {
@@ -183,5 +192,6 @@ ApplicationWindow {
         onOpenReleasePage: if (viewModel) viewModel.openReleasePage()
     }
 
-    Component.onCompleted: Commands.mainWindowAppeared()
+    // Shown by the program once placed; only the first showing counts.
+    onVisibleChanged: if (visible) Commands.mainWindowAppeared()
 }
