@@ -21,6 +21,11 @@ QString ReadError::failedStep(ReadStep step)
     return QStringLiteral("the read failed");
 }
 
+ReadError ReadError::fromError(ReadStep step, const Error &error)
+{
+    return ReadError{step, error.description, error.httpStatus, error.retryAfter};
+}
+
 QString ReadError::message() const
 {
     return failedStep(step) + QStringLiteral(": ") + description;

@@ -90,7 +90,12 @@ QCoro::Task<ReadResult> ReaderService::readWebPage(QString address, TextBinding 
     const WebContentResult fetched = co_await browser->fetchWebContent(address);
     browser.reset();
     if (!fetched) {
-        co_return ReadOutcome{std::nullopt, ReadError{ReadStep::page, fetched.error().description}, {}};
+        const WebContentError::Kind kind = fetched.error().kind;
+        ReadError notRead{ReadStep::page, fetched.error().description};
+        notRead.pageMayLoadLater = kind == WebContentError::Kind::timedOut ||
+                                   kind == WebContentError::Kind::loadFailed ||
+                                   kind == WebContentError::Kind::rendererEnded;
+        co_return ReadOutcome{std::nullopt, notRead, {}};
     }
     const WebViewResult &page = fetched.value();
     const QString text = (co_await plainTextInBackground(page.content)).value_or(page.content);
@@ -178,13 +183,13 @@ QCoro::Task<Status<ReadError>> ReaderService::summarizeAndEmphasize(Article &rec
 {
     // Without an endpoint the summary is the first request that cannot be sent.
     if (!m_endpoint) {
-        co_return ReadError{ReadStep::summary, m_endpoint.error().description};
+        co_return ReadError::fromError(ReadStep::summary, m_endpoint.error());
     }
     const ModelEndpoint &endpoint = m_endpoint.value();
     const ArticleReader reader(*m_store, Summarizer(m_maxArticleCharacters));
     const Status<> summarized = co_await reader.readAndSummarize(record, address, endpoint, result);
     if (!summarized) {
-        co_return ReadError{ReadStep::summary, summarized.error().description};
+        co_return ReadError::fromError(ReadStep::summary, summarized.error());
     }
     co_return co_await emphasizeAndStore(record, address, endpoint, result);
 }
@@ -195,7 +200,7 @@ QCoro::Task<Status<ReadError>> ReaderService::emphasizeAndStore(Article &record,
 {
     const Status<> emphasized = co_await Emphasizer().emphasize(record.summary, std::move(endpoint), result);
     if (!emphasized) {
-        co_return ReadError{ReadStep::highlighting, emphasized.error().description};
+        co_return ReadError::fromError(ReadStep::highlighting, emphasized.error());
     }
     record.summary = result.get();
     co_await saveArticleInBackground(*m_store, address, record, ArticleField::summary);
@@ -208,7 +213,7 @@ QCoro::Task<std::optional<ReadError>> ReaderService::categorizeArticle(Article &
     const QString sample = Summarizer::leadingCharacters(record.summary, categorySampleLength);
     const Result<CategoryResult> answer = co_await categorizer.requestCategory(sample, m_endpoint.value());
     if (!answer) {
-        co_return ReadError{ReadStep::category, answer.error().description};
+        co_return ReadError::fromError(ReadStep::category, answer.error());
     }
     if (answer.value().category.isEmpty()) {
         co_return std::nullopt;
@@ -230,7 +235,7 @@ QCoro::Task<std::optional<ReadError>> ReaderService::tagArticle(Article &record)
     ConsoleSink::log(tagsLine(record.tags));
     co_await saveArticleInBackground(*m_store, record.url, record, ArticleField::tags);
     if (!tags) {
-        co_return ReadError{ReadStep::tags, tags.error().description};
+        co_return ReadError::fromError(ReadStep::tags, tags.error());
     }
     co_return std::nullopt;
 }
