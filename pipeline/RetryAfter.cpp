@@ -20,20 +20,38 @@ std::chrono::milliseconds capped(qint64 milliseconds)
 std::optional<QDateTime> RetryAfter::parseHttpDate(QByteArrayView value)
 {
     const QString text = QString::fromLatin1(value.trimmed()).simplified();
-    // Day and month names are English whatever the user's language.
+    // The day's name adds nothing to the date, and a two-digit year read as the 1900s would not match it.
+    const qsizetype firstSpace = text.indexOf(QLatin1Char(' '));
+    if (firstSpace < 0) {
+        return std::nullopt;
+    }
+    const QString dayName = text.left(firstSpace);
+    const QString rest = text.mid(firstSpace + 1);
+    const bool named = dayName.endsWith(QLatin1Char(','));
+    // Month names are English whatever the user's language.
     const QLocale c = QLocale::c();
-    const QString preferred = QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'");
-    const QString rfc850 = QStringLiteral("dddd, dd-MMM-yy HH:mm:ss 'GMT'");
-    const QString asctime = QStringLiteral("ddd MMM d HH:mm:ss yyyy");
-    for (const QString &format : {preferred, rfc850, asctime}) {
-        QDateTime parsed = c.toDateTime(text, format);
+    const struct
+    {
+        bool afterComma;
+        QString format;
+        bool twoDigitYear;
+    } forms[] = {
+        {true, QStringLiteral("dd MMM yyyy HH:mm:ss 'GMT'"), false}, // Sun, 06 Nov 1994 08:49:37 GMT
+        {true, QStringLiteral("dd-MMM-yy HH:mm:ss 'GMT'"), true},    // Sunday, 06-Nov-94 08:49:37 GMT
+        {false, QStringLiteral("MMM d HH:mm:ss yyyy"), false},       // Sun Nov  6 08:49:37 1994
+    };
+    for (const auto &[afterComma, format, twoDigitYear] : forms) {
+        if (afterComma != named) {
+            continue;
+        }
+        QDateTime parsed = c.toDateTime(rest, format);
         if (!parsed.isValid()) {
             continue;
         }
         parsed.setTimeZone(QTimeZone::utc());
         // A two-digit year is read as the 1900s; one that would then lie more than 50 years back is of
         // this century.
-        if (format == rfc850 && parsed.date().year() + 50 < QDate::currentDate().year()) {
+        if (twoDigitYear && parsed.date().year() + 50 < QDate::currentDate().year()) {
             parsed = parsed.addYears(100);
         }
         return parsed;
