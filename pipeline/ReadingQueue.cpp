@@ -7,7 +7,6 @@
 #include "settings/Settings.h"
 
 #include <QCoro/QCoroFuture>
-#include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
 #include <QDateTime>
 #include <QPointer>
@@ -15,6 +14,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace brevora {
 
@@ -22,11 +22,17 @@ namespace {
 
 // The longest a worker sleeps before it looks at the queue again, whatever it waits for.
 constexpr qint64 longestNap = 1000;
+// How soon a napping worker notices a change.
+constexpr qint64 napStep = 20;
 
+// Runs work on the thread pool, for a coroutine to await. GCC destroys a temporary with a destructor twice
+// when it is part of a co_await expression, so the work must capture only pointers and plain values: the
+// awaiting frame keeps what they point to.
 template <typename Work>
-auto onPool(Work work) -> QCoro::Task<decltype(work())>
+auto onPool(Work work)
 {
-    co_return co_await QtConcurrent::run(std::move(work));
+    static_assert(std::is_trivially_destructible_v<Work>, "capture pointers into the awaiting frame");
+    return QtConcurrent::run(work);
 }
 
 qint64 nowMs()
@@ -50,6 +56,7 @@ void ReadingQueue::endWith(End end, const QString &message)
         m_end = RunEnd{end, message};
     }
     m_stopping = true;
+    ++m_changes;
     emit stateChanged();
 }
 
@@ -62,12 +69,11 @@ QCoro::Task<Status<>> ReadingQueue::abandon()
 {
     endWith(End::stopped, {});
     m_abandoned = true;
-    const ReadQueueStore queue = m_queue;
-    const QString reader = m_reader;
     const QStringList urls = readingNow();
-    Status<> released = co_await onPool([queue, reader, urls]() -> Status<> {
-        for (const QString &url : urls) {
-            if (Status<> done = queue.release(url, reader); !done) {
+    const QStringList *const releasing = &urls;
+    Status<> released = co_await onPool([this, releasing]() -> Status<> {
+        for (const QString &url : *releasing) {
+            if (Status<> done = m_queue.release(url, m_reader); !done) {
                 return done;
             }
         }
@@ -90,11 +96,11 @@ QCoro::Task<ReadingQueue::RunEnd> ReadingQueue::run()
     m_total = 0;
     m_finished = 0;
     m_holdUntil = 0;
+    m_firstWorkerBusy = true;
 
-    const ReadQueueStore queue = m_queue;
     // Nothing is read here yet, so every claim of this machine's programs that are gone is let go.
     const Status<> released =
-        co_await onPool([queue] { return queue.releaseClaims(ReaderIdentity::isGone); });
+        co_await onPool([this] { return m_queue.releaseClaims(ReaderIdentity::isGone); });
     if (!released) {
         endWith(End::failed, released.error().description);
     } else {
@@ -120,8 +126,7 @@ QCoro::Task<ReadingQueue::RunEnd> ReadingQueue::run()
 
 QCoro::Task<> ReadingQueue::recount()
 {
-    const ReadQueueStore queue = m_queue;
-    const Result<QList<QueueEntry>> entries = co_await onPool([queue] { return queue.entries(); });
+    const Result<QList<QueueEntry>> entries = co_await onPool([this] { return m_queue.entries(); });
     if (!entries) {
         co_return;
     }
@@ -134,8 +139,14 @@ QCoro::Task<> ReadingQueue::recount()
 
 QCoro::Task<> ReadingQueue::pauseFor(qint64 milliseconds)
 {
-    const qint64 nap = std::clamp<qint64>(milliseconds, 1, longestNap);
-    std::ignore = co_await qCoro(this, &ReadingQueue::stateChanged, std::chrono::milliseconds(nap));
+    // Short naps rather than a wait on stateChanged: a queued signal that arrives after the wait has timed
+    // out would resume a wait that no longer exists.
+    QPointer<ReadingQueue> self(this);
+    const quint64 changes = m_changes;
+    const qint64 until = nowMs() + std::clamp<qint64>(milliseconds, 1, longestNap);
+    while (self && m_changes == changes && nowMs() < until) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(std::min<qint64>(napStep, until - nowMs() + 1)));
+    }
 }
 
 QCoro::Task<bool> ReadingQueue::waitForWork(int worker)
@@ -146,18 +157,16 @@ QCoro::Task<bool> ReadingQueue::waitForWork(int worker)
         co_return true;
     }
     // Until the service has answered once, the first worker reads alone.
-    if (worker > 0 && !m_serviceAnswered) {
+    if (worker > 0 && !m_serviceAnswered && m_firstWorkerBusy) {
         co_await pauseFor(longestNap);
         co_return true;
     }
-    const ReadQueueStore queue = m_queue;
-    const QString reader = m_reader;
     Result<std::optional<QueueEntry>> claimed =
-        co_await onPool([queue, now, reader] { return queue.claimNext(now, reader); });
+        co_await onPool([this, now] { return m_queue.claimNext(now, m_reader); });
     if (m_stopping) {
         if (claimed && claimed.value()) {
-            const QString url = claimed.value()->url;
-            std::ignore = co_await onPool([queue, url, reader] { return queue.release(url, reader); });
+            const QString *const url = &claimed.value()->url;
+            std::ignore = co_await onPool([this, url] { return m_queue.release(*url, m_reader); });
         }
         co_return false;
     }
@@ -166,7 +175,8 @@ QCoro::Task<bool> ReadingQueue::waitForWork(int worker)
         co_return false;
     }
     if (claimed.value()) {
-        co_await readOne(std::move(*claimed.value()));
+        const QueueEntry entry = *claimed.value();
+        co_await readOne(entry);
         co_return true;
     }
     if (!m_reading.isEmpty()) {
@@ -174,7 +184,7 @@ QCoro::Task<bool> ReadingQueue::waitForWork(int worker)
         co_await pauseFor(longestNap);
         co_return true;
     }
-    const Result<std::optional<qint64>> next = co_await onPool([queue] { return queue.nextReadyTime(); });
+    const Result<std::optional<qint64>> next = co_await onPool([this] { return m_queue.nextReadyTime(); });
     if (!next) {
         endWith(End::failed, next.error().description);
         co_return false;
@@ -189,14 +199,16 @@ QCoro::Task<bool> ReadingQueue::waitForWork(int worker)
 QCoro::Task<> ReadingQueue::work(int worker)
 {
     QPointer<ReadingQueue> self(this);
-    while (self && !m_stopping) {
-        if (!co_await waitForWork(worker)) {
-            co_return;
-        }
+    bool going = true;
+    while (going && self && !m_stopping) {
+        going = co_await waitForWork(worker);
+    }
+    if (self && worker == 0) {
+        m_firstWorkerBusy = false;
     }
 }
 
-QCoro::Task<> ReadingQueue::readOne(QueueEntry entry)
+QCoro::Task<> ReadingQueue::readOne(const QueueEntry &entry)
 {
     QPointer<ReadingQueue> self(this);
     m_reading.insert(entry.url);
@@ -206,16 +218,21 @@ QCoro::Task<> ReadingQueue::readOne(QueueEntry entry)
     QString text;
     const TextBinding discarded([&text] { return text; }, [&text](const QString &value) { text = value; });
     const ReaderService service(*m_store, *m_settings, *m_keys);
-    const ReadResult read =
-        co_await service.readArticle(Article::placeholder(entry.url), m_endpoint, discarded, true);
+    const Article placeholder = Article::placeholder(entry.url);
+    const ReadResult read = co_await service.readArticle(placeholder, m_endpoint, discarded, true);
     if (!self || m_abandoned) {
         co_return;
     }
     const QueueDecision decision =
         ReadRetryPolicy::decide(read, entry.attempts, QDateTime::currentDateTimeUtc(), m_jitter());
-    co_await record(entry, decision);
+    const std::function<Status<>()> recording = recordingOf(entry, decision);
+    const std::function<Status<>()> *const write = &recording;
+    const Status<> recorded = co_await onPool([write] { return (*write)(); });
     if (!self) {
         co_return;
+    }
+    if (!recorded) {
+        endWith(End::failed, recorded.error().description);
     }
     m_reading.remove(entry.url);
     if (decision.kind == QueueDecision::Kind::done || decision.kind == QueueDecision::Kind::failed) {
@@ -223,42 +240,36 @@ QCoro::Task<> ReadingQueue::readOne(QueueEntry entry)
     }
     emit articleEnded(entry.url, decision);
     co_await recount();
+    ++m_changes;
     emit stateChanged();
 }
 
-QCoro::Task<> ReadingQueue::record(const QueueEntry &entry, const QueueDecision &decision)
+std::function<Status<>()> ReadingQueue::recordingOf(const QueueEntry &entry, const QueueDecision &decision)
 {
     const ReadQueueStore queue = m_queue;
     const QString reader = m_reader;
     const QString url = entry.url;
-    Status<> written = Done{};
     switch (decision.kind) {
     case QueueDecision::Kind::done:
         m_serviceAnswered = true;
-        written = co_await onPool([queue, url] { return queue.finish(url); });
-        break;
+        return [queue, url] { return queue.finish(url); };
     case QueueDecision::Kind::stop:
         endWith(End::refused, decision.reason);
-        written = co_await onPool([queue, url, reader] { return queue.release(url, reader); });
-        break;
+        return [queue, url, reader] { return queue.release(url, reader); };
     case QueueDecision::Kind::serviceBusy:
         m_serviceAnswered = true;
         m_holdUntil = std::max(m_holdUntil, decision.notBefore);
-        [[fallthrough]];
+        break;
     case QueueDecision::Kind::tryAgain:
-    case QueueDecision::Kind::failed: {
-        QueueEntry failed = entry;
-        failed.attempts = decision.attempts;
-        failed.failure = decision.reason;
-        failed.failedForGood = decision.kind == QueueDecision::Kind::failed;
-        failed.notBefore = decision.notBefore;
-        written = co_await onPool([queue, failed] { return queue.recordFailure(failed); });
+    case QueueDecision::Kind::failed:
         break;
     }
-    }
-    if (!written) {
-        endWith(End::failed, written.error().description);
-    }
+    QueueEntry failed = entry;
+    failed.attempts = decision.attempts;
+    failed.failure = decision.reason;
+    failed.failedForGood = decision.kind == QueueDecision::Kind::failed;
+    failed.notBefore = decision.notBefore;
+    return [queue, failed] { return queue.recordFailure(failed); };
 }
 
 } // namespace brevora

@@ -73,15 +73,18 @@ signals:
     void articleStarted(const QString &url);
     void articleEnded(const QString &url, const brevora::QueueDecision &decision);
     void progressChanged();
-    // Wakes workers waiting for something to change.
+    // Something changed that may give a waiting worker work, or end the run.
     void stateChanged();
 
 private:
     QCoro::Task<> work(int worker);
     // False when the run must end.
     QCoro::Task<bool> waitForWork(int worker);
-    QCoro::Task<> readOne(QueueEntry entry);
-    QCoro::Task<> record(const QueueEntry &entry, const QueueDecision &decision);
+    // The entry must outlive the call: GCC destroys a class argument of a coroutine twice when it is moved
+    // in.
+    QCoro::Task<> readOne(const QueueEntry &entry);
+    // What writes the decision to the library, and what it changes in the run at once.
+    std::function<Status<>()> recordingOf(const QueueEntry &entry, const QueueDecision &decision);
     QCoro::Task<> recount();
     QCoro::Task<> pauseFor(qint64 milliseconds);
     void endWith(End end, const QString &message);
@@ -98,12 +101,15 @@ private:
     bool m_stopping = false;
     bool m_abandoned = false;
     bool m_serviceAnswered = false;
+    bool m_firstWorkerBusy = false;
     RunEnd m_end;
     Result<ModelEndpoint> m_endpoint = Error{};
     qint64 m_holdUntil = 0;
     QSet<QString> m_reading;
     int m_total = 0;
     int m_finished = 0;
+    // Counts the changes that may give a napping worker something to do.
+    quint64 m_changes = 0;
 };
 
 } // namespace brevora

@@ -68,7 +68,8 @@ TEST_F(ReadQueueTest, ClaimsGoOnePerReaderAndFailuresWaitTheirTurn)
     EXPECT_EQ(claim(now, me), first);
     EXPECT_EQ(claim(now, other), second);
     // The first one's read failed for now: it waits, and the next one comes first.
-    ASSERT_TRUE(queue().recordFailure(QueueEntry{first, {}, 1, QStringLiteral("HTTP 503"), false, now + 5000, {}}));
+    ASSERT_TRUE(
+        queue().recordFailure(QueueEntry{first, {}, 1, QStringLiteral("HTTP 503"), false, now + 5000, {}}));
     EXPECT_EQ(claim(now, me), third);
     EXPECT_EQ(claim(now, me), QString());
     EXPECT_EQ(queue().nextReadyTime().value(), std::optional<qint64>(now + 5000));
@@ -112,10 +113,12 @@ TEST_F(ReadQueueTest, ClaimsOfAProgramThatIsGoneOrTooOldAreTakenOver)
 // older build reads stay as they were.
 TEST_F(ReadQueueTest, TheQueueLeavesTheArticlesTableAndTheVersionAlone)
 {
-    const QList<QStringList> before = rows(databaseFile(), QStringLiteral("SELECT * FROM articles ORDER BY rowid"));
+    const QList<QStringList> before =
+        rows(databaseFile(), QStringLiteral("SELECT * FROM articles ORDER BY rowid"));
     EXPECT_EQ(claim(now, me), first);
     ASSERT_TRUE(queue().recordFailure(QueueEntry{first, {}, 1, QStringLiteral("x"), false, now, {}}));
-    EXPECT_EQ(rows(databaseFile(), QStringLiteral("PRAGMA user_version")), (QList<QStringList>{{QStringLiteral("1")}}));
+    EXPECT_EQ(rows(databaseFile(), QStringLiteral("PRAGMA user_version")),
+              (QList<QStringList>{{QStringLiteral("1")}}));
     EXPECT_EQ(rows(databaseFile(), QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'articles'")),
               (QList<QStringList>{{ArticleSchema::createTableStatement}}));
     EXPECT_EQ(rows(databaseFile(), QStringLiteral("SELECT * FROM articles ORDER BY rowid")), before);

@@ -83,17 +83,15 @@ TEST(ReadRetryPolicy, EachOutcomeOfAReadDecidesTheArticlesNextState)
         {"read", ReadOutcome{}, 0, Kind::done, 0, 0},
         {"read after failures", ReadOutcome{}, 2, Kind::done, 2, 0},
         {"read without tags",
-         ReadOutcome{std::nullopt, std::nullopt, {ReadError(ReadStep::tags, QStringLiteral("x"), 500)}},
-         0,
-         Kind::done,
-         0,
-         0},
+         ReadOutcome{std::nullopt, std::nullopt, {ReadError(ReadStep::tags, QStringLiteral("x"), 500)}}, 0,
+         Kind::done, 0, 0},
         {"5xx, first", serviceError(ReadStep::summary, 503), 0, Kind::tryAgain, 1, nowMs + firstWait},
         {"5xx, second", serviceError(ReadStep::highlighting, 500), 1, Kind::tryAgain, 2, nowMs + secondWait},
         {"5xx, third", serviceError(ReadStep::summary, 502), 2, Kind::failed, 3, 0},
         {"no answer", serviceError(ReadStep::summary, 0), 0, Kind::tryAgain, 1, nowMs + firstWait},
         {"request time-out", serviceError(ReadStep::summary, 408), 2, Kind::failed, 3, 0},
-        {"429 with seconds", serviceError(ReadStep::summary, 429, "20"), 1, Kind::serviceBusy, 1, nowMs + 20000},
+        {"429 with seconds", serviceError(ReadStep::summary, 429, "20"), 1, Kind::serviceBusy, 1,
+         nowMs + 20000},
         {"429 with a date", serviceError(ReadStep::summary, 429, "Sun, 13 Dec 2026 10:02:00 GMT"), 0,
          Kind::serviceBusy, 0, nowMs + 120000},
         {"429 without a wait", serviceError(ReadStep::summary, 429), 0, Kind::tryAgain, 1, nowMs + firstWait},
@@ -112,8 +110,7 @@ TEST(ReadRetryPolicy, EachOutcomeOfAReadDecidesTheArticlesNextState)
         EXPECT_EQ(decision.notBefore, notBefore);
         EXPECT_EQ(decision.reason.isEmpty(), kind == Kind::done);
     }
-    const QueueDecision refused =
-        ReadRetryPolicy::decide(serviceError(ReadStep::summary, 401), 0, now, 0.5);
+    const QueueDecision refused = ReadRetryPolicy::decide(serviceError(ReadStep::summary, 401), 0, now, 0.5);
     EXPECT_EQ(refused.reason, QStringLiteral("the summary could not be made: HTTP 401"));
     EXPECT_EQ(ReadRetryPolicy::decide(pageNotRead(false), 0, now, 0.5).reason,
               QStringLiteral("the page could not be read: no article"));
