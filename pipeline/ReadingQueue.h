@@ -66,6 +66,8 @@ public:
     // Articles counted for this run (those waiting at its start, and those that came since), and those of
     // them done or failed for good.
     int total() const { return m_total; }
+    // Counts again what waits (total), for a run that has not started or has ended.
+    QCoro::Task<> recount();
     int finishedCount() const { return m_finished; }
     QStringList readingNow() const { return QStringList(m_reading.cbegin(), m_reading.cend()); }
 
@@ -85,7 +87,6 @@ private:
     QCoro::Task<> readOne(const QueueEntry &entry);
     // What writes the decision to the library, and what it changes in the run at once.
     std::function<Status<>()> recordingOf(const QueueEntry &entry, const QueueDecision &decision);
-    QCoro::Task<> recount();
     QCoro::Task<> pauseFor(qint64 milliseconds);
     void endWith(End end, const QString &message);
 

@@ -1,5 +1,7 @@
 #include "ui/shell/BrevoraApp.h"
 
+#include "ui/common/ReadingQueueStatus.h"
+
 #include "library/ArticleCache.h"
 #include "platform/GlobalHotKey.h"
 #include "platform/Updater.h"
@@ -55,7 +57,9 @@ BrevoraApp::BrevoraApp(QGuiApplication &application)
 
     ArticleCache &store = m_core.store();
     m_addLinkFlow = std::make_unique<AddLinkFlow>(m_appData, store);
+    m_readingQueue = std::make_unique<ReadingQueueStatus>(store, m_core.settings(), m_core.keyStore());
     m_reading = std::make_unique<ReadingContext>(store, m_core.settings(), m_core.keyStore());
+    m_reading->setReadingQueue(m_readingQueue.get());
     m_library = std::make_unique<SidebarModel>(store, m_appData);
 
     // The program's QML modules lie at the root of its resources; they import one another from there.
@@ -89,7 +93,12 @@ bool BrevoraApp::loadMainWindow()
          {QStringLiteral("reading"), QVariant::fromValue(m_reading.get())},
          {QStringLiteral("updateCheck"), QVariant::fromValue(m_updateCheck.get())}});
     m_engine.load(mainWindowUrl);
-    return !m_engine.rootObjects().isEmpty();
+    if (m_engine.rootObjects().isEmpty()) {
+        return false;
+    }
+    // Articles that wait to be read (an import's, or those a quit program left) are read in the background.
+    m_readingQueue->start();
+    return true;
 }
 
 void BrevoraApp::triggerAddLink()

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "pipeline/CoreServices.h"
 #include "ui/common/AppData.h"
 #include "ui/shell/ColorScheme.h"
-#include "pipeline/CoreServices.h"
 
 #include <QObject>
 #include <QQmlApplicationEngine>
@@ -17,6 +17,7 @@ class AddLinkFlow;
 class CheckForUpdatesViewModel;
 class Commands;
 class ReadingContext;
+class ReadingQueueStatus;
 class SettingsWindowController;
 class SidebarModel;
 class UpdaterController;
@@ -54,6 +55,7 @@ private:
     std::unique_ptr<UpdaterController> m_updaterController;
     std::unique_ptr<CheckForUpdatesViewModel> m_updateCheck;
     std::unique_ptr<AddLinkFlow> m_addLinkFlow;
+    std::unique_ptr<ReadingQueueStatus> m_readingQueue;
     std::unique_ptr<ReadingContext> m_reading;
     std::unique_ptr<SidebarModel> m_library;
     QQmlApplicationEngine m_engine;

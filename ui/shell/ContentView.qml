@@ -41,6 +41,7 @@ SplitView {
         Sidebar {
             id: sidebar
             libraryModel: content.libraryModel
+            readingQueue: content.reading.readingQueue
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumWidth: 150
