@@ -41,6 +41,11 @@ struct ReadError
 
     // The step in plain words, lower case: "the summary could not be made".
     static QString failedStep(ReadStep step);
+    // What the step does while it runs, as the reader says beside its spinner: "Loading the page…".
+    static QString runningStep(ReadStep step);
+    // Whether the failure is one of the key or the service's address or model, which the settings change:
+    // the service refused the key (401, 403) or knows no such model or address (404).
+    bool needsSettings() const;
     // The step, then why: "the summary could not be made: <description>".
     QString message() const;
 

@@ -70,6 +70,7 @@ QCoro::Task<ReadResult> ReaderService::readWithOwnCopies(ReaderService service, 
 
 QCoro::Task<ReadResult> ReaderService::readVideo(QString address, TextBinding result, bool force) const
 {
+    stepBegins(ReadStep::transcript);
     const Result<QString, YouTubeTranscriptError> transcript = co_await fetchTranscript(address);
     if (!transcript) {
         const QString line =
@@ -85,6 +86,7 @@ QCoro::Task<ReadResult> ReaderService::readVideo(QString address, TextBinding re
 
 QCoro::Task<ReadResult> ReaderService::readWebPage(QString address, TextBinding result, bool force) const
 {
+    stepBegins(ReadStep::page);
     std::unique_ptr<HeadlessBrowser, DeleteLater> browser(new HeadlessBrowser);
     qCInfo(lcReaderService, "fetch article: start");
     const WebContentResult fetched = co_await browser->fetchWebContent(address);
@@ -181,6 +183,7 @@ QCoro::Task<ReadResult> ReaderService::runFreshPipeline(QString title, QString t
 QCoro::Task<Status<ReadError>> ReaderService::summarizeAndEmphasize(Article &record, QString address,
                                                                     TextBinding result) const
 {
+    stepBegins(ReadStep::summary);
     // Without an endpoint the summary is the first request that cannot be sent.
     if (!m_endpoint) {
         co_return ReadError::fromError(ReadStep::summary, m_endpoint.error());
@@ -198,6 +201,7 @@ QCoro::Task<Status<ReadError>> ReaderService::emphasizeAndStore(Article &record,
                                                                 ModelEndpoint endpoint,
                                                                 TextBinding result) const
 {
+    stepBegins(ReadStep::highlighting);
     const Status<> emphasized = co_await Emphasizer().emphasize(record.summary, std::move(endpoint), result);
     if (!emphasized) {
         co_return ReadError::fromError(ReadStep::highlighting, emphasized.error());
@@ -209,6 +213,7 @@ QCoro::Task<Status<ReadError>> ReaderService::emphasizeAndStore(Article &record,
 
 QCoro::Task<std::optional<ReadError>> ReaderService::categorizeArticle(Article &record) const
 {
+    stepBegins(ReadStep::category);
     const TextCategorizer categorizer;
     const QString sample = Summarizer::leadingCharacters(record.summary, categorySampleLength);
     const Result<CategoryResult> answer = co_await categorizer.requestCategory(sample, m_endpoint.value());
@@ -226,6 +231,7 @@ QCoro::Task<std::optional<ReadError>> ReaderService::categorizeArticle(Article &
 
 QCoro::Task<std::optional<ReadError>> ReaderService::tagArticle(Article &record) const
 {
+    stepBegins(ReadStep::tags);
     const QString text =
         isYouTubeLink(record.url) ? record.title + QLatin1Char('\n') + record.article : record.url;
     // The tag model is fixed; the service and key are the read's.
@@ -238,6 +244,20 @@ QCoro::Task<std::optional<ReadError>> ReaderService::tagArticle(Article &record)
         co_return ReadError::fromError(ReadStep::tags, tags.error());
     }
     co_return std::nullopt;
+}
+
+ReaderService ReaderService::withStepObserver(std::function<void(ReadStep)> observer) const
+{
+    ReaderService observed = *this;
+    observed.m_onStep = std::move(observer);
+    return observed;
+}
+
+void ReaderService::stepBegins(ReadStep step) const
+{
+    if (m_onStep) {
+        m_onStep(step);
+    }
 }
 
 QString ReaderService::tagsLine(const QStringList &tags)

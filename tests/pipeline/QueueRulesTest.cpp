@@ -1,5 +1,6 @@
 #include "pipeline/QueueDecision.h"
 #include "pipeline/RetryAfter.h"
+#include "ui/common/ReadingQueueStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -114,4 +115,20 @@ TEST(ReadRetryPolicy, EachOutcomeOfAReadDecidesTheArticlesNextState)
     EXPECT_EQ(refused.reason, QStringLiteral("the summary could not be made: HTTP 401"));
     EXPECT_EQ(ReadRetryPolicy::decide(pageNotRead(false), 0, now, 0.5).reason,
               QStringLiteral("the page could not be read: no article"));
+}
+
+TEST(ReadFeedback, EachStepSaysWhatRunsAndKeyOrServiceFailuresPointToTheSettings)
+{
+    EXPECT_EQ(ReadError::runningStep(ReadStep::page), QStringLiteral("Loading the page…"));
+    EXPECT_EQ(ReadError::runningStep(ReadStep::summary), QStringLiteral("Summarizing…"));
+    EXPECT_EQ(ReadError::runningStep(ReadStep::highlighting), QStringLiteral("Highlighting…"));
+    EXPECT_EQ(ReadError::runningStep(ReadStep::category), QStringLiteral("Filing…"));
+    EXPECT_EQ(ReadError::runningStep(ReadStep::tags), QStringLiteral("Tagging…"));
+    for (const auto &[status, needsSettings] :
+         {std::pair{401, true}, {403, true}, {404, true}, {429, false}, {500, false}, {0, false}}) {
+        EXPECT_EQ(ReadError(ReadStep::summary, QStringLiteral("x"), status).needsSettings(), needsSettings)
+            << status;
+    }
+    EXPECT_EQ(ReadingQueueStatus::progressText(37, 1234), QStringLiteral("37 of 1,234"));
+    EXPECT_EQ(ReadingQueueStatus::progressText(0, 0), QStringLiteral("0 of 0"));
 }

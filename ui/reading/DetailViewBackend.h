@@ -52,6 +52,10 @@ class DetailViewBackend : public QObject
     Q_PROPERTY(bool forceReload READ forceReload NOTIFY forceReloadChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(bool showErrorAlert READ showErrorAlert WRITE setShowErrorAlert NOTIFY showErrorAlertChanged)
+    // The last failure is one the settings change (the key, the service's address or model).
+    Q_PROPERTY(bool failureNeedsSettings READ failureNeedsSettings NOTIFY errorMessageChanged)
+    // What the read under way does now ("Summarizing…"); empty while none runs.
+    Q_PROPERTY(QString readingStep READ readingStep NOTIFY readingStepChanged)
     Q_PROPERTY(bool isFavorite READ isFavorite NOTIFY favoriteChanged)
     Q_PROPERTY(QString favoriteSymbol READ favoriteSymbol NOTIFY favoriteChanged)
     Q_PROPERTY(int loadingCount READ loadingCount WRITE setLoadingCount NOTIFY loadingCountChanged)
@@ -95,6 +99,8 @@ public:
     QString errorMessage() const { return m_errorMessage; }
     bool showErrorAlert() const { return m_showErrorAlert; }
     void setShowErrorAlert(bool show);
+    bool failureNeedsSettings() const { return m_failureNeedsSettings; }
+    QString readingStep() const { return m_readingStep; }
     // The binding to result that the pipeline writes through; it ignores writes once this is gone.
     TextBinding resultBinding();
 
@@ -132,6 +138,7 @@ signals:
     void forceReloadChanged();
     void errorMessageChanged();
     void showErrorAlertChanged();
+    void readingStepChanged();
     void favoriteChanged();
     void loadingCountChanged();
     // The stored row of the article has been taken in.
@@ -162,6 +169,7 @@ private:
     void useStoredRow();
     void setForceReload(bool force);
     void setErrorMessage(const QString &message);
+    void setReadingStep(const QString &step);
     QCoro::Task<> firstLoad();
     QCoro::Task<> reloadTask();
     QCoro::Task<Status<ReadError>> load();
@@ -180,6 +188,8 @@ private:
     bool m_forceReload = false;
     QString m_errorMessage;
     bool m_showErrorAlert = false;
+    bool m_failureNeedsSettings = false;
+    QString m_readingStep;
 
     double m_availableWidth = 0;
     bool m_widthMeasured = false;

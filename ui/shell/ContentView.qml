@@ -92,6 +92,7 @@ SplitView {
                     reading: content.reading
                     hideWebView: AppData.hideWebView
                     onWebViewToggled: AppData.hideWebView = !AppData.hideWebView
+                    onOpenSettingsRequested: Commands.openSettingsWindow()
                 }
             }
         }
