@@ -25,7 +25,8 @@ Error unreadable(const SqliteConnection &db, const Error &error)
 ArticleCache::ArticleCache(QString documentsFolder, platform::SyncContainer *container, QString listingFolder,
                            QObject *parent)
     : QObject(parent), m_file(std::move(documentsFolder), container), m_publisher(this),
-      m_index(m_mutex, m_file, std::move(listingFolder))
+      m_index(m_mutex, m_file, std::move(listingFolder)),
+      m_relocation([this] { relocate(); }, std::chrono::seconds(1))
 {
     // The published groupings are assigned on the main thread, whichever thread made the store.
     if (parent == nullptr && QCoreApplication::instance() != nullptr) {
@@ -72,7 +73,13 @@ void ArticleCache::migrateSchema()
 
 void ArticleCache::iCloudStatusChanged()
 {
+    m_relocation.request(std::chrono::milliseconds(0));
+}
+
+void ArticleCache::relocate()
+{
     moveDatabaseToCloud();
+    QMetaObject::invokeMethod(this, &ArticleCache::relocationFinished, Qt::QueuedConnection);
 }
 
 void ArticleCache::moveDatabaseToCloud()

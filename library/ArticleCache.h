@@ -2,6 +2,7 @@
 
 #include "library/Article.h"
 #include "library/ArticleFields.h"
+#include "library/DeferredTask.h"
 #include "library/GroupingsPublisher.h"
 #include "library/IndexKeeper.h"
 #include "library/LibraryFile.h"
@@ -100,10 +101,13 @@ public:
     void finishListing();
 
 public slots:
-    // The sync container's identity changed: move a local library into a new container.
+    // The sync container's identity changed: moves a local library into a new container on the store's own
+    // thread, so that the caller never waits on the copy; relocationFinished follows on the main thread.
     void iCloudStatusChanged();
 
 signals:
+    // A move asked for by iCloudStatusChanged has run (whether or not it had anything to move).
+    void relocationFinished();
     void articlesByCategoryChanged();
     void articlesBySiteChanged();
     void articlesByTagChanged();
@@ -115,6 +119,8 @@ private:
     // With the lock held: brings the index up to date after writes to these addresses and publishes it.
     void afterWrite(const QStringList &addresses);
     void refresh(int families);
+    // On the relocation thread.
+    void relocate();
 
     // The library lock: guards m_file and m_index, and is held through each write and the index upkeep that
     // follows it, so that every read sees rows and groupings of one state. Taken before the publisher's own
@@ -122,8 +128,10 @@ private:
     mutable std::mutex m_mutex;
     LibraryFile m_file;
     GroupingsPublisher m_publisher;
-    // Last, so that its listing writer stops while everything it reads is there.
+    // After the file and the publisher, so that its listing writer stops while everything it reads is there.
     IndexKeeper m_index;
+    // After what it uses, so that a move still waiting runs before any of it goes.
+    DeferredTask m_relocation;
 };
 
 } // namespace brevora

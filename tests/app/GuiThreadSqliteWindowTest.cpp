@@ -4,6 +4,7 @@
 #include "tests/support/ArticlePages.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/window/AppUnderTest.h"
+#include "tests/support/window/FocusTrail.h"
 
 #include <QDir>
 #include <QSettings>
@@ -16,6 +17,7 @@ using namespace brevora::test;
 namespace {
 
 const QString mainTitle = QStringLiteral("Brevora");
+const QString settingsTitle = QStringLiteral("Settings");
 const QString guardedLine = QStringLiteral("A SQLite call on the GUI thread ends the program.");
 const QString fatalLine = QStringLiteral("SQLite call on the GUI thread:");
 
@@ -28,6 +30,11 @@ constexpr int articleHeight = 26;
 constexpr int searchFieldY = 72;
 constexpr int starX = 889;
 constexpr int toolbarY = 40;
+// The folder dialog inside the settings window at its default size: its first folder and its Open button.
+constexpr int dialogFirstFolderX = 60;
+constexpr int dialogFirstFolderY = 176;
+constexpr int dialogOpenX = 341;
+constexpr int dialogOpenY = 476;
 
 bool xdotool(const QStringList &arguments)
 {
@@ -75,9 +82,9 @@ QStringList seedLibrary(const QString &home, const LocalHttpServer &pages)
 }
 
 // The window program with its GUI thread guarded: selecting articles, the star, the sidebar's search,
-// deleting and adding a link read and write the library on worker threads only. A SQLite call on the GUI
-// thread would end the program with a message naming it.
-TEST(GuiThreadSqliteWindow, SelectingStarringSearchingDeletingAndAddingKeepSqliteOffTheGuiThread)
+// deleting and adding a link, and choosing a sync folder read and write the library on worker threads only. A
+// SQLite call on the GUI thread would end the program with a message naming it.
+TEST(GuiThreadSqliteWindow, SelectingStarringSearchingDeletingAddingAndMovingKeepSqliteOffTheGuiThread)
 {
     StagedModelService model;
     LocalHttpServer pages;
@@ -87,6 +94,8 @@ TEST(GuiThreadSqliteWindow, SelectingStarringSearchingDeletingAndAddingKeepSqlit
 
     AppUnderTest app;
     app.setEnvironment(QStringLiteral("BREVORA_CHECK_SQLITE_THREAD"), QStringLiteral("1"));
+    app.setEnvironment(QStringLiteral("QT_LOGGING_RULES"), FocusTrail::loggingRule);
+    const FocusTrail trail(app);
     QDir().mkpath(QFileInfo(app.preferencesFile()).path());
     {
         QSettings preferences(app.preferencesFile(), QSettings::IniFormat);
@@ -101,6 +110,7 @@ TEST(GuiThreadSqliteWindow, SelectingStarringSearchingDeletingAndAddingKeepSqlit
     ASSERT_TRUE(AppUnderTest::focus(*main));
     ASSERT_TRUE(
         xdotool({QStringLiteral("windowsize"), *main, QStringLiteral("1000"), QStringLiteral("700")}));
+    ASSERT_TRUE(app.waitForLibraryShown()) << app.output().toStdString();
     QTest::qWait(1500);
 
     // Open "Science" and select its first two articles, one after the other.
@@ -166,6 +176,42 @@ TEST(GuiThreadSqliteWindow, SelectingStarringSearchingDeletingAndAddingKeepSqlit
         10'000));
     QTest::qWait(1000);
     EXPECT_TRUE(AppUnderTest::screenshot(QStringLiteral("gui-thread-added.png"), *main));
+
+    // Choose a sync folder in Settings through its folder dialog: the folder typed after Ctrl+L opens, its
+    // only subfolder is picked and opened. The library moves into it.
+    const QString syncParent = app.home() + QStringLiteral("/Sync");
+    ASSERT_TRUE(QDir().mkpath(syncParent + QStringLiteral("/Shared")));
+    const QString movedLibrary = syncParent + QStringLiteral("/Shared/") + brevora::ArticleCache::identifier +
+                                 QStringLiteral("/Documents/db.sqlite3");
+    ASSERT_TRUE(AppUnderTest::focus(*main));
+    ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("ctrl+comma"))) << app.output().toStdString();
+    const auto settings = AppUnderTest::waitForWindow(settingsTitle);
+    ASSERT_TRUE(settings) << app.output().toStdString();
+    ASSERT_TRUE(trail.pressUntil(QStringLiteral("Tab"), QStringLiteral("Choose…")))
+        << trail.all().join(u", ").toStdString();
+    ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("space")));
+    QTest::qWait(800);
+    ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("ctrl+l")));
+    QTest::qWait(300);
+    ASSERT_TRUE(
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), syncParent}));
+    ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("Return")));
+    QTest::qWait(500);
+    ASSERT_TRUE(clickAt(*settings, dialogFirstFolderX, dialogFirstFolderY));
+    QTest::qWait(300);
+    EXPECT_TRUE(AppUnderTest::screenshot(QStringLiteral("gui-thread-sync-folder.png"), *settings));
+    ASSERT_TRUE(clickAt(*settings, dialogOpenX, dialogOpenY));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(movedLibrary); }, 10'000))
+        << app.output().toStdString();
+    EXPECT_EQ(
+        runTool(QStringLiteral("sqlite3"), {movedLibrary, QStringLiteral("SELECT count(*) FROM articles")})
+            .value_or(QString())
+            .trimmed(),
+        QStringLiteral("4"));
+    QTest::qWait(500);
+    ASSERT_FALSE(app.output().contains(fatalLine)) << app.output().toStdString();
+    ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("Escape")));
+    ASSERT_TRUE(AppUnderTest::waitForNoWindow(settingsTitle)) << app.output().toStdString();
 
     ASSERT_TRUE(AppUnderTest::closeWindow(*main));
     EXPECT_EQ(app.waitForExit(), 0) << app.output().toStdString();

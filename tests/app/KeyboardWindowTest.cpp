@@ -1,5 +1,6 @@
 #include "library/ArticleCache.h"
 #include "tests/support/window/AppUnderTest.h"
+#include "tests/support/window/FocusTrail.h"
 
 #include <QDir>
 #include <QSettings>
@@ -8,13 +9,13 @@
 #include <gtest/gtest.h>
 
 using brevora::test::AppUnderTest;
+using brevora::test::FocusTrail;
 using brevora::test::runTool;
 
 namespace {
 
 const QString mainTitle = QStringLiteral("Brevora");
 const QString settingsTitle = QStringLiteral("Settings");
-const QRegularExpression focusLine(QStringLiteral("Focus: \"([^\"]*)\""));
 
 QString url(int number)
 {
@@ -46,43 +47,12 @@ QString sql(const AppUnderTest &app, const QString &statement)
         .trimmed();
 }
 
-// Follows the program's focus log: the names of what took the keyboard, in order.
-class FocusTrail
-{
-public:
-    explicit FocusTrail(AppUnderTest &app) : m_app(app) {}
-
-    QStringList all() const
-    {
-        QStringList names;
-        for (auto match = focusLine.globalMatch(m_app.output()); match.hasNext();) {
-            names.append(match.next().captured(1));
-        }
-        return names;
-    }
-    // Presses the keys and answers the name of what holds the keyboard afterwards (what took it last).
-    QString press(const QString &keys) const
-    {
-        const qsizetype before = all().size();
-        if (!AppUnderTest::pressKeys(keys)) {
-            return QStringLiteral("(xdotool failed)");
-        }
-        // A key that moves nothing leaves the focus where it was.
-        (void)QTest::qWaitFor([&] { return all().size() > before; }, 1500);
-        QTest::qWait(150);
-        return all().value(all().size() - 1);
-    }
-
-private:
-    AppUnderTest &m_app;
-};
-
 class KeyboardWindow : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        qputenv("QT_LOGGING_RULES", "org.brevora.Brevora.focus.debug=true");
+        qputenv("QT_LOGGING_RULES", FocusTrail::loggingRule.toUtf8());
         seedLibrary(app.home());
         ASSERT_TRUE(app.start());
         main = AppUnderTest::waitForWindow(mainTitle);

@@ -86,6 +86,7 @@ TEST(UntrustedTextWindow, NamesTitlesAndServiceErrorsAreShownAsTextAndFetchNothi
     ASSERT_TRUE(app.start());
     const auto main = AppUnderTest::waitForWindow(mainTitle);
     ASSERT_TRUE(main) << app.output().toStdString();
+    ASSERT_TRUE(app.waitForLibraryShown()) << app.output().toStdString();
     QTest::qWait(1500);
 
     // The category's group opens on its article, whose selection reads the page and asks for a summary:

@@ -115,6 +115,7 @@ TEST(SidebarWindow, ShowsTheLibrarySelectsDeletesAndReFilesByDragging)
         ASSERT_TRUE(AppUnderTest::closeWindow(*settings));
         ASSERT_TRUE(AppUnderTest::waitForNoWindow(QStringLiteral("Settings")));
     }
+    ASSERT_TRUE(app.waitForLibraryShown()) << app.output().toStdString();
     QTest::qWait(1500);
 
     // Categories: Science (2), Technology, Business. Open Science and select its first article.

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSignalSpy>
 
 #include <grp.h>
 #include <unistd.h>
@@ -238,7 +239,9 @@ TEST_F(SyncFolderTest, ChoosingASyncFolderMovesTheLibraryThere)
     store.saveArticle(QStringLiteral("https://a.example/"),
                       sampleArticle(QStringLiteral("https://a.example/")));
     QDir().mkpath(syncFolder());
+    QSignalSpy moved(&store, &ArticleCache::relocationFinished);
     settings.setSyncFolder(syncFolder());
+    ASSERT_TRUE(moved.wait(10'000));
 
     EXPECT_EQ(store.databasePath(), cloudFile());
     EXPECT_TRUE(QFile::exists(databaseFile()));
@@ -253,6 +256,7 @@ TEST_F(SyncFolderTest, ChoosingASyncFolderMovesTheLibraryThere)
 
     // Leaving the sync folder changes nothing: the store keeps its connection.
     settings.setSyncFolder(QString());
+    ASSERT_TRUE(moved.wait(10'000));
     EXPECT_EQ(store.databasePath(), cloudFile());
 }
 
@@ -265,7 +269,9 @@ TEST_F(SyncFolderTest, ALibraryAlreadyInTheSyncFolderIsNeitherOverwrittenNorUsed
     QDir().mkpath(QFileInfo(cloudFile()).path());
     execute(cloudFile(), {ArticleSchema::createTableStatement});
     const QByteArray cloudBefore = fileBytes(cloudFile());
+    QSignalSpy moved(&store, &ArticleCache::relocationFinished);
     settings.setSyncFolder(syncFolder());
+    ASSERT_TRUE(moved.wait(10'000));
     EXPECT_EQ(store.databasePath(), databaseFile());
     EXPECT_EQ(fileBytes(cloudFile()), cloudBefore);
 }

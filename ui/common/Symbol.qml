@@ -1,4 +1,5 @@
 import QtQuick
+import Brevora.Common
 
 // A symbol from the icon table, in the palette's text colour unless given another.
 Image {

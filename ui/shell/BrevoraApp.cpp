@@ -61,6 +61,14 @@ BrevoraApp::BrevoraApp(QGuiApplication &application)
     m_reading = std::make_unique<ReadingContext>(store, m_core.settings(), m_core.keyStore());
     m_reading->setReadingQueue(m_readingQueue.get());
     m_library = std::make_unique<SidebarModel>(store, m_appData);
+    // One line once the sidebar first shows the library: the moment a user (or a test driving the window)
+    // can pick from it.
+    connect(
+        m_library.get(), &SidebarModel::groupingsApplied, this,
+        [this] {
+            qCInfo(appLog).noquote() << QStringLiteral("Library shown: %1 lines.").arg(m_library->rowCount());
+        },
+        Qt::SingleShotConnection);
 
     // The program's QML modules lie at the root of its resources; they import one another from there.
     m_engine.addImportPath(QStringLiteral("qrc:/"));

@@ -81,6 +81,11 @@ bool AppUnderTest::waitForOutput(const QRegularExpression &pattern, int timeoutM
     return waitUntil([&] { return pattern.match(output()).hasMatch(); }, timeoutMs);
 }
 
+bool AppUnderTest::waitForLibraryShown(int timeoutMs)
+{
+    return waitForOutput(QRegularExpression(QStringLiteral("Library shown: ")), timeoutMs);
+}
+
 std::optional<int> AppUnderTest::waitForExit(int timeoutMs)
 {
     if (!waitUntil([&] { return m_process.state() == QProcess::NotRunning; }, timeoutMs) ||

@@ -32,6 +32,8 @@ public:
     QString output();
     // Waits until a line matching the pattern has been written.
     bool waitForOutput(const QRegularExpression &pattern, int timeoutMs = 15000);
+    // Waits until the program says its sidebar first shows the library (so its lines can be clicked).
+    bool waitForLibraryShown(int timeoutMs = 30000);
     // Waits for the program to end; its exit code, or none on a crash or time-out.
     std::optional<int> waitForExit(int timeoutMs = 15000);
 
