@@ -16,6 +16,9 @@ Rectangle {
     property bool isMovable
     property SidebarModel library
     readonly property color accent: "#0a84ff"
+    // Where the article's read stands: "waiting", "reading", "failed", or empty once it is read.
+    readonly property var readingQueue: AppData.readingQueue
+    readonly property string readingMark: readingQueue ? (readingQueue.marksRevision, readingQueue.markOf(url)) : ""
 
     objectName: "article:" + url
     radius: 8
@@ -29,6 +32,22 @@ Rectangle {
         Symbol {
             name: "book"
             tint: articleRow.isSelected ? "#0a84ff" : palette.windowText
+        }
+        // A small mark at the line's start while the article waits, is read, or failed.
+        Label {
+            objectName: "readingMark"
+            visible: articleRow.readingMark.length > 0
+            text: articleRow.readingMark === "failed" ? "!" : articleRow.readingMark === "reading" ? "…" : "◦"
+            font.bold: articleRow.readingMark === "failed"
+            color: articleRow.readingMark === "failed" ? "#d70015" : palette.placeholderText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: articleRow.readingMark === "failed" ? "Reading failed"
+                             : articleRow.readingMark === "reading" ? "Reading…" : "Waiting to be read"
+            ToolTip.visible: markHover.hovered && articleRow.readingMark === "failed"
+            ToolTip.text: articleRow.readingQueue ? articleRow.readingQueue.failureOf(articleRow.url) : ""
+            HoverHandler {
+                id: markHover
+            }
         }
         Label {
             Layout.fillWidth: true
@@ -67,6 +86,15 @@ Rectangle {
 
     Menu {
         id: menu
+        MenuItem {
+            objectName: "retryReading"
+            text: "Retry Reading"
+            visible: articleRow.readingMark === "failed"
+            height: visible ? implicitHeight : 0
+            icon.source: "image://symbol/arrow.clockwise"
+            icon.color: palette.text
+            onTriggered: articleRow.readingQueue.retry(articleRow.url)
+        }
         MenuItem {
             objectName: "deleteArticle"
             text: "Delete"

@@ -1,18 +1,25 @@
 #include "ui/common/ReadingQueueStatus.h"
 
 #include "base/ConsoleSink.h"
+#include "library/ArticleCache.h"
 #include "settings/APIKeyStore.h"
 #include "settings/Settings.h"
 
+#include <QCoro/QCoroFuture>
 #include <QLocale>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace brevora {
 
 ReadingQueueStatus::ReadingQueueStatus(ArticleCache &store, Settings &settings, APIKeyStore &keys,
                                        QObject *parent)
-    : QObject(parent), m_settings(settings), m_keys(keys), m_queue(store, settings, keys)
+    : QObject(parent), m_settings(settings), m_keys(keys), m_queue(store, settings, keys), m_store(store)
 {
+    connect(&m_queue, &ReadingQueue::articleStarted, this, &ReadingQueueStatus::refreshMarks);
+    connect(&m_queue, &ReadingQueue::articleEnded, this, &ReadingQueueStatus::refreshMarks);
+    // A link added, deleted or read from the window changes what waits.
+    connect(&store, &ArticleCache::articlesBySiteChanged, this, &ReadingQueueStatus::refreshMarks);
     connect(&m_queue, &ReadingQueue::progressChanged, this, &ReadingQueueStatus::changed);
     connect(&m_settings, &Settings::readingPausedChanged, this, &ReadingQueueStatus::changed);
     connect(&m_queue, &ReadingQueue::articleEnded, this,
@@ -23,6 +30,75 @@ ReadingQueueStatus::ReadingQueueStatus(ArticleCache &store, Settings &settings, 
                 }
                 ConsoleSink::log(QStringLiteral("Reading queue: ") + progressText());
             });
+}
+
+void ReadingQueueStatus::refreshMarks()
+{
+    // One read at a time; a change meanwhile asks for one more.
+    m_marksWanted = true;
+    if (!m_readingMarks) {
+        readMarks();
+    }
+}
+
+QCoro::Task<> ReadingQueueStatus::readMarks()
+{
+    QPointer<ReadingQueueStatus> self(this);
+    m_readingMarks = true;
+    while (self && m_marksWanted) {
+        m_marksWanted = false;
+        const ReadQueueStore *const store = &m_store;
+        const Result<QList<QueueEntry>> entries =
+            co_await QtConcurrent::run([store] { return store->entries(); });
+        if (!self || !entries) {
+            break;
+        }
+        const QStringList reading = m_queue.readingNow();
+        m_marks.clear();
+        m_failures.clear();
+        for (const QueueEntry &entry : entries.value()) {
+            const bool read = reading.contains(entry.url) || !entry.reader.isEmpty();
+            m_marks.insert(entry.url, entry.failedForGood ? QStringLiteral("failed")
+                                      : read              ? QStringLiteral("reading")
+                                                          : QStringLiteral("waiting"));
+            if (!entry.failure.isEmpty()) {
+                m_failures.insert(entry.url, entry.failure);
+            }
+        }
+        ++m_marksRevision;
+        emit marksChanged();
+    }
+    if (self) {
+        m_readingMarks = false;
+    }
+}
+
+void ReadingQueueStatus::retry(const QString &url)
+{
+    retryLater(url);
+}
+
+QCoro::Task<> ReadingQueueStatus::retryLater(QString url)
+{
+    QPointer<ReadingQueueStatus> self(this);
+    const ReadQueueStore *const store = &m_store;
+    const QString *const address = &url;
+    const Result<int> retried =
+        co_await QtConcurrent::run([store, address] { return store->retryFailed(*address); });
+    if (!self) {
+        co_return;
+    }
+    if (!retried) {
+        ConsoleSink::log(QStringLiteral("Reading queue: ") + retried.error().description);
+        co_return;
+    }
+    ConsoleSink::log(QStringLiteral("Reading queue: retry ") + url);
+    refreshMarks();
+    if (m_queue.isRunning()) {
+        m_runAgain = true;
+    } else {
+        start();
+    }
 }
 
 QString ReadingQueueStatus::progressText(int finished, int total)
@@ -54,6 +130,7 @@ double ReadingQueueStatus::fraction() const
 
 void ReadingQueueStatus::start()
 {
+    refreshMarks();
     if (paused()) {
         // The bar shows what waits while nothing is read.
         m_queue.recount();

@@ -2,6 +2,7 @@
 
 #include "pipeline/ReadingQueue.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -27,6 +28,8 @@ class ReadingQueueStatus : public QObject
     Q_PROPERTY(QString progressText READ progressText NOTIFY changed)
     Q_PROPERTY(double fraction READ fraction NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
+    // Raised whenever the marks change, for bindings that ask markOf.
+    Q_PROPERTY(int marksRevision READ marksRevision NOTIFY marksChanged)
 
 public:
     // All three must outlive this object.
@@ -47,13 +50,26 @@ public:
     Q_INVOKABLE void pause();
     Q_INVOKABLE void resume();
 
+    // Where an article stands: "waiting", "reading" or "failed"; empty when it is not in the queue.
+    Q_INVOKABLE QString markOf(const QString &url) const { return m_marks.value(url); }
+    // Why the article's read failed; empty when it did not.
+    Q_INVOKABLE QString failureOf(const QString &url) const { return m_failures.value(url); }
+    // The failed article waits again and the queue reads it, unless paused.
+    Q_INVOKABLE void retry(const QString &url);
+    int marksRevision() const { return m_marksRevision; }
+    // Reads the marks again from the library.
+    void refreshMarks();
+
     ReadingQueue &queue() { return m_queue; }
 
 signals:
     void changed();
+    void marksChanged();
 
 private:
     QCoro::Task<> startWithKey();
+    QCoro::Task<> readMarks();
+    QCoro::Task<> retryLater(QString url);
     QCoro::Task<> runUntilDone();
 
     Settings &m_settings;
@@ -62,6 +78,12 @@ private:
     QString m_message;
     // A resume while the last run still winds down starts the next one when it has.
     bool m_runAgain = false;
+    ReadQueueStore m_store;
+    QHash<QString, QString> m_marks;
+    QHash<QString, QString> m_failures;
+    int m_marksRevision = 0;
+    bool m_marksWanted = false;
+    bool m_readingMarks = false;
 };
 
 } // namespace brevora

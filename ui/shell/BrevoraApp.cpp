@@ -60,6 +60,7 @@ BrevoraApp::BrevoraApp(QGuiApplication &application)
     m_readingQueue = std::make_unique<ReadingQueueStatus>(store, m_core.settings(), m_core.keyStore());
     m_reading = std::make_unique<ReadingContext>(store, m_core.settings(), m_core.keyStore());
     m_reading->setReadingQueue(m_readingQueue.get());
+    m_appData.setReadingQueue(m_readingQueue.get());
     m_library = std::make_unique<SidebarModel>(store, m_appData);
     // One line once the sidebar first shows the library: the moment a user (or a test driving the window)
     // can pick from it.
