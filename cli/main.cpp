@@ -3,9 +3,11 @@
 #include "cli/CliOutput.h"
 #include "cli/LibraryCommands.h"
 #include "cli/QueueCommands.h"
+#include "cli/SearchCommand.h"
 #include "cli/SetKeyCommand.h"
 #include "pipeline/CoreServices.h"
 #include "platform/AppInfo.h"
+#include "platform/CacheFolder.h"
 #include "platform/WebEngineProcess.h"
 #include "settings/Settings.h"
 
@@ -21,21 +23,22 @@ using namespace brevora::cli;
 
 namespace {
 
-const QString overview =
-    QStringLiteral("Usage: brevora-cli COMMAND [ARGUMENTS]\n"
-                   "\n"
-                   "Reads web articles and videos into the Brevora library without a window, with the same\n"
-                   "preferences, keychain and library as the application.\n"
-                   "\n"
-                   "Commands:\n"
-                   "  add URL...       read and summarize each link into the library\n"
-                   "  list [--json]    list the articles of the library\n"
-                   "  show URL         print the stored summary of an article as Markdown\n"
-                   "  set-key          check an API key and store it in the keychain\n"
-                   "  read-queue       read and summarize every article that waits to be read\n"
-                   "  queue [--json]   show what waits to be read, what is read now and what failed\n"
-                   "\n"
-                   "\"brevora-cli COMMAND --help\" describes one command.\n");
+const QString overview = QStringLiteral(
+    "Usage: brevora-cli COMMAND [ARGUMENTS]\n"
+    "\n"
+    "Reads web articles and videos into the Brevora library without a window, with the same\n"
+    "preferences, keychain and library as the application.\n"
+    "\n"
+    "Commands:\n"
+    "  add URL...       read and summarize each link into the library\n"
+    "  list [--json]    list the articles of the library\n"
+    "  show URL         print the stored summary of an article as Markdown\n"
+    "  search QUERY     find articles by the words of their text, summary, title, tags or site\n"
+    "  set-key          check an API key and store it in the keychain\n"
+    "  read-queue       read and summarize every article that waits to be read\n"
+    "  queue [--json]   show what waits to be read, what is read now and what failed\n"
+    "\n"
+    "\"brevora-cli COMMAND --help\" describes one command.\n");
 
 const QString addHelp = QStringLiteral(
     "Usage: brevora-cli add URL...\n"
@@ -114,6 +117,27 @@ Result<ReadQueueOptions, QString> readQueueOptions(const QStringList &arguments)
     return options;
 }
 
+const QString searchHelp = QStringLiteral(
+    "Usage: brevora-cli search [--json] [--limit N] QUERY\n"
+    "\n"
+    "Finds the articles whose page text, summary, title, tags or site hold the words of QUERY, best first\n"
+    "(a match in the title first, then in the tags, the summary or site, the page text), at most N (20\n"
+    "unless given). Case and accents do not matter: \"zurich\" finds \"Zürich\". Chinese and Japanese words\n"
+    "are found from two characters on.\n"
+    "\n"
+    "The query: words are all required; word* is a prefix; \"quoted words\" a phrase; -word excludes;\n"
+    "site:HOST, tag:TAG, category:NAME and is:favorite narrow the search. Anything else is searched as\n"
+    "plain words. The arguments after the options are joined into one query.\n"
+    "\n"
+    "Output: one line per article with the url, the title and a snippet of its text where each match\n"
+    "is in [square brackets], separated by tabs; with --json one array of objects with the keys url,\n"
+    "title, snippet (plain text) and matches, a list of {start, length} in Unicode code points of the\n"
+    "snippet.\n"
+    "\n"
+    "The search index is kept in the caches folder; when it is missing or out of date it is built\n"
+    "first, which takes a while for a large library. Exit status 0 when the search ran, matches or not;\n"
+    "1 when the library or its index cannot be read.\n");
+
 bool isHelp(const QString &argument)
 {
     return argument == QLatin1String("--help") || argument == QLatin1String("-h");
@@ -169,6 +193,20 @@ std::optional<Command> command(const QString &name)
                        },
                        [](CoreServices &core, QStringList arguments) -> QCoro::Task<int> {
                            co_return showArticle(core.store(), arguments.first());
+                       }};
+    }
+    if (name == QLatin1String("search")) {
+        return Command{searchHelp,
+                       [](const QStringList &arguments) -> std::optional<QString> {
+                           const SearchArguments parsed = parseSearchArguments(arguments);
+                           if (!parsed.request) {
+                               return parsed.problem;
+                           }
+                           return std::nullopt;
+                       },
+                       [](CoreServices &core, QStringList arguments) -> QCoro::Task<int> {
+                           co_return searchArticles(core.store(), platform::cachesFolder(),
+                                                    *parseSearchArguments(arguments).request);
                        }};
     }
     if (name == QLatin1String("set-key")) {

@@ -109,6 +109,7 @@ Status<> ArticleCache::writeRows(const std::function<Status<>(ArticleRows &)> &w
 void ArticleCache::afterWrite(const QStringList &addresses)
 {
     m_index.afterWrite(addresses);
+    m_search.follow(m_file, addresses);
     m_publisher.hand(m_index.snapshot(), GroupingsPublisher::allFamilies);
 }
 
@@ -269,6 +270,7 @@ void ArticleCache::refresh(int families)
 {
     std::lock_guard lock(m_mutex);
     m_index.bringUpToDate();
+    m_search.follow(m_file, {});
     m_publisher.hand(m_index.snapshot(), families);
 }
 
@@ -276,6 +278,29 @@ Groupings ArticleCache::currentGroupings() const
 {
     std::lock_guard lock(m_mutex);
     return m_index.snapshot();
+}
+
+void ArticleCache::keepSearchIndex(const QString &folder)
+{
+    std::lock_guard lock(m_mutex);
+    m_search.start(folder);
+    m_search.follow(m_file, {});
+}
+
+Result<std::vector<SearchHit>> ArticleCache::search(const QString &query, int limit)
+{
+    // Not under the library lock: the index has its own thread, and waiting for it must not hold up writes.
+    return m_search.search(query, limit);
+}
+
+void ArticleCache::waitForSearchIndex()
+{
+    m_search.waitUntilCurrent();
+}
+
+qint64 ArticleCache::searchIndexSize()
+{
+    return m_search.indexSize();
 }
 
 ArticleCache::IndexSource ArticleCache::indexSource() const

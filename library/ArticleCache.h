@@ -6,6 +6,8 @@
 #include "library/GroupingsPublisher.h"
 #include "library/IndexKeeper.h"
 #include "library/LibraryFile.h"
+#include "library/SearchHit.h"
+#include "library/SearchIndexKeeper.h"
 
 #include <QObject>
 #include <QStringList>
@@ -96,6 +98,17 @@ public:
     // The file of the connection in use; empty without a connection. Any thread.
     QString databasePath() const;
     IndexSource indexSource() const;
+    // Keeps a full-text index of the library in folder (the caches folder) from now on: rebuilt there on a
+    // thread of its own when missing or out of date, and kept in step with every save, update and delete.
+    void keepSearchIndex(const QString &folder);
+    // The live articles matching a query of the search language, best first, once the index holds every
+    // write made before; an error when no index is kept or it cannot be read.
+    Result<std::vector<SearchHit>> search(const QString &query, int limit);
+    // Returns once the index holds every write made before.
+    void waitForSearchIndex();
+    // The size of the index file in bytes; 0 without one.
+    qint64 searchIndexSize();
+
     // Writes the listing now if a write is waiting, and keeps it no longer: for the end of the process, which
     // does not wait for the listing's writer.
     void finishListing();
@@ -128,6 +141,7 @@ private:
     mutable std::mutex m_mutex;
     LibraryFile m_file;
     GroupingsPublisher m_publisher;
+    SearchIndexKeeper m_search;
     // After the file and the publisher, so that its listing writer stops while everything it reads is there.
     IndexKeeper m_index;
     // After what it uses, so that a move still waiting runs before any of it goes.

@@ -25,6 +25,8 @@ struct ArticleEntry
     QString site;
     // The row's place in insertion order: groups and their articles follow it.
     qint64 position = 0;
+    // When the row was first inserted, in milliseconds since the epoch (UTC); 0 when the row has no time.
+    qint64 addedAt = 0;
 
     friend bool operator==(const ArticleEntry &, const ArticleEntry &) = default;
 };

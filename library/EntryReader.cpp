@@ -4,17 +4,59 @@
 #include "library/LibraryIndex.h"
 #include "library/SqliteConnection.h"
 
+#include <QDateTime>
+#include <QTimeZone>
+
 namespace brevora {
 
 namespace {
 
 // The groupings never need the page text or the summary, so their reads leave both long columns alone.
-const QString entriesStatement =
-    QStringLiteral("SELECT rowid, \"url\", \"host\", \"title\", \"category\", \"subcategory\", \"tags\", "
-                   "\"isFavorite\" FROM \"articles\" WHERE (\"isDeleted\" = 0) ORDER BY rowid");
-const QString entryStatement =
-    QStringLiteral("SELECT rowid, \"url\", \"host\", \"title\", \"category\", \"subcategory\", \"tags\", "
-                   "\"isFavorite\" FROM \"articles\" WHERE (\"url\" = ?) AND (\"isDeleted\" = 0) LIMIT 1");
+const QString entriesStatement = QStringLiteral(
+    "SELECT rowid, \"url\", \"host\", \"title\", \"category\", \"subcategory\", \"tags\", "
+    "\"isFavorite\", \"modifiedDate\" FROM \"articles\" WHERE (\"isDeleted\" = 0) ORDER BY rowid");
+const QString entryStatement = QStringLiteral(
+    "SELECT rowid, \"url\", \"host\", \"title\", \"category\", \"subcategory\", \"tags\", "
+    "\"isFavorite\", \"modifiedDate\" FROM \"articles\" WHERE (\"url\" = ?) AND (\"isDeleted\" = 0) "
+    "LIMIT 1");
+
+// The insertion time as the table stores it ("yyyy-MM-ddTHH:mm:ss.zzz", UTC), read without the general date
+// parser, which would be the slowest step of reading a large library; any other form goes through it.
+qint64 storedTimeMs(QByteArrayView text)
+{
+    const auto number = [&](qsizetype from, qsizetype length) {
+        int value = 0;
+        for (qsizetype at = from; at < from + length; ++at) {
+            const char digit = text[at];
+            if (digit < '0' || digit > '9') {
+                return -1;
+            }
+            value = value * 10 + (digit - '0');
+        }
+        return value;
+    };
+    if (text.size() == 23 && text[4] == '-' && text[7] == '-' && text[10] == 'T' && text[13] == ':' &&
+        text[16] == ':' && text[19] == '.') {
+        const QDate date(number(0, 4), number(5, 2), number(8, 2));
+        const QTime time(number(11, 2), number(14, 2), number(17, 2), number(20, 3));
+        if (date.isValid() && time.isValid()) {
+            constexpr qint64 msPerDay = 86'400'000;
+            const qint64 epochDay = QDate(1970, 1, 1).toJulianDay();
+            return (date.toJulianDay() - epochDay) * msPerDay + time.msecsSinceStartOfDay();
+        }
+    }
+    if (text.isEmpty()) {
+        return 0;
+    }
+    QDateTime parsed = QDateTime::fromString(QString::fromUtf8(text), Qt::ISODateWithMs);
+    if (!parsed.isValid()) {
+        return 0;
+    }
+    if (parsed.timeSpec() == Qt::LocalTime) {
+        parsed.setTimeZone(QTimeZone::utc());
+    }
+    return parsed.toMSecsSinceEpoch();
+}
 
 } // namespace
 
@@ -77,6 +119,7 @@ ArticleEntryRef EntryReader::entryFrom(const SqliteStatement &row)
     entry->subcategory = names.intern(row.utf8(5));
     entry->tags = names.internList(row.utf8(6));
     entry->isFavorite = row.integer(7) != 0;
+    entry->addedAt = storedTimeMs(row.utf8(8));
     return entry;
 }
 

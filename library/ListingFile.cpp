@@ -16,14 +16,14 @@ namespace brevora {
 namespace {
 
 constexpr std::array<char, 8> magic = {'B', 'r', 'v', 'L', 'i', 's', 't', '\n'};
-constexpr quint32 formatVersion = 1;
+constexpr quint32 formatVersion = 2;
 // Written in the machine's own byte order: a file from a machine of the other order reads back differently.
 constexpr quint32 byteOrderMark = 0x01020304;
 constexpr qsizetype fixedHeaderSize = 32;
 // Far above any real library's listing; a larger file is not ours.
 constexpr qint64 largestFile = qint64(1) << 31;
-// The smallest an entry can be: position, four names, mark, tag count, two empty texts.
-constexpr size_t smallestEntry = 8 + 4 * 4 + 1 + 4 + 4 + 4;
+// The smallest an entry can be: position, time added, four names, mark, tag count, two empty texts.
+constexpr size_t smallestEntry = 8 + 8 + 4 * 4 + 1 + 4 + 4 + 4;
 
 // A fast checksum over 64-bit words in four independent lanes: it catches damaged and truncated bytes, not
 // deliberate forgeries (the file lives in the user's own caches folder).
@@ -219,6 +219,7 @@ QByteArray ListingFile::encode(const QString &libraryPath, const LibraryStamp &s
     auto number = numbers.cbegin();
     for (const ArticleEntryRef &entry : entries) {
         body.put(entry->position);
+        body.put(entry->addedAt);
         for (int field = 0; field < 4; ++field) {
             body.put(*number++);
         }
@@ -295,6 +296,7 @@ std::optional<std::vector<ArticleEntryRef>> ListingFile::decode(QByteArrayView b
     for (quint32 i = 0; i < entryCount && reader.ok(); ++i) {
         auto entry = std::make_shared<ArticleEntry>();
         entry->position = reader.get<qint64>();
+        entry->addedAt = reader.get<qint64>();
         entry->host = nameAt(reader.get<quint32>());
         entry->site = nameAt(reader.get<quint32>());
         entry->category = nameAt(reader.get<quint32>());

@@ -76,6 +76,8 @@ public:
     // closing the file separately would drop the locks SQLite holds on it in this process.
     Result<QByteArray> fileHeader(int bytes) const;
     QString path() const { return m_path; }
+    // The handle, for registering extensions (a tokenizer) that SQLite's C interface alone can add.
+    sqlite3 *handle() const { return m_db; }
 
 private:
     SqliteConnection(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) {}

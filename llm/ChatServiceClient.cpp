@@ -1,6 +1,7 @@
 #include "llm/ChatServiceClient.h"
 
 #include "llm/ChatStreamDecoder.h"
+#include "llm/ModelList.h"
 
 #include "base/DownloadLimits.h"
 #include "base/HttpFetch.h"
@@ -155,7 +156,20 @@ QCoro::Task<Result<ChatCompletion>> ChatServiceClient::completeChat(ChatRequest 
 
 QCoro::Task<Status<>> ChatServiceClient::listModels()
 {
-    co_return withoutKey(co_await askForModels());
+    const Result<QByteArray> answered = withoutKey(co_await askForModels());
+    if (!answered) {
+        co_return answered.error();
+    }
+    co_return Done{};
+}
+
+QCoro::Task<Result<QStringList>> ChatServiceClient::modelIds()
+{
+    const Result<QByteArray> answered = withoutKey(co_await askForModels());
+    if (!answered) {
+        co_return answered.error();
+    }
+    co_return parseModelList(answered.value());
 }
 
 QCoro::Task<Status<>> ChatServiceClient::sendStreamed(ChatRequest request, PieceHandler onPiece)
@@ -229,7 +243,7 @@ QCoro::Task<Result<ChatCompletion>> ChatServiceClient::sendOneShot(ChatRequest r
     co_return ChatCompletion{content.isString() ? std::optional<QString>(content.toString()) : std::nullopt};
 }
 
-QCoro::Task<Status<>> ChatServiceClient::askForModels()
+QCoro::Task<Result<QByteArray>> ChatServiceClient::askForModels()
 {
     Result<QNetworkRequest> prepared = prepareRequest(modelsPath);
     if (!prepared) {
@@ -243,7 +257,7 @@ QCoro::Task<Status<>> ChatServiceClient::askForModels()
     if (!answered.value().succeeded()) {
         co_return describeErrorStatus(answered.value());
     }
-    co_return Done{};
+    co_return answered.value().body;
 }
 
 } // namespace brevora

@@ -51,13 +51,15 @@ public:
     QCoro::Task<Status<>> streamChat(ChatRequest request, PieceHandler onPiece);
     QCoro::Task<Result<ChatCompletion>> completeChat(ChatRequest request);
     QCoro::Task<Status<>> listModels();
+    // The ids of the service's model list, in its order.
+    QCoro::Task<Result<QStringList>> modelIds();
 
     static bool isLoopbackHost(const QString &host);
 
 private:
     QCoro::Task<Status<>> sendStreamed(ChatRequest request, PieceHandler onPiece);
     QCoro::Task<Result<ChatCompletion>> sendOneShot(ChatRequest request);
-    QCoro::Task<Status<>> askForModels();
+    QCoro::Task<Result<QByteArray>> askForModels();
 
     Result<QNetworkRequest> prepareRequest(const QString &path) const;
     Error describeFailure(const HttpFailure &failure) const;

@@ -16,7 +16,7 @@ constexpr std::array<SymbolIcon, 26> table{{
     {"star.fill", "starred-symbolic", 0},
     {"book", "accessories-dictionary-symbolic", 0},
     {"folder", "folder-symbolic", 0},
-    {"tag", "bookmark-new-symbolic", 0},
+    {"tag", "", 0}, // Adwaita has no tag: drawn by the views
     {"globe", "web-browser-symbolic", 0},
     {"arrow.clockwise", "view-refresh-symbolic", 0},
     {"xmark", "process-stop-symbolic", 0},
@@ -59,7 +59,7 @@ std::optional<SymbolIcon> symbolIcon(QStringView symbol)
 std::optional<QString> themeIconName(QStringView symbol)
 {
     const auto entry = symbolIcon(symbol);
-    if (!entry || entry->badgeNumber != 0) {
+    if (!entry || entry->themeName[0] == '\0') {
         return std::nullopt;
     }
     return QString::fromLatin1(entry->themeName);

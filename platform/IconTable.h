@@ -8,13 +8,14 @@
 
 namespace brevora::platform {
 
-// How one symbol name used by the views is drawn: a freedesktop theme icon, or a numbered badge
-// (a filled circle with a digit) for the numbered step symbols, which no icon theme has.
+// How one symbol name used by the views is drawn: a freedesktop theme icon, a numbered badge (a filled
+// circle with a digit) for the numbered step symbols, or a shape the views draw themselves (the tag), for
+// what no icon theme has.
 struct SymbolIcon
 {
     const char *symbol;
-    const char *themeName; // empty for a badge
-    int badgeNumber;       // 0 for a theme icon
+    const char *themeName; // empty for a badge or a drawn shape
+    int badgeNumber;       // 0 for a theme icon or a drawn shape
 };
 
 // Every symbol the views use, in one place.
@@ -23,7 +24,7 @@ std::span<const SymbolIcon> symbolIcons();
 // The entry for a symbol name; none for a name that is not in the table.
 std::optional<SymbolIcon> symbolIcon(QStringView symbol);
 
-// The theme icon name for a symbol, or none when the symbol is a badge or unknown.
+// The theme icon name for a symbol, or none when the symbol is a badge, a drawn shape or unknown.
 std::optional<QString> themeIconName(QStringView symbol);
 
 } // namespace brevora::platform

@@ -49,7 +49,7 @@ TEST_F(AddLinkFlowTest, ClipboardWithoutAcceptableLinkRaisesTheAlert)
         ASSERT_TRUE(appData.hasAlert()) << text.toStdString();
         EXPECT_EQ(appData.alertInfo()->id, AlertType::noLinkAlert);
         EXPECT_EQ(appData.alertInfo()->title, QStringLiteral("Nothing to add"));
-        EXPECT_EQ(appData.alertInfo()->message, QStringLiteral("No link was found in the pasteboard."));
+        EXPECT_EQ(appData.alertInfo()->message, QStringLiteral("No link was found in the clipboard."));
     }
     EXPECT_TRUE(storedUrls().isEmpty());
     EXPECT_EQ(appData.selection(), selected);

@@ -4,6 +4,7 @@
 #include "ui/common/AppData.h"
 #include "ui/common/SymbolImageProvider.h"
 #include "ui/common/Symbols.h"
+#include "ui/shell/AboutInfo.h"
 #include "ui/shell/ColorScheme.h"
 #include "ui/shell/FontSizeSteps.h"
 
@@ -139,7 +140,7 @@ TEST(AppData, AlertIsShownUntilDismissed)
     AppData data(nullptr);
     QSignalSpy changes(&data, &AppData::alertInfoChanged);
     const AlertInfo noLink{AlertType::noLinkAlert, QStringLiteral("Nothing to add"),
-                           QStringLiteral("No link was found in the pasteboard.")};
+                           QStringLiteral("No link was found in the clipboard.")};
     data.setAlertInfo(noLink);
     ASSERT_TRUE(data.hasAlert());
     EXPECT_EQ(data.alertInfoOrEmpty().title, QStringLiteral("Nothing to add"));
@@ -196,7 +197,7 @@ TEST(IconTable, EverySymbolDrawsFromTheInstalledTheme)
     platform::useIconThemeFallback();
     for (const platform::SymbolIcon &entry : platform::symbolIcons()) {
         const QString symbol = QString::fromLatin1(entry.symbol);
-        if (entry.badgeNumber == 0) {
+        if (entry.themeName[0] != '\0') {
             EXPECT_TRUE(QIcon::hasThemeIcon(QString::fromLatin1(entry.themeName))) << entry.themeName;
         }
         const QPixmap pixmap = SymbolImageProvider::render(symbol, QSize(32, 32), QColor(Qt::blue));
@@ -288,6 +289,45 @@ TEST(Symbols, AddressesCarryTheColourWithoutItsHash)
     EXPECT_EQ(Symbols::url(QStringLiteral("plus"), QColor(0x0a, 0x84, 0xff)),
               u"image://symbol/plus?color=0a84ff"_qs);
     EXPECT_EQ(Symbols::url(QStringLiteral("plus"), QColor()), u"image://symbol/plus"_qs);
+}
+
+} // namespace
+
+namespace {
+
+TEST(AboutInfo, SaysTheVersionTheLicenceAndWhereEachThingLives)
+{
+    QString library = QStringLiteral("/home/reader/.local/share/Brevora/db.sqlite3");
+    const AboutInfo about(
+        QStringLiteral("1.4.2"), [&] { return library; },
+        QStringLiteral("/home/reader/.config/Brevora/Brevora.conf"),
+        QStringLiteral("/home/reader/.cache/Brevora"));
+    EXPECT_EQ(about.versionText(), QStringLiteral("Version 1.4.2"));
+    EXPECT_TRUE(AboutInfo::licenceText().startsWith(QStringLiteral("Licence: ")));
+    const auto places = about.placeList();
+    ASSERT_EQ(places.size(), 5U);
+    const std::vector<std::pair<QString, QString>> expected = {
+        {QStringLiteral("Library"), QStringLiteral("/home/reader/.local/share/Brevora/db.sqlite3")},
+        {QStringLiteral("Settings"), QStringLiteral("/home/reader/.config/Brevora/Brevora.conf ([General])")},
+        {QStringLiteral("Service key"), QStringLiteral("The desktop keyring (Secret Service), service "
+                                                       "org.brevora.Brevora, account openai_apikey")},
+        {QStringLiteral("Site icons"), QStringLiteral("/home/reader/.cache/Brevora/ImageCache")},
+        {QStringLiteral("Log"),
+         QStringLiteral("The platform log (journald), categories org.brevora.Brevora.*")},
+    };
+    for (size_t at = 0; at < expected.size(); ++at) {
+        EXPECT_EQ(places[at].what, expected[at].first);
+        EXPECT_EQ(places[at].where, expected[at].second);
+    }
+    // The library follows the sync folder: it is read again each time; a library that could not be opened
+    // says so.
+    library = QStringLiteral("/sync/org.brevora.Brevora/Documents/db.sqlite3");
+    EXPECT_EQ(about.placeList().front().where, library);
+    library.clear();
+    EXPECT_EQ(about.placeList().front().where,
+              QStringLiteral("Not open: the library file could not be opened."));
+    EXPECT_EQ(about.places().value(1).toMap().value(QStringLiteral("what")).toString(),
+              QStringLiteral("Settings"));
 }
 
 } // namespace

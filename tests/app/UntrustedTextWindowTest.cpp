@@ -23,7 +23,7 @@ const QString mainTitle = QStringLiteral("Brevora");
 constexpr int lineX = 120;
 constexpr int firstGroupY = 138;
 constexpr int groupHeight = 28;
-constexpr int articleHeight = 26;
+constexpr int articleHeight = 56;
 
 bool clickAt(const QString &window, int x, int y)
 {

@@ -1,6 +1,7 @@
 #include "SidebarFixture.h"
 
 #include "ui/browser/ArticleDrop.h"
+#include "ui/browser/ArticleLine.h"
 
 #include <QLoggingCategory>
 #include <QSignalSpy>
@@ -122,14 +123,15 @@ TEST_F(Sidebar, SearchFindsTitleOrSummaryInAnyCaseAndTagOrderKeepsTheWholeCounts
     for (const QString &query : {QStringLiteral("ocean"), QStringLiteral("OCEAN"), QStringLiteral("oCeAn")}) {
         sidebar().setSearchText(query);
         EXPECT_EQ(groupsOf(QStringLiteral("Categories")),
-                  (QStringList{QStringLiteral("Science 1"), QStringLiteral("Business 1")}))
+                  (QStringList{QStringLiteral("Science 1+"), QStringLiteral("Business 1+")}))
             << query.toStdString();
-        // "small" now shows two articles, "big" two as well, but "big" had four: it stays first.
+        // "small" now shows two articles, "big" two as well, but "big" had four: it stays first. Groups
+        // with matches are open while the search runs.
         EXPECT_EQ(groupsOf(QStringLiteral("Tags")),
-                  (QStringList{QStringLiteral("big 2"), QStringLiteral("small 2")}));
+                  (QStringList{QStringLiteral("big 2+"), QStringLiteral("small 2+")}));
     }
     sidebar().setSearchText(QStringLiteral("ÄTLANTIQUE"));
-    EXPECT_EQ(groupsOf(QStringLiteral("Categories")), QStringList{QStringLiteral("Science 1")});
+    EXPECT_EQ(groupsOf(QStringLiteral("Categories")), QStringList{QStringLiteral("Science 1+")});
     sidebar().setSearchText(QStringLiteral("nothing like this"));
     EXPECT_EQ(lines(),
               (QStringList{QStringLiteral("Categories"), QStringLiteral("Sites"), QStringLiteral("Tags")}));
@@ -156,21 +158,21 @@ TEST_F(Sidebar, TypingNarrowsToTheSameResultAsAFreshSearch)
         model.setSearchText(query);
         typed.append(count());
     }
-    EXPECT_EQ(typed, (QStringList{QStringLiteral("Science 150"), QStringLiteral("Science 120"),
-                                  QStringLiteral("Science 120"), QStringLiteral("Science 120"),
-                                  QStringLiteral("Science 90"), QStringLiteral("Science 120"),
-                                  QStringLiteral("Science 30")}));
+    EXPECT_EQ(typed, (QStringList{QStringLiteral("Science 150+"), QStringLiteral("Science 120+"),
+                                  QStringLiteral("Science 120+"), QStringLiteral("Science 120+"),
+                                  QStringLiteral("Science 90+"), QStringLiteral("Science 120+"),
+                                  QStringLiteral("Science 30+")}));
 
     // With favourites only, the search narrows further.
     m_appData.setSelectedFilter(AppData::starFilter);
     model.setSearchText(QStringLiteral("river"));
-    EXPECT_EQ(count(), QStringLiteral("Science 30"));
+    EXPECT_EQ(count(), QStringLiteral("Science 30+"));
 
     // A summary written later is found as soon as it is read, without a reload.
     add(url(200), QStringLiteral("Late"), QStringLiteral("Science"), {}, QStringLiteral("A quasar"), true);
     ASSERT_TRUE(readSummaries());
     model.setSearchText(QStringLiteral("quasar"));
-    EXPECT_EQ(count(), QStringLiteral("Science 1"));
+    EXPECT_EQ(count(), QStringLiteral("Science 1+"));
 }
 
 TEST_F(Sidebar, AnArticleFoundByItsSummaryStaysListedWhileItsSummaryIsReadAgain)
@@ -380,6 +382,116 @@ TEST_F(Sidebar, AppearingLogsAndRefreshesTheGroupings)
                            QStringLiteral("%1 org.brevora.Brevora.database Updating with network response.")
                                .arg(int(QtDebugMsg))}));
     EXPECT_EQ(groupsOf(QStringLiteral("Categories")), QStringList{QStringLiteral("Science 1")});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Sidebar, SearchOpensGroupsWithMatchesAndClearingItRestoresEachGroup)
+{
+    add(url(1), QStringLiteral("Tidal power"), QStringLiteral("Science"), {});
+    add(url(2), QStringLiteral("Tidal budget"), QStringLiteral("Business"), {});
+    add(url(3), QStringLiteral("Solar"), QStringLiteral("Technology"), {});
+    toggle(QStringLiteral("  Technology 1"));
+    const QStringList before = lines().mid(0, 5);
+    ASSERT_EQ(before, (QStringList{QStringLiteral("Categories"), QStringLiteral("  Science 1"),
+                                   QStringLiteral("  Technology 1+"), QStringLiteral("    Solar"),
+                                   QStringLiteral("  Business 1")}));
+
+    // Every group with a match opens, so the matches show at once.
+    sidebar().setSearchText(QStringLiteral("tidal"));
+    EXPECT_EQ(lines().mid(0, 5),
+              (QStringList{QStringLiteral("Categories"), QStringLiteral("  Science 1+"),
+                           QStringLiteral("    Tidal power"), QStringLiteral("  Business 1+"),
+                           QStringLiteral("    Tidal budget")}));
+    // Closing one during the search lasts while the search is refined.
+    toggle(QStringLiteral("  Business 1+"));
+    sidebar().setSearchText(QStringLiteral("tidal b"));
+    EXPECT_EQ(groupsOf(QStringLiteral("Categories")), QStringList{QStringLiteral("Business 1")});
+    // Cleared: the groups are as the person left them before the search.
+    sidebar().setSearchText(QString());
+    EXPECT_EQ(lines().mid(0, 5), before);
+    // A new search starts with every group open again.
+    sidebar().setSearchText(QStringLiteral("tidal b"));
+    EXPECT_EQ(groupsOf(QStringLiteral("Categories")), QStringList{QStringLiteral("Business 1+")});
+    sidebar().setSearchText(QString());
+    EXPECT_EQ(lines().mid(0, 5), before);
+}
+
+TEST_F(Sidebar, SitesAreSortedByNameWhateverTheOrderTheyCameIn)
+{
+    add(QStringLiteral("https://zeta.example/1"), QStringLiteral("Z"), QStringLiteral("Science"), {});
+    add(QStringLiteral("https://Alpha.example/1"), QStringLiteral("A"), QStringLiteral("Science"), {});
+    add(QStringLiteral("https://mid.example/1"), QStringLiteral("M"), QStringLiteral("Science"), {});
+    add(QStringLiteral("https://beta.example/1"), QStringLiteral("B"), QStringLiteral("Science"), {});
+    EXPECT_EQ(groupsOf(QStringLiteral("Sites")),
+              (QStringList{QStringLiteral("alpha.example 1"), QStringLiteral("beta.example 1"),
+                           QStringLiteral("mid.example 1"), QStringLiteral("zeta.example 1")}));
+}
+
+TEST_F(Sidebar, AnArticleLineShowsItsSiteAndTheDayItWasAdded)
+{
+    add(url(1), QStringLiteral("Alpha"), QStringLiteral("Science"), {});
+    toggle(QStringLiteral("  Science 1"));
+    const QModelIndex line = sidebar().index(rowOf(QStringLiteral("    Alpha")));
+    const QString today = QLocale().toString(QDate::currentDate(), QStringLiteral("d MMM"));
+    const QDate dayBefore = QDate::currentDate().addDays(-1);
+    const QString yesterday = QLocale().toString(dayBefore, dayBefore.year() == QDate::currentDate().year()
+                                                                ? QStringLiteral("d MMM")
+                                                                : QStringLiteral("d MMM yyyy"));
+    const QString detail = line.data(SidebarModel::DetailRole).toString();
+    // Added just now (a run across midnight may see the day before).
+    EXPECT_TRUE(detail == u"news.example · "_qs + today || detail == u"news.example · "_qs + yesterday)
+        << detail.toStdString();
+}
+
+TEST(ArticleLine, DetailNamesTheSiteAndTheDayInTheGivenLanguageAndZone)
+{
+    const qint64 lateOnMarch3Utc = QDateTime(QDate(2026, 3, 3), QTime(23, 30), Qt::UTC).toMSecsSinceEpoch();
+    const auto entry = [](QString site, QString host, qint64 addedAt) {
+        ArticleEntry made;
+        made.site = std::move(site);
+        made.host = std::move(host);
+        made.addedAt = addedAt;
+        return made;
+    };
+    const QLocale english(QLocale::English);
+    const QTimeZone utc = QTimeZone::utc();
+    struct Case
+    {
+        ArticleEntry entry;
+        QLocale locale;
+        QTimeZone zone;
+        QString expected;
+        QDate today = QDate(2027, 1, 10);
+    };
+    const Case cases[] = {
+        {entry(u"example.org"_qs, u"example.org"_qs, lateOnMarch3Utc), english, utc,
+         u"example.org · 3 Mar 2026"_qs},
+        // East of Greenwich it is already the next day.
+        {entry(u"example.org"_qs, {}, lateOnMarch3Utc), english, QTimeZone(3600),
+         u"example.org · 4 Mar 2026"_qs},
+        {entry(u"example.org"_qs, {}, lateOnMarch3Utc), QLocale(QLocale::German), utc,
+         u"example.org · 3 März 2026"_qs},
+        // No site from the address: the stored host; no time: the site alone; neither: nothing.
+        {entry({}, u"old.example"_qs, lateOnMarch3Utc), english, utc, u"old.example · 3 Mar 2026"_qs},
+        {entry(u"example.org"_qs, {}, 0), english, utc, u"example.org"_qs},
+        {entry({}, {}, 0), english, utc, QString()},
+        // Within the year of today, the year goes.
+        {entry(u"example.org"_qs, {}, lateOnMarch3Utc), english, utc, u"example.org · 3 Mar"_qs,
+         QDate(2026, 12, 31)},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(articleLineDetail(c.entry, c.locale, c.zone, c.today), c.expected)
+            << c.expected.toStdString();
+    }
+    ArticleEntry untitled = entry({}, {}, 0);
+    untitled.url = u"https://example.org/a"_qs;
+    untitled.title = u"  "_qs;
+    EXPECT_EQ(articleLineTitle(untitled), untitled.url);
+    untitled.title = u"A title"_qs;
+    EXPECT_EQ(articleLineTitle(untitled), u"A title"_qs);
 }
 
 } // namespace

@@ -19,7 +19,7 @@ const QString mainTitle = QStringLiteral("Brevora");
 constexpr int lineX = 120;
 constexpr int firstGroupY = 138;
 constexpr int groupHeight = 28;
-constexpr int articleHeight = 26;
+constexpr int articleHeight = 56;
 
 QString url(int number)
 {

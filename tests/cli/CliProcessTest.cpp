@@ -138,6 +138,13 @@ TEST_F(BrevoraCli, HelpForEachCommandAndUsageErrors)
         {{QStringLiteral("add")}, 2, QStringLiteral("add needs at least one URL")},
         {{QStringLiteral("show")}, 2, QStringLiteral("show takes one URL")},
         {{QStringLiteral("list"), QStringLiteral("--yaml")}, 2, QStringLiteral("list takes only --json")},
+        {{QStringLiteral("search"), QStringLiteral("--help")},
+         0,
+         QStringLiteral("Usage: brevora-cli search [--json] [--limit N] QUERY")},
+        {{QStringLiteral("search"), QStringLiteral("--json")}, 2, QStringLiteral("search needs a query")},
+        {{QStringLiteral("search"), QStringLiteral("--limit"), QStringLiteral("none"), QStringLiteral("x")},
+         2,
+         QStringLiteral("--limit takes a whole number of at least 1")},
     };
     for (const auto &[arguments, exitCode, expected] : cases) {
         SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
@@ -643,4 +650,63 @@ TEST_F(BrevoraCli, AnUnusableLibraryFailsWithItsReasonBeforeAnythingIsSent)
         lockHolder.reset();
         EXPECT_EQ(fileBytes(file), before) << "the library is left as it was";
     }
+}
+
+TEST_F(BrevoraCli, SearchAnswersBestFirstAsLinesAndAsJson)
+{
+    const QString folder = xdg.appDataDir();
+    QDir().mkpath(folder);
+    {
+        ArticleCache store(folder, nullptr);
+        const auto save = [&](const QString &url, const QString &title, const QString &text) {
+            Article article = Article::placeholder(url);
+            article.title = title;
+            article.article = text;
+            store.saveArticle(url, article);
+        };
+        save(QStringLiteral("https://travel.example/zurich"), QStringLiteral("A week in Zürich"),
+             QStringLiteral("On the third day a kestrel hovered over the lake."));
+        save(QStringLiteral("https://birds.example/kestrel"), QStringLiteral("The kestrel"),
+             QStringLiteral("Falcons that hover."));
+        save(QStringLiteral("https://news.example.jp/wifi"), QStringLiteral("フリーWi-Fi"),
+             QStringLiteral("𠮷野家で通信を暗号化する。"));
+    }
+
+    const CliRun json = run({QStringLiteral("search"), QStringLiteral("--json"), QStringLiteral("kestrel")});
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    const QJsonArray hits = QJsonDocument::fromJson(json.out.toUtf8()).array();
+    ASSERT_EQ(hits.size(), 2) << json.out.toStdString();
+    EXPECT_EQ(hits.at(0).toObject().value(QLatin1String("url")).toString(),
+              QStringLiteral("https://birds.example/kestrel"));
+    const QJsonObject second = hits.at(1).toObject();
+    EXPECT_EQ(second.keys(), (QStringList{QStringLiteral("matches"), QStringLiteral("snippet"),
+                                          QStringLiteral("title"), QStringLiteral("url")}));
+    EXPECT_EQ(second.value(QLatin1String("title")).toString(), QStringLiteral("A week in Zürich"));
+    EXPECT_EQ(second.value(QLatin1String("snippet")).toString(),
+              QStringLiteral("On the third day a kestrel hovered over the lake."));
+    EXPECT_EQ(second.value(QLatin1String("matches")).toArray(),
+              (QJsonArray{QJsonObject{{QStringLiteral("start"), 19}, {QStringLiteral("length"), 7}}}));
+
+    // Positions count characters, also those outside the basic plane.
+    const CliRun japanese = run({QStringLiteral("search"), QStringLiteral("--json"), QStringLiteral("暗号")});
+    const QJsonObject wifi = QJsonDocument::fromJson(japanese.out.toUtf8()).array().at(0).toObject();
+    EXPECT_EQ(wifi.value(QLatin1String("snippet")).toString(), QStringLiteral("𠮷野家で通信を暗号化する。"));
+    EXPECT_EQ(wifi.value(QLatin1String("matches")).toArray(),
+              (QJsonArray{QJsonObject{{QStringLiteral("start"), 7}, {QStringLiteral("length"), 2}}}));
+
+    const CliRun lines = run({QStringLiteral("search"), QStringLiteral("zurich")});
+    EXPECT_EQ(lines.exitCode, 0) << lines.err.toStdString();
+    EXPECT_EQ(lines.out,
+              QStringLiteral("https://travel.example/zurich\tA week in Zürich\tA week in [Zürich]\n"))
+        << lines.out.toStdString();
+    const CliRun limited = run({QStringLiteral("search"), QStringLiteral("--limit"), QStringLiteral("1"),
+                                QStringLiteral("kestrel"), QStringLiteral("-lake")});
+    EXPECT_EQ(limited.out, QStringLiteral("https://birds.example/kestrel\tThe kestrel\tThe [kestrel]\n"));
+    const CliRun none = run({QStringLiteral("search"), QStringLiteral("\"kestrel falcon\" NEAR(")});
+    EXPECT_EQ(none.exitCode, 0) << none.err.toStdString();
+    EXPECT_EQ(none.out, QString());
+
+    // The index is derived data, kept with the caches and never beside the library.
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("db.sqlite3")});
+    EXPECT_FALSE(QDir(xdg.appCacheDir()).entryList({QStringLiteral("*.search")}, QDir::Files).isEmpty());
 }

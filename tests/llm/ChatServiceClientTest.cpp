@@ -1,4 +1,5 @@
 #include "llm/ChatServiceClient.h"
+#include "llm/ModelList.h"
 #include "tests/llm/WaitFor.h"
 #include "tests/support/FakeOpenAIService.h"
 #include "tests/support/RewritingAccessManager.h"
@@ -282,6 +283,37 @@ TEST(ChatServiceClient, SendsTheKeyTheFieldsAskedForAndNothingElse)
     EXPECT_TRUE(requests[1].asksForJsonObject());
     EXPECT_EQ(requests[2].method, "GET");
     EXPECT_EQ(requests[2].path, QStringLiteral("/proxy/v1/models"));
+}
+
+TEST(ChatServiceClient, ReadsTheModelIdsOfTheServicesList)
+{
+    FakeOpenAIService service;
+    ChatServiceClient client(testKey, service.baseUrl());
+    service.enqueue(Answer::models());
+    const Result<QStringList> ids = waitForValue(client.modelIds());
+    ASSERT_TRUE(ids.ok()) << ids.error().description.toStdString();
+    EXPECT_EQ(ids.value().mid(0, 3),
+              (QStringList{QStringLiteral("gpt-4o-mini"), QStringLiteral("gpt-4o-mini-2024-07-18"),
+                           QStringLiteral("gpt-4o")}));
+    EXPECT_EQ(service.requests().first().path, ChatServiceClient::modelsPath);
+
+    service.enqueue(Answer::errorFile(QStringLiteral("error-401-invalid-api-key.json")));
+    const Result<QStringList> refused = waitForValue(client.modelIds());
+    ASSERT_FALSE(refused.ok());
+    EXPECT_FALSE(refused.error().description.contains(testKey));
+}
+
+TEST(ModelList, TakesEachTextIdOnceAndRefusesAnythingButAList)
+{
+    EXPECT_EQ(
+        parseModelList(R"({"data":[{"id":"a"},{"id":" b "},{"id":""},{"id":3},{"x":1},"c",{"id":"a"}]})")
+            .value(),
+        (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(parseModelList(R"({"data":[]})").value(), QStringList());
+    for (const char *bad : {"", "[]", R"({"data":{}})", R"({"object":"list"})", "<html>proxy</html>"}) {
+        const Result<QStringList> ids = parseModelList(bad);
+        EXPECT_FALSE(ids.ok()) << bad;
+    }
 }
 
 TEST(ChatServiceClient, ReadsTheFirstChoiceOfAOneShotAnswer)

@@ -101,7 +101,8 @@ TEST(ReadingWindow, FirstStartAsksForAKeyThenALinkIsReadIntoTheReader)
     ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("Return")));
     ASSERT_TRUE(AppUnderTest::waitForNoWindow(settingsTitle)) << app.output().toStdString();
 
-    EXPECT_EQ(service.server().requestsTo(QStringLiteral("/v1/models")).size(), 1);
+    // The key's check, then the settings' model list read with the new key.
+    EXPECT_EQ(service.server().requestsTo(QStringLiteral("/v1/models")).size(), 2);
     const auto storedKey = [] {
         return brevora::test::runTool(
                    QStringLiteral("secret-tool"),
@@ -169,13 +170,14 @@ TEST(ReadingWindow, FirstStartAsksForAKeyThenALinkIsReadIntoTheReader)
     QTest::qWait(1000);
     EXPECT_TRUE(AppUnderTest::screenshot(QStringLiteral("settings-window-key-stored.png"), *reopened));
 
-    // The model list marks the stored model, "gpt-4o", not "gpt-4" above it. The list opens over the
-    // field, its rows at 241 and 267.
-    ASSERT_TRUE(clickAt(*reopened, 449, 239));
+    // The model list starts with the stored model, "gpt-4o", and marks it; the service's models follow. The
+    // field is at 263 (below the line naming the font used for the missing "Helvetica"); the list opens over
+    // it, its rows at 265 and 291.
+    ASSERT_TRUE(clickAt(*reopened, 449, 263));
     QTest::qWait(800);
     ASSERT_TRUE(AppUnderTest::screenshot(QStringLiteral("settings-model-list.png"), *reopened));
-    EXPECT_FALSE(showsSelectionAt(QStringLiteral("settings-model-list.png"), 300, 241));
-    EXPECT_TRUE(showsSelectionAt(QStringLiteral("settings-model-list.png"), 300, 267));
+    EXPECT_TRUE(showsSelectionAt(QStringLiteral("settings-model-list.png"), 300, 265));
+    EXPECT_FALSE(showsSelectionAt(QStringLiteral("settings-model-list.png"), 300, 291));
     ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("Escape")));
     QTest::qWait(300);
 
@@ -186,7 +188,7 @@ TEST(ReadingWindow, FirstStartAsksForAKeyThenALinkIsReadIntoTheReader)
             .toString();
     };
     const QString modelBefore = storedModel();
-    ASSERT_TRUE(clickAt(*reopened, 270, 239));
+    ASSERT_TRUE(clickAt(*reopened, 270, 263));
     ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("ctrl+a")));
     ASSERT_TRUE(brevora::test::runTool(QStringLiteral("xdotool"),
                                        {QStringLiteral("type"), QStringLiteral("--delay"),
@@ -196,12 +198,12 @@ TEST(ReadingWindow, FirstStartAsksForAKeyThenALinkIsReadIntoTheReader)
     ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("Tab")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return storedModel() == QStringLiteral("llama3.1:8b"); }, 5000))
         << storedModel().toStdString();
-    ASSERT_TRUE(clickAt(*reopened, 449, 239));
+    ASSERT_TRUE(clickAt(*reopened, 449, 263));
     QTest::qWait(800);
     ASSERT_TRUE(AppUnderTest::screenshot(QStringLiteral("settings-model-typed.png"), *reopened));
-    EXPECT_FALSE(showsSelectionAt(QStringLiteral("settings-model-typed.png"), 300, 241))
-        << "no row is the typed id";
-    EXPECT_FALSE(showsSelectionAt(QStringLiteral("settings-model-typed.png"), 300, 267));
+    EXPECT_TRUE(showsSelectionAt(QStringLiteral("settings-model-typed.png"), 300, 265))
+        << "the typed id is kept, first";
+    EXPECT_FALSE(showsSelectionAt(QStringLiteral("settings-model-typed.png"), 300, 291));
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 #include "ui/settings/SettingsForm.h"
 #include "settings/APIKeyManager.h"
+#include "ui/settings/FontChoices.h"
+#include "ui/settings/ModelChoices.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,8 +43,6 @@ TEST_F(SettingsFormTest, LabelsFollowTheSettings)
     EXPECT_EQ(form.lineSpaceText(), u"Line Space: 7"_qs);
     EXPECT_EQ(sizeLabel.size(), 1);
     EXPECT_EQ(spacingLabel.size(), 1);
-    EXPECT_EQ(form.fontFamilies(), QFontDatabase::families());
-    EXPECT_EQ(form.modelChoices(), (QStringList{u"gpt-4"_qs, u"gpt-4o"_qs}));
 }
 
 TEST_F(SettingsFormTest, ModelIdsPickedOrTypedAreStoredAndBlankOnesRefused)
@@ -53,19 +54,98 @@ TEST_F(SettingsFormTest, ModelIdsPickedOrTypedAreStoredAndBlankOnesRefused)
     EXPECT_EQ(Settings(preferencesFile()).openAIModel(), u"llama3.1:8b"_qs);
 }
 
-// The list marks the stored model, never one that only starts like it; a typed id is no row.
-TEST_F(SettingsFormTest, TheModelListMarksTheStoredModelExactly)
+// The stored model leads the list, whether it is one of the usual ones or typed in; until the service's list
+// has been read, the usual ones follow.
+TEST_F(SettingsFormTest, TheModelListStartsWithTheStoredModel)
 {
-    QSignalSpy changes(&form, &SettingsForm::modelIndexChanged);
-    const std::vector<std::pair<QString, int>> cases = {
-        {u"gpt-4"_qs, 0},   {u"gpt-4o"_qs, 1},       {u"gpt-4o-mini"_qs, -1},
-        {u"GPT-4O"_qs, -1}, {u"llama3.1:8b"_qs, -1},
+    QSignalSpy changes(&form, &SettingsForm::modelChoicesChanged);
+    const std::vector<std::pair<QString, QStringList>> cases = {
+        {u"gpt-4"_qs, {u"gpt-4"_qs, u"gpt-4o"_qs}},
+        {u"gpt-4o"_qs, {u"gpt-4o"_qs, u"gpt-4"_qs}},
+        {u"llama3.1:8b"_qs, {u"llama3.1:8b"_qs, u"gpt-4"_qs, u"gpt-4o"_qs}},
+        {u"GPT-4O"_qs, {u"GPT-4O"_qs, u"gpt-4"_qs, u"gpt-4o"_qs}},
     };
-    for (const auto &[stored, row] : cases) {
+    for (const auto &[stored, choices] : cases) {
         settings.setOpenAIModel(stored);
-        EXPECT_EQ(form.modelIndex(), row) << stored.toStdString();
+        EXPECT_EQ(form.modelChoices(), choices) << stored.toStdString();
+        EXPECT_EQ(form.modelIndex(), 0) << stored.toStdString();
     }
     EXPECT_EQ(changes.size(), int(cases.size()));
+}
+
+TEST(ModelChoices, StoredFirstThenTheServicesByNameEachOnce)
+{
+    const QStringList service{u"o3"_qs, u"gpt-4o"_qs, u""_qs, u"gpt-4o-mini"_qs, u"gpt-4o"_qs};
+    EXPECT_EQ(modelChoices::ordered(u"gpt-4o-mini"_qs, service),
+              (QStringList{u"gpt-4o-mini"_qs, u"gpt-4o"_qs, u"o3"_qs}));
+    EXPECT_EQ(modelChoices::ordered(u"typed"_qs, service),
+              (QStringList{u"typed"_qs, u"gpt-4o"_qs, u"gpt-4o-mini"_qs, u"o3"_qs}));
+    EXPECT_EQ(modelChoices::ordered(u"  "_qs, {}), modelChoices::builtIn());
+    // Models that cannot chat are left out; a list of only those is as good as none.
+    EXPECT_EQ(modelChoices::ordered(u"o3"_qs, {u"text-embedding-3-small"_qs, u"whisper-1"_qs, u"tts-1-hd"_qs,
+                                               u"dall-e-3"_qs, u"omni-moderation-latest"_qs, u"llama3"_qs}),
+              (QStringList{u"o3"_qs, u"llama3"_qs}));
+    EXPECT_EQ(modelChoices::ordered(u"o3"_qs, {u"text-embedding-3-small"_qs}),
+              (QStringList{u"o3"_qs, u"gpt-4"_qs, u"gpt-4o"_qs}));
+}
+
+TEST_F(SettingsFormTest, SlidersStoreTheValueTheirLabelsShow)
+{
+    const std::vector<std::pair<double, double>> sizes = {{16.04999, 16.0}, {16.05001, 16.1}, {21.37, 21.4},
+                                                          {7.2, 8.0},       {31.0, 30.0},     {12.0, 12.0}};
+    for (const auto &[slider, stored] : sizes) {
+        form.setFontSize(slider);
+        EXPECT_DOUBLE_EQ(settings.fontSize(), stored) << slider;
+        EXPECT_EQ(form.fontSizeText(), u"Font Size: "_qs + QString::number(stored, 'f', 1));
+    }
+    const std::vector<std::pair<double, double>> spacings = {
+        {7.4, 7.0}, {7.6, 8.0}, {-1.0, 0.0}, {25.0, 20.0}};
+    for (const auto &[slider, stored] : spacings) {
+        form.setLineSpace(slider);
+        EXPECT_DOUBLE_EQ(settings.lineSpace(), stored) << slider;
+        EXPECT_EQ(form.lineSpaceText(), u"Line Space: "_qs + QString::number(stored, 'f', 0));
+    }
+    EXPECT_DOUBLE_EQ(Settings(preferencesFile()).fontSize(), 12.0);
+}
+
+TEST(FontChoices, FamiliesAreListedByNameOnceWithoutFoundriesOrSymbolFonts)
+{
+    const QStringList database{
+        u"Noto Sans"_qs,      u"DejaVu Serif [PfEd]"_qs, u"DejaVu Serif [Other]"_qs, u"Symbol"_qs,
+        u"abyssinica SIL"_qs, u"Cantarell"_qs,           u"Open Symbol [Sun]"_qs,    u"Noto Sans"_qs};
+    const QStringList symbols{u"Symbol"_qs, u"Open Symbol [Sun]"_qs};
+    EXPECT_EQ(
+        fontChoices::readable(database, [&](const QString &family) { return !symbols.contains(family); }),
+        (QStringList{u"abyssinica SIL"_qs, u"Cantarell"_qs, u"DejaVu Serif"_qs, u"Noto Sans"_qs}));
+    EXPECT_EQ(fontChoices::withoutFoundry(u"A [b] c"_qs), u"A [b] c"_qs);
+
+    // The installed list: no foundries, no symbol fonts.
+    const QStringList installed = fontChoices::installed();
+    EXPECT_FALSE(installed.isEmpty());
+    for (const QString &family : installed) {
+        EXPECT_FALSE(family.endsWith(u']')) << family.toStdString();
+        EXPECT_TRUE(QFontDatabase::writingSystems(family).contains(QFontDatabase::Latin))
+            << family.toStdString();
+    }
+}
+
+TEST_F(SettingsFormTest, AFamilyThatIsNotInstalledNamesTheFamilyTheReaderUses)
+{
+    EXPECT_EQ(fontChoices::substituteNote(u"Helvetica"_qs, u"DejaVu Sans"_qs),
+              u"“Helvetica” is not installed: the reader uses DejaVu Sans."_qs);
+    EXPECT_EQ(fontChoices::substituteNote(u"DejaVu Sans"_qs, u"dejavu sans"_qs), QString());
+    EXPECT_EQ(fontChoices::substituteNote(u"DejaVu Sans"_qs, u"DejaVu Sans [PfEd]"_qs), QString());
+
+    settings.setFontFamily(u"No Such Family Anywhere"_qs);
+    settings.updateFont();
+    const QString used = QFontInfo(settings.font()).family();
+    EXPECT_EQ(form.fontFamilyNote(), u"“No Such Family Anywhere” is not installed: the reader uses "_qs +
+                                         fontChoices::withoutFoundry(used) + u"."_qs);
+    const QString installed = fontChoices::installed().value(0);
+    ASSERT_FALSE(installed.isEmpty());
+    settings.setFontFamily(installed);
+    settings.updateFont();
+    EXPECT_EQ(form.fontFamilyNote(), QString()) << installed.toStdString();
 }
 
 // However the edit ends, the field then shows what is stored: the typed id, trimmed, or the model kept when

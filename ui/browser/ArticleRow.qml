@@ -4,12 +4,14 @@ import QtQuick.Layouts
 import Brevora.Common
 import Brevora.Browser
 
-// An article's line: book, title (or address), and a faint star for favourites. A tap selects it; its context
+// An article's line: book, title (or address) on up to two lines with its site and date under it, and a faint
+// star for favourites. A tap selects it; its context
 // menu deletes it; in a category it can be dragged onto another category, offering its address as text.
 Rectangle {
     id: articleRow
     property int row: -1
     property string title
+    property string detail
     property string url
     property bool isFavorite
     property bool isSelected
@@ -30,12 +32,15 @@ Rectangle {
         spacing: 6
 
         Symbol {
+            Layout.alignment: Qt.AlignTop
+            Layout.topMargin: 1
             name: "book"
-            tint: articleRow.isSelected ? "#0a84ff" : palette.windowText
+            tint: articleRow.isSelected ? articleRow.accent : palette.windowText
         }
         // A small mark at the line's start while the article waits, is read, or failed.
         Label {
             objectName: "readingMark"
+            Layout.alignment: Qt.AlignTop
             visible: articleRow.readingMark.length > 0
             text: articleRow.readingMark === "failed" ? "!" : articleRow.readingMark === "reading" ? "…" : "◦"
             font.bold: articleRow.readingMark === "failed"
@@ -49,14 +54,35 @@ Rectangle {
                 id: markHover
             }
         }
-        Label {
+        ColumnLayout {
             Layout.fillWidth: true
-            text: articleRow.title
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            color: articleRow.isSelected ? articleRow.accent : palette.text
+            Layout.alignment: Qt.AlignTop
+            spacing: 1
+            Label {
+                objectName: "articleTitle"
+                Layout.fillWidth: true
+                text: articleRow.title
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                lineHeight: 0.95
+                color: articleRow.isSelected ? articleRow.accent : palette.text
+            }
+            Label {
+                objectName: "articleDetail"
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: articleRow.detail
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.pixelSize: 11
+                color: palette.text
+                opacity: 0.7
+            }
         }
         Symbol {
+            Layout.alignment: Qt.AlignTop
             name: "star.fill"
             opacity: articleRow.isFavorite ? 0.5 : 0
         }

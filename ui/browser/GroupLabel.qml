@@ -25,6 +25,7 @@ Rectangle {
 
     RowLayout {
         anchors.fill: parent
+        anchors.rightMargin: 8
         spacing: 4
 
         Symbol {

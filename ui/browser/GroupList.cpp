@@ -34,7 +34,21 @@ void GroupList::setGrouping(const ArticleGrouping &grouping, const QHash<const A
             return a.name < b.name;
         });
     }
+    if (m_family == GroupFamily::site) {
+        std::stable_sort(m_groups.begin(), m_groups.end(), [](const BrowserGroup &a, const BrowserGroup &b) {
+            const int order = QString::compare(a.name, b.name, Qt::CaseInsensitive);
+            return order != 0 ? order < 0 : a.name < b.name;
+        });
+    }
     m_shown.clear();
+}
+
+void GroupList::setSearching(bool searching)
+{
+    if (searching != m_searching) {
+        m_searching = searching;
+        m_searchExpandedStates.clear();
+    }
 }
 
 void GroupList::applyFilter(const std::vector<uint8_t> *kept)

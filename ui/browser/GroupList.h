@@ -30,8 +30,8 @@ struct BrowserGroup
 };
 
 // The groups of one family (categories, sites or tags) with the expansion the person gave each group name.
-// The three families share this: they differ only in how a grouping becomes groups (tags keep those with two
-// or more articles, most articles first) and in their labels.
+// The three families share this: they differ only in how a grouping becomes groups (sites by name, tags keep
+// those with two or more articles, most articles first) and in their labels.
 class GroupList
 {
 public:
@@ -55,9 +55,17 @@ public:
     const std::vector<Shown> &shown() const { return m_shown; }
 
     // Expansion is remembered per group name, whether or not the group is shown; every group starts
-    // collapsed.
-    bool isExpanded(const QString &name) const { return m_expandedStates.value(name, false); }
-    void setExpanded(const QString &name, bool expanded) { m_expandedStates.insert(name, expanded); }
+    // collapsed. While a search runs, every group starts expanded, so its matches show; what the person
+    // opens or closes then lasts until the search ends, when each group is back as it was before it.
+    bool isExpanded(const QString &name) const
+    {
+        return m_searching ? m_searchExpandedStates.value(name, true) : m_expandedStates.value(name, false);
+    }
+    void setExpanded(const QString &name, bool expanded)
+    {
+        (m_searching ? m_searchExpandedStates : m_expandedStates).insert(name, expanded);
+    }
+    void setSearching(bool searching);
 
     // The symbol of a group's label; for a site with an icon address, its icon is shown instead.
     QString symbol() const;
@@ -70,6 +78,8 @@ private:
     std::vector<BrowserGroup> m_groups;
     std::vector<Shown> m_shown;
     QHash<QString, bool> m_expandedStates;
+    bool m_searching = false;
+    QHash<QString, bool> m_searchExpandedStates;
 };
 
 class CategoryList : public GroupList

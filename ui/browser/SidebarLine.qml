@@ -16,19 +16,22 @@ Item {
     required property url iconAddress
     required property bool acceptsDrop
     required property string title
+    required property string detail
     required property string url
     required property bool isFavorite
     required property bool isSelected
     required property bool isMovable
     required property SidebarModel library
 
-    height: kind === "header" ? 32 : (kind === "group" ? 28 : 26)
+    // An article's line has room for a title of two lines and its site and date under it.
+    height: kind === "header" ? 32 : (kind === "group" ? 28 : 56)
 
     // The current line holds the list's keyboard focus, so what has the keyboard is the line itself, with its
     // name.
     focus: ListView.isCurrentItem
     Accessible.role: kind === "header" ? Accessible.Heading : Accessible.ListItem
     Accessible.name: kind === "article" ? title : name
+    Accessible.description: kind === "article" ? detail : (kind === "group" ? count + " articles" : "")
 
     Label {
         visible: line.kind === "header"
@@ -69,6 +72,7 @@ Item {
         sourceComponent: ArticleRow {
             row: line.index
             title: line.title
+            detail: line.detail
             url: line.url
             isFavorite: line.isFavorite
             isSelected: line.isSelected

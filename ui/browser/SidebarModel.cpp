@@ -3,6 +3,7 @@
 #include "library/ArticleCache.h"
 #include "library/DatabaseLog.h"
 #include "ui/browser/ArticleDrop.h"
+#include "ui/browser/ArticleLine.h"
 #include "ui/browser/RowDiff.h"
 #include "ui/common/AppData.h"
 
@@ -114,6 +115,7 @@ QHash<int, QByteArray> SidebarModel::roleNames() const
             {IconAddressRole, "iconAddress"},
             {AcceptsDropRole, "acceptsDrop"},
             {TitleRole, "title"},
+            {DetailRole, "detail"},
             {UrlRole, "url"},
             {IsFavoriteRole, "isFavorite"},
             {IsSelectedRole, "isSelected"},
@@ -153,10 +155,9 @@ QVariant SidebarModel::data(const QModelIndex &index, int role) const
     case AcceptsDropRole:
         return isGroup && family.acceptsDrop();
     case TitleRole:
-        if (isArticle) {
-            return row.entry->title.isEmpty() ? row.entry->url : row.entry->title;
-        }
-        return QString();
+        return isArticle ? articleLineTitle(*row.entry) : QString();
+    case DetailRole:
+        return isArticle ? articleLineDetail(*row.entry) : QString();
     case UrlRole:
         return isArticle ? row.entry->url : QString();
     case IsFavoriteRole:
@@ -359,6 +360,7 @@ void SidebarModel::applyGroupings()
 
 void SidebarModel::refilter()
 {
+    m_tree.setSearching(m_search.searches(m_searchText));
     m_tree.applyFilter(m_search.kept(m_searchText, m_appData.favouritesOnly()));
     replaceRows(m_tree.rows());
 }

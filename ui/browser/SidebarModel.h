@@ -37,6 +37,7 @@ public:
         IconAddressRole,             // site group: the address of its icon; empty when it has none
         AcceptsDropRole,             // group: a dropped article address re-files the article here
         TitleRole,                   // article: the title, or the address when the title is empty
+        DetailRole,                  // article: its site and the day it was added
         UrlRole,                     // article: its address
         IsFavoriteRole,              // article
         IsSelectedRole,              // article: it is the selected article (by address)

@@ -122,6 +122,11 @@ void SidebarSearch::finishRead()
     emit summariesRead();
 }
 
+bool SidebarSearch::searches(const QString &searchText) const
+{
+    return !ArticleFilter(searchText, false, m_index).foldedQuery().isEmpty();
+}
+
 std::optional<std::vector<uint8_t>> SidebarSearch::kept(const QString &searchText, bool favouritesOnly)
 {
     const ArticleFilter filter(searchText, favouritesOnly, m_index);

@@ -32,6 +32,8 @@ public:
     void setEntries(std::vector<ArticleEntryRef> entries);
     // A mark per slot for the articles kept; none when the filter keeps everything.
     std::optional<std::vector<uint8_t>> kept(const QString &searchText, bool favouritesOnly);
+    // The search text asks for a search (it has more than blanks).
+    bool searches(const QString &searchText) const;
     // Every listed article's summary has been read.
     bool isComplete() const { return m_staleTexts == 0; }
     // Waits for a summary read in progress; its summaries are taken in by the event loop afterwards.

@@ -63,6 +63,13 @@ void SidebarTree::applyFilter(std::optional<std::vector<uint8_t>> kept)
     }
 }
 
+void SidebarTree::setSearching(bool searching)
+{
+    for (const GroupFamily family : families) {
+        list(family).setSearching(searching);
+    }
+}
+
 void SidebarTree::setSelectedUrl(const QString &url)
 {
     m_selectedSlot = -1;

@@ -27,6 +27,8 @@ public:
 
     // Narrows every family to the slots marked in kept; without marks every article is kept.
     void applyFilter(std::optional<std::vector<uint8_t>> kept);
+    // While a search runs, groups show expanded until the person closes them; afterwards each is as before.
+    void setSearching(bool searching);
     // The listed article at url becomes the selected one; none when url is empty or not listed.
     void setSelectedUrl(const QString &url);
     // The row is a collapsed group listing the selected article, and the filter keeps that article.

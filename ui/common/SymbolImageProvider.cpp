@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPalette>
 #include <QUrlQuery>
 
@@ -41,6 +42,33 @@ QPixmap badge(int number, QSize size, const QColor &fill)
     return pixmap;
 }
 
+// A luggage tag: a body with its left end cut to a point, and a punched hole near the point.
+QPixmap tagShape(QSize size, const QColor &fill)
+{
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box =
+        QRectF(pixmap.rect())
+            .adjusted(size.width() * 0.06, size.height() * 0.2, -size.width() * 0.06, -size.height() * 0.2);
+    const qreal point = box.height() / 2;
+    QPainterPath body;
+    body.moveTo(box.left(), box.center().y());
+    body.lineTo(box.left() + point, box.top());
+    body.lineTo(box.right(), box.top());
+    body.lineTo(box.right(), box.bottom());
+    body.lineTo(box.left() + point, box.bottom());
+    body.closeSubpath();
+    QPainterPath hole;
+    const qreal radius = box.height() * 0.14;
+    hole.addEllipse(QPointF(box.left() + point * 1.05, box.center().y()), radius, radius);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawPath(body.subtracted(hole));
+    return pixmap;
+}
+
 } // namespace
 
 SymbolImageProvider::SymbolImageProvider() : QQuickImageProvider(QQuickImageProvider::Pixmap) {}
@@ -55,6 +83,9 @@ QPixmap SymbolImageProvider::render(const QString &symbol, QSize size, const QCo
     const QColor color = tint.isValid() ? tint : QGuiApplication::palette().color(QPalette::WindowText);
     if (entry->badgeNumber != 0) {
         return badge(entry->badgeNumber, size, color);
+    }
+    if (entry->themeName[0] == '\0') {
+        return tagShape(size, color);
     }
     QPixmap pixmap = QIcon::fromTheme(QString::fromLatin1(entry->themeName)).pixmap(size);
     return pixmap.isNull() ? pixmap : tinted(std::move(pixmap), color);

@@ -7,6 +7,7 @@
 
 #include <QDesktopServices>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 namespace brevora {
@@ -15,11 +16,31 @@ APIKeyEditor::APIKeyEditor(APIKeyManager &keys, const Settings &settings, QObjec
     : QObject(parent), m_keys(keys), m_settings(settings)
 {}
 
-void APIKeyEditor::setMaskedApiKey(const QString &text)
+void APIKeyEditor::setTypedKey(const QString &text)
 {
-    if (m_maskedApiKey != text) {
-        m_maskedApiKey = text;
-        emit maskedApiKeyChanged();
+    if (m_typedKey != text) {
+        m_typedKey = text;
+        emit typedKeyChanged();
+        setSavedMessage(QString());
+    }
+}
+
+void APIKeyEditor::setSavedMessage(const QString &message)
+{
+    if (m_savedMessage != message) {
+        m_savedMessage = message;
+        emit savedMessageChanged();
+    }
+}
+
+void APIKeyEditor::showStoredKeyText()
+{
+    const QString masked = m_keys.maskedAPIKey();
+    const QString text =
+        masked.isEmpty() ? QStringLiteral("No key is stored.") : QStringLiteral("Stored key: ") + masked;
+    if (m_storedKeyText != text) {
+        m_storedKeyText = text;
+        emit storedKeyTextChanged();
     }
 }
 
@@ -36,7 +57,7 @@ void APIKeyEditor::setChecking(bool checking)
     if (m_checking != checking) {
         m_checking = checking;
         emit checkingChanged();
-        emit maskedApiKeyChanged(); // canSave follows
+        emit typedKeyChanged(); // canSave follows
     }
 }
 
@@ -50,13 +71,15 @@ QCoro::Task<> APIKeyEditor::showStoredKey()
     QPointer<APIKeyEditor> self(this);
     co_await m_keys.whenLoaded();
     if (self) {
-        self->setMaskedApiKey(m_keys.maskedAPIKey());
+        self->showStoredKeyText();
+        self->setTypedKey(QString());
+        self->setSavedMessage(QString());
     }
 }
 
 void APIKeyEditor::cancel()
 {
-    setMaskedApiKey(m_keys.maskedAPIKey());
+    setTypedKey(QString());
     emit closeRequested();
 }
 
@@ -65,7 +88,7 @@ void APIKeyEditor::save()
     if (!canSave()) {
         return;
     }
-    checkAndStore(m_maskedApiKey);
+    checkAndStore(m_typedKey);
 }
 
 void APIKeyEditor::refuse(const QString &reason)
@@ -103,9 +126,11 @@ QCoro::Task<> APIKeyEditor::checkAndStore(QString typed)
         co_return;
     }
     self->setChecking(false);
-    self->setMaskedApiKey(manager.maskedAPIKey());
-    emit self->closeRequested();
+    self->setTypedKey(QString());
+    self->showStoredKeyText();
+    self->setSavedMessage(QStringLiteral("The key was checked with the service and saved."));
     emit self->checkFinished(true);
+    QTimer::singleShot(savedMessageMs, self.data(), [self] { emit self->closeRequested(); });
 }
 
 void APIKeyEditor::openKeyPage() const

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Brevora.Common
 import Brevora.Settings
 
-// The key editor: the stored key shown masked; a new key is checked with the service before it is stored.
+// The key editor: the stored key shown masked as text, and a field for a new key that hides what is typed
+// until asked; a new key is checked with the service before it is stored, and the window says it was saved.
 ColumnLayout {
     id: root
 
@@ -16,6 +17,10 @@ ColumnLayout {
     // The key field takes the keyboard focus whenever the window shows the editor.
     function focusKeyField() {
         keyField.forceActiveFocus();
+    }
+    // What is typed is hidden again each time the window shows the editor.
+    function hideKey() {
+        showKey.checked = false;
     }
 
     Connections {
@@ -51,6 +56,15 @@ ColumnLayout {
     }
 
     Label {
+        objectName: "storedKeyLabel"
+        Layout.fillWidth: true
+        text: editor.storedKeyText
+        textFormat: Text.PlainText
+        elide: Text.ElideMiddle
+        visible: text !== ""
+    }
+
+    Label {
         text: "Enter Your OpenAI API Key"
     }
 
@@ -62,9 +76,20 @@ ColumnLayout {
             Layout.fillWidth: true
             placeholderText: "sk-..."
             Accessible.name: "API Key"
-            text: editor.maskedApiKey
-            onTextEdited: editor.maskedApiKey = text
+            echoMode: showKey.checked ? TextInput.Normal : TextInput.Password
+            inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
+            text: editor.typedKey
+            onTextEdited: editor.typedKey = text
             onAccepted: editor.save()
+        }
+        ToolButton {
+            id: showKey
+            objectName: "showKeyButton"
+            checkable: true
+            text: checked ? "Hide" : "Show"
+            Accessible.name: checked ? "Hide the key" : "Show the key"
+            ToolTip.visible: hovered
+            ToolTip.text: Accessible.name
         }
         ToolButton {
             objectName: "apiKeyHelpButton"
@@ -78,6 +103,18 @@ ColumnLayout {
             Accessible.name: "Get a key"
             onClicked: editor.openKeyPage()
         }
+    }
+
+    Label {
+        objectName: "keyStatusLabel"
+        Layout.fillWidth: true
+        visible: text !== ""
+        text: editor.checking ? "Checking the key with the service…" : editor.savedMessage
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.bold: editor.savedMessage !== ""
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 
     RowLayout {

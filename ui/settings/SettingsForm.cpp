@@ -1,12 +1,18 @@
 #include "ui/settings/SettingsForm.h"
 
+#include "llm/ChatServiceClient.h"
 #include "settings/APIKeyManager.h"
 #include "settings/ServiceAddress.h"
 #include "ui/common/ReaderTheme.h"
+#include "ui/settings/FontChoices.h"
+#include "ui/settings/ModelChoices.h"
 
-#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLoggingCategory>
 #include <QPointer>
+
+#include <algorithm>
+#include <cmath>
 
 namespace brevora {
 
@@ -25,6 +31,9 @@ SettingsForm::SettingsForm(Settings &settings, APIKeyManager &keys, QObject *par
     connect(&m_settings, &Settings::openAIBaseURLChanged, this, &SettingsForm::baseURLProblemChanged);
     connect(&m_settings, &Settings::openAIModelChanged, this, &SettingsForm::modelIndexChanged);
     connect(&m_settings, &Settings::readerThemeChanged, this, &SettingsForm::readerThemeIndexChanged);
+    connect(&m_settings, &Settings::openAIModelChanged, this, &SettingsForm::modelChoicesChanged);
+    connect(&m_settings, &Settings::changed, this, &SettingsForm::fontFamilyNoteChanged);
+    connect(&m_settings, &Settings::fontFamilyChanged, this, &SettingsForm::fontFamilyNoteChanged);
 }
 
 QStringList SettingsForm::readerThemes() const
@@ -46,12 +55,37 @@ void SettingsForm::setReaderTheme(int index)
 
 QStringList SettingsForm::fontFamilies() const
 {
-    return QFontDatabase::families();
+    return fontChoices::installed();
+}
+
+QString SettingsForm::fontFamilyNote() const
+{
+    return fontChoices::substituteNote(m_settings.fontFamily(), QFontInfo(m_settings.font()).family());
 }
 
 QStringList SettingsForm::modelChoices() const
 {
-    return {QStringLiteral("gpt-4"), QStringLiteral("gpt-4o")};
+    return modelChoices::ordered(m_settings.openAIModel(), m_serviceModels);
+}
+
+double SettingsForm::fontSizeFromSlider(double value)
+{
+    return std::round(std::clamp(value, minimumFontSize, maximumFontSize) * 10) / 10;
+}
+
+double SettingsForm::lineSpaceFromSlider(double value)
+{
+    return std::round(std::clamp(value, minimumLineSpace, maximumLineSpace));
+}
+
+void SettingsForm::setFontSize(double sliderValue)
+{
+    m_settings.setFontSize(fontSizeFromSlider(sliderValue));
+}
+
+void SettingsForm::setLineSpace(double sliderValue)
+{
+    m_settings.setLineSpace(lineSpaceFromSlider(sliderValue));
 }
 
 int SettingsForm::modelIndex() const
@@ -88,6 +122,51 @@ void SettingsForm::setShowAPIKeyAlert(bool show)
 void SettingsForm::formShown()
 {
     askForMissingKey();
+    readModelList();
+}
+
+void SettingsForm::setModelList(QStringList fromService, QString note)
+{
+    m_serviceModels = std::move(fromService);
+    m_modelListNote = std::move(note);
+    emit modelChoicesChanged();
+    emit modelIndexChanged();
+}
+
+QCoro::Task<> SettingsForm::readModelList()
+{
+    if (m_readingModels) {
+        co_return;
+    }
+    m_readingModels = true;
+    QPointer<SettingsForm> self(this);
+    co_await m_keys.whenLoaded();
+    if (!self) {
+        co_return;
+    }
+    const QString key = m_keys.apiKey();
+    if (key.isEmpty()) {
+        m_readingModels = false;
+        setModelList(m_serviceModels,
+                     QStringLiteral("The service's models are listed once a key is stored."));
+        emit modelListRead();
+        co_return;
+    }
+    setModelList(m_serviceModels, QStringLiteral("Reading the service's model list…"));
+    const Result<QStringList> ids =
+        co_await ChatServiceClient(key, m_settings.openAIBaseAddress()).modelIds();
+    if (!self) {
+        co_return;
+    }
+    m_readingModels = false;
+    if (ids && !ids.value().isEmpty()) {
+        setModelList(ids.value(), QString());
+    } else {
+        const QString why = ids ? QStringLiteral("it lists no models") : ids.error().description;
+        setModelList(m_serviceModels,
+                     QStringLiteral("The service's model list could not be read (%1).").arg(why));
+    }
+    emit modelListRead();
 }
 
 QCoro::Task<> SettingsForm::askForMissingKey()

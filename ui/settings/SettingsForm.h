@@ -22,7 +22,9 @@ class SettingsForm : public QObject
     QML_UNCREATABLE("The settings window is given the form of the program's settings.")
     Q_PROPERTY(brevora::Settings *settings READ settings CONSTANT)
     Q_PROPERTY(QStringList fontFamilies READ fontFamilies CONSTANT)
-    Q_PROPERTY(QStringList modelChoices READ modelChoices CONSTANT)
+    Q_PROPERTY(QString fontFamilyNote READ fontFamilyNote NOTIFY fontFamilyNoteChanged)
+    Q_PROPERTY(QStringList modelChoices READ modelChoices NOTIFY modelChoicesChanged)
+    Q_PROPERTY(QString modelListNote READ modelListNote NOTIFY modelChoicesChanged)
     Q_PROPERTY(int modelIndex READ modelIndex NOTIFY modelIndexChanged)
     Q_PROPERTY(QStringList readerThemes READ readerThemes CONSTANT)
     Q_PROPERTY(int readerThemeIndex READ readerThemeIndex NOTIFY readerThemeIndexChanged)
@@ -44,10 +46,20 @@ public:
     SettingsForm(Settings &settings, APIKeyManager &keys, QObject *parent = nullptr);
 
     Settings *settings() const { return &m_settings; }
+    // The installed text families by name, without foundries.
     QStringList fontFamilies() const;
+    // Which family the reader is drawn in when the chosen one is not installed; empty when it is.
+    QString fontFamilyNote() const;
+    // The stored model first, then the service's own models once its list has been read (the usual ones
+    // until then, or when it cannot be read).
     QStringList modelChoices() const;
+    // Where the model list comes from while it is read or when it could not be read; empty once read.
+    QString modelListNote() const { return m_modelListNote; }
     // The row of modelChoices holding the stored model, compared exactly; -1 for a model typed in.
     int modelIndex() const;
+    // A slider's value as the label shows it and as it is stored: a size with one decimal, a spacing whole.
+    static double fontSizeFromSlider(double value);
+    static double lineSpaceFromSlider(double value);
     // The reader themes as the form offers them, and the row of the stored one.
     QStringList readerThemes() const;
     int readerThemeIndex() const;
@@ -60,8 +72,11 @@ public:
     bool showAPIKeyAlert() const { return m_showAPIKeyAlert; }
     void setShowAPIKeyAlert(bool show);
 
-    // The form is shown: once the stored key has been read, ask for one when there is none.
+    // The form is shown: once the stored key has been read, ask for one when there is none, and read the
+    // service's model list with it (in the background).
     Q_INVOKABLE void formShown();
+    Q_INVOKABLE void setFontSize(double sliderValue);
+    Q_INVOKABLE void setLineSpace(double sliderValue);
     // Stores the reader theme in that row of readerThemes.
     Q_INVOKABLE void setReaderTheme(int index);
     // Stores a model id typed or picked; refuses a blank one.
@@ -81,15 +96,24 @@ signals:
     void syncFolderTextChanged();
     void baseURLProblemChanged();
     void modelIndexChanged();
+    void modelChoicesChanged();
+    void fontFamilyNoteChanged();
+    // The service's model list was read, or could not be.
+    void modelListRead();
     void readerThemeIndexChanged();
     void showAPIKeyAlertChanged();
 
 private:
     QCoro::Task<> askForMissingKey();
+    QCoro::Task<> readModelList();
+    void setModelList(QStringList fromService, QString note);
 
     Settings &m_settings;
     APIKeyManager &m_keys;
     bool m_showAPIKeyAlert = false;
+    QStringList m_serviceModels;
+    QString m_modelListNote;
+    bool m_readingModels = false;
 };
 
 } // namespace brevora

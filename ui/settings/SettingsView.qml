@@ -20,7 +20,10 @@ ScrollView {
     Dialog {
         id: apiKeyAlert
         objectName: "apiKeyRequiredAlert"
-        anchors.centerIn: Overlay.overlay
+        // At the top of the window, clear of the key field at its foot.
+        parent: Overlay.overlay
+        x: Math.round((parent.width - width) / 2)
+        y: 16
         modal: true
         focus: true
         title: "API Key Required"
@@ -38,6 +41,26 @@ ScrollView {
         }
     }
 
+    // A key just saved may list the service's models.
+    Connections {
+        target: root.apiKeyEditor
+        function onCheckFinished(accepted) {
+            if (accepted)
+                root.form.formShown();
+        }
+    }
+
+    // A new model list must not take away what the person is typing in the model field.
+    Connections {
+        target: root.form
+        function onModelChoicesChanged() {
+            const typed = modelPicker.editText;
+            Qt.callLater(() => {
+                modelPicker.editText = modelPicker.activeFocus ? typed : root.form.settings.openAIModel;
+            });
+        }
+    }
+
     FolderDialog {
         id: syncFolderDialog
         title: "Sync folder"
@@ -46,6 +69,7 @@ ScrollView {
 
     // The window shows the form (again): ask for a missing key and show the stored one masked.
     function windowShown() {
+        keyEditor.hideKey();
         keyEditor.focusKeyField();
         keyEditor.editor.editorShown();
         form.formShown();
@@ -79,8 +103,9 @@ ScrollView {
                         from: 8
                         to: 30
                         live: true
+                        stepSize: 0.1
                         value: form.settings.fontSize
-                        onMoved: form.settings.fontSize = value
+                        onMoved: form.setFontSize(value)
                         onPressedChanged: form.settings.updateFont()
                     }
                 }
@@ -101,6 +126,15 @@ ScrollView {
                         onActivated: form.settings.fontFamily = currentText
                     }
                 }
+                Label {
+                    objectName: "fontFamilyNote"
+                    Layout.fillWidth: true
+                    visible: text !== ""
+                    text: form.fontFamilyNote
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    opacity: 0.8
+                }
 
                 ColumnLayout {
                     spacing: 2
@@ -116,8 +150,9 @@ ScrollView {
                         from: 0
                         to: 20
                         live: true
+                        stepSize: 1
                         value: form.settings.lineSpace
-                        onMoved: form.settings.lineSpace = value
+                        onMoved: form.setLineSpace(value)
                     }
                 }
 
@@ -167,6 +202,17 @@ ScrollView {
                         if (!activeFocus)
                             editText = form.finishModelEdit(editText);
                     }
+                }
+
+                Label {
+                    objectName: "modelListNote"
+                    Layout.columnSpan: 2
+                    Layout.fillWidth: true
+                    visible: text !== ""
+                    text: form.modelListNote
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    opacity: 0.8
                 }
 
                 Label {

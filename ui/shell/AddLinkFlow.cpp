@@ -52,7 +52,7 @@ QCoro::Task<> AddLinkFlow::addLinkFromPasteboard()
 void AddLinkFlow::showNoLinkAlert()
 {
     m_appData.setAlertInfo(AlertInfo{AlertType::noLinkAlert, QStringLiteral("Nothing to add"),
-                                     QStringLiteral("No link was found in the pasteboard.")});
+                                     QStringLiteral("No link was found in the clipboard.")});
 }
 
 } // namespace brevora

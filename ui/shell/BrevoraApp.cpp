@@ -3,6 +3,7 @@
 #include "ui/common/ReadingQueueStatus.h"
 
 #include "library/ArticleCache.h"
+#include "platform/CacheFolder.h"
 #include "platform/GlobalHotKey.h"
 #include "platform/Updater.h"
 #include "settings/APIKeyManager.h"
@@ -12,10 +13,12 @@
 #include "ui/common/AppLog.h"
 #include "ui/common/SymbolImageProvider.h"
 #include "ui/reading/ReadingContext.h"
+#include "ui/shell/AboutInfo.h"
 #include "ui/shell/AddLinkFlow.h"
 #include "ui/shell/CheckForUpdatesViewModel.h"
 #include "ui/shell/Commands.h"
 #include "ui/shell/FocusLog.h"
+#include "ui/shell/HotKeyText.h"
 #include "ui/shell/SettingsWindowController.h"
 #include "ui/shell/UpdaterController.h"
 
@@ -31,6 +34,8 @@ const QUrl mainWindowUrl(QStringLiteral("qrc:/Brevora/App/Main.qml"));
 const char shellModule[] = "Brevora.App";
 const char commonModule[] = "Brevora.Common";
 
+constexpr QKeyCombination addLinkHotKey(Qt::ControlModifier | Qt::MetaModifier, Qt::Key_D);
+
 void refreshLibraryInBackground(ArticleCache &store)
 {
     QThreadPool::globalInstance()->start([library = &store] {
@@ -43,9 +48,9 @@ void refreshLibraryInBackground(ArticleCache &store)
 } // namespace
 
 BrevoraApp::BrevoraApp(QGuiApplication &application)
-    : m_hotKey(
-          platform::GlobalHotKey::create(QKeyCombination(Qt::ControlModifier | Qt::MetaModifier, Qt::Key_D),
-                                         QStringLiteral("Add the link on the clipboard to Brevora"))),
+    : m_hotKey(platform::GlobalHotKey::create(addLinkHotKey,
+                                              QStringLiteral("Add the link on the clipboard to Brevora"))),
+      m_hotKeyText(std::make_unique<HotKeyText>(addLinkHotKey, m_hotKey.get())),
       m_updaterController(std::make_unique<UpdaterController>(std::make_unique<platform::Updater>(
           platform::Updater::builtInFeedUrl(), platform::Updater::builtInVersion()))),
       m_updateCheck(std::make_unique<CheckForUpdatesViewModel>(&m_updaterController->updater()))
@@ -62,6 +67,9 @@ BrevoraApp::BrevoraApp(QGuiApplication &application)
     m_reading->setReadingQueue(m_readingQueue.get());
     m_appData.setReadingQueue(m_readingQueue.get());
     m_library = std::make_unique<SidebarModel>(store, m_appData);
+    m_about = std::make_unique<AboutInfo>(
+        platform::Updater::builtInVersion(), [&store] { return store.databasePath(); },
+        Settings::defaultFilePath(), platform::cachesFolder());
     // One line once the sidebar first shows the library: the moment a user (or a test driving the window)
     // can pick from it.
     connect(
@@ -93,6 +101,8 @@ void BrevoraApp::registerSingletons()
     qmlRegisterSingletonInstance(commonModule, 1, 0, "AppData", &m_appData);
     qmlRegisterSingletonInstance(shellModule, 1, 0, "ColorScheme", &m_colorScheme);
     qmlRegisterSingletonInstance(shellModule, 1, 0, "Commands", m_commands.get());
+    qmlRegisterSingletonInstance(shellModule, 1, 0, "HotKey", m_hotKeyText.get());
+    qmlRegisterSingletonInstance(shellModule, 1, 0, "About", m_about.get());
 }
 
 bool BrevoraApp::loadMainWindow()

@@ -13,9 +13,11 @@ class QGuiApplication;
 
 namespace brevora {
 
+class AboutInfo;
 class AddLinkFlow;
 class CheckForUpdatesViewModel;
 class Commands;
+class HotKeyText;
 class ReadingContext;
 class ReadingQueueStatus;
 class SettingsWindowController;
@@ -52,6 +54,8 @@ private:
     AppData m_appData;
     ColorScheme m_colorScheme;
     std::unique_ptr<platform::GlobalHotKey> m_hotKey;
+    std::unique_ptr<HotKeyText> m_hotKeyText;
+    std::unique_ptr<AboutInfo> m_about;
     std::unique_ptr<UpdaterController> m_updaterController;
     std::unique_ptr<CheckForUpdatesViewModel> m_updateCheck;
     std::unique_ptr<AddLinkFlow> m_addLinkFlow;

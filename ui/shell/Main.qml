@@ -86,7 +86,11 @@ ApplicationWindow {
         }
         Menu {
             title: "File"
-            ShortcutMenuItem { action: addLinkAction }
+            ShortcutMenuItem {
+                action: addLinkAction
+                // The hot key works from any program as well.
+                extraShortcutText: HotKey.keys
+            }
             ShortcutMenuItem { action: refreshDatabaseAction }
         }
         Menu {
@@ -95,6 +99,18 @@ ApplicationWindow {
             ShortcutMenuItem { action: decreaseFontSizeAction }
             ShortcutMenuItem { action: resetFontSizeAction }
         }
+        Menu {
+            title: "Help"
+            MenuItem {
+                objectName: "aboutMenuItem"
+                text: "About Brevora"
+                onTriggered: aboutWindow.show()
+            }
+        }
+    }
+
+    AboutWindow {
+        id: aboutWindow
     }
 
     ContentView {

@@ -41,7 +41,8 @@ Rectangle {
                 tint: "#0a84ff"
                 heading: "Create a Summary"
                 lines: ["• Copy the URL of the web page or YouTube video you want to summarize.",
-                        "• Click the '+' button on the toolbar to generate a summary."]
+                        "• Click the '+' button on the toolbar to generate a summary.",
+                        HotKey.welcomeLine]
                 textColor: ColorScheme.welcomeForeground
                 bodySize: welcome.bodySize
             }
@@ -63,6 +64,21 @@ Rectangle {
                 textColor: ColorScheme.welcomeForeground
                 bodySize: welcome.bodySize
             }
+        }
+
+        Text {
+            objectName: "hotKeyProblem"
+            Layout.fillWidth: true
+            Layout.topMargin: 20
+            visible: text !== ""
+            text: HotKey.problem
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: ColorScheme.welcomeForeground
+            font.pixelSize: welcome.bodySize
+            font.italic: true
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
 
         Item { Layout.fillHeight: true }

@@ -44,4 +44,17 @@ bool FocusTrail::pressUntil(const QString &keys, const QString &name, int mostPr
     return false;
 }
 
+QStringList FocusTrail::walk(const QString &keys, int mostPresses) const
+{
+    QStringList names;
+    for (int step = 0; step < mostPresses; ++step) {
+        const QString name = press(keys);
+        if (!names.isEmpty() && names.last() == name) {
+            break;
+        }
+        names.append(name);
+    }
+    return names;
+}
+
 } // namespace brevora::test

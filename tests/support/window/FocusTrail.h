@@ -22,6 +22,9 @@ public:
     QString press(const QString &keys) const;
     // Presses the keys until the named item holds the keyboard, at most the given number of times.
     bool pressUntil(const QString &keys, const QString &name, int mostPresses = 20) const;
+    // Presses the keys (Down or Up in a list) until the name repeats, at the list's end, and answers every
+    // name passed on the way.
+    QStringList walk(const QString &keys, int mostPresses = 60) const;
 
 private:
     AppUnderTest &m_app;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "base/Result.h"
+
+#include <QString>
+
+struct sqlite3;
+
+namespace brevora {
+
+// The word splitter of the full-text index, registered on a connection under the name tokenizerName. Text
+// outside Chinese and Japanese script goes through SQLite's unicode61 splitter with diacritics removed, so
+// case and accents never keep a word from being found. Han, hiragana and katakana are written without spaces:
+// each run of them becomes its overlapping two-character pieces (a lone character stays one piece), so any
+// word of two or more characters is found as the phrase of its pieces, wherever it stands in the run. Every
+// piece reports its place in the original text, so snippets mark the words as written.
+//
+// Registered with it: the ranking function tierFunctionName(table), the best place a row matched: 0 for the
+// title, 1 for the tags, 2 for the summary or site, 3 for the page text only.
+class SearchTokenizer
+{
+public:
+    static const QString tokenizerName;
+    static const QString tierFunctionName;
+
+    static Status<> registerOn(sqlite3 *db);
+    // Whether the character is one of those split into two-character pieces.
+    static bool isPairedScript(char32_t character);
+};
+
+} // namespace brevora
