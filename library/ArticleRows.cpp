@@ -157,21 +157,33 @@ Result<QStringList> ArticleRows::liveKeys()
     }
 }
 
-Result<std::optional<Article>> ArticleRows::liveRow(const QString &url)
+Result<std::optional<SqliteStatement>> ArticleRows::firstRowAt(const QString &sql, const QString &url)
 {
-    Result<SqliteStatement> statement = m_db.prepare(findStatement);
+    Result<SqliteStatement> statement = m_db.prepare(sql);
     if (!statement) {
         return statement.error();
     }
-    SqliteStatement &row = statement.value();
-    row.bind(1, url);
-    Result<bool> found = row.step();
+    statement.value().bind(1, url);
+    Result<bool> found = statement.value().step();
+    if (!found) {
+        return found.error();
+    }
+    if (!found.value()) {
+        return std::optional<SqliteStatement>();
+    }
+    return std::optional<SqliteStatement>(std::move(statement).value());
+}
+
+Result<std::optional<Article>> ArticleRows::liveRow(const QString &url)
+{
+    Result<std::optional<SqliteStatement>> found = firstRowAt(findStatement, url);
     if (!found) {
         return found.error();
     }
     if (!found.value()) {
         return std::optional<Article>();
     }
+    SqliteStatement &row = *found.value();
     Article article;
     article.url = row.text(0);
     article.host = row.text(1);
@@ -187,19 +199,14 @@ Result<std::optional<Article>> ArticleRows::liveRow(const QString &url)
 
 Result<std::optional<QDateTime>> ArticleRows::addedDate(const QString &url)
 {
-    Result<SqliteStatement> statement = m_db.prepare(addedDateStatement);
-    if (!statement) {
-        return statement.error();
-    }
-    SqliteStatement &row = statement.value();
-    row.bind(1, url);
-    Result<bool> found = row.step();
+    Result<std::optional<SqliteStatement>> found = firstRowAt(addedDateStatement, url);
     if (!found) {
         return found.error();
     }
     if (!found.value()) {
         return std::optional<QDateTime>();
     }
+    const SqliteStatement &row = *found.value();
     // Written in UTC without a zone; an unreadable text is no date rather than an error.
     QDateTime date = QDateTime::fromString(row.text(0), Qt::ISODateWithMs);
     if (!date.isValid()) {

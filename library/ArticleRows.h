@@ -3,6 +3,7 @@
 #include "base/Result.h"
 #include "library/Article.h"
 #include "library/ArticleFields.h"
+#include "library/SqliteConnection.h"
 
 #include <QStringList>
 
@@ -10,7 +11,6 @@
 
 namespace brevora {
 
-class SqliteConnection;
 
 // The reads and writes of the rows of the table "articles" through one connection, each answering its error.
 // A row is live while its isDeleted is 0.
@@ -40,6 +40,9 @@ public:
     Status<> tryWrite();
 
 private:
+    // The statement stepped onto its first row for the address bound as its one parameter; none without a
+    // row.
+    Result<std::optional<SqliteStatement>> firstRowAt(const QString &sql, const QString &url);
     SqliteConnection &m_db;
 };
 
