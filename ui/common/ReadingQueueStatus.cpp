@@ -107,6 +107,39 @@ QString ReadingQueueStatus::progressText(int finished, int total)
     return english.toString(finished) + QStringLiteral(" of ") + english.toString(total);
 }
 
+QString ReadingQueueStatus::readQuestion(int count)
+{
+    const QString number = QLocale(QLocale::English).toString(count);
+    return count == 1 ? QStringLiteral("Read and summarize 1 article now?")
+                      : QStringLiteral("Read and summarize %1 articles now?").arg(number);
+}
+
+void ReadingQueueStatus::askToRead(int count)
+{
+    if (count <= 0) {
+        return;
+    }
+    m_question = readQuestion(count);
+    ConsoleSink::log(QStringLiteral("Reading queue: asks: ") + m_question);
+    // Held without touching the user's pause: the answer decides.
+    m_runAgain = false;
+    m_queue.pause();
+    emit changed();
+}
+
+void ReadingQueueStatus::readNow()
+{
+    m_question.clear();
+    resume();
+}
+
+void ReadingQueueStatus::readLater()
+{
+    m_question.clear();
+    pause();
+    m_queue.recount();
+}
+
 bool ReadingQueueStatus::shown() const
 {
     return !m_message.isEmpty() ||
@@ -147,7 +180,7 @@ QCoro::Task<> ReadingQueueStatus::startWithKey()
 {
     QPointer<ReadingQueueStatus> self(this);
     const QString key = co_await m_keys.currentKey();
-    if (!self || m_queue.isRunning() || paused()) {
+    if (!self || m_queue.isRunning() || paused() || !m_question.isEmpty()) {
         co_return;
     }
     if (key.isEmpty()) {
