@@ -6,6 +6,7 @@
 #include "settings/Settings.h"
 
 #include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTimer>
 #include <QLocale>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -105,6 +106,15 @@ QString ReadingQueueStatus::progressText(int finished, int total)
 {
     const QLocale english(QLocale::English);
     return english.toString(finished) + QStringLiteral(" of ") + english.toString(total);
+}
+
+QCoro::Task<> ReadingQueueStatus::untilQueueHasRead(QString url)
+{
+    // Polled rather than awaited on a signal: the queue may go before this ends, at quit.
+    QPointer<ReadingQueueStatus> self(this);
+    while (self && m_queue.isReading(url)) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(200));
+    }
 }
 
 QString ReadingQueueStatus::readQuestion(int count)

@@ -73,6 +73,10 @@ public:
 
     ReadingQueue &queue() { return m_queue; }
 
+    // Ends when the queue is not reading url (at once when it is not): a view that opens an article the
+    // queue reads shows the queue's result rather than reading the page a second time.
+    QCoro::Task<> untilQueueHasRead(QString url);
+
 signals:
     void changed();
     void marksChanged();
