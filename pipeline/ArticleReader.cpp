@@ -4,29 +4,27 @@
 
 namespace brevora {
 
-ArticleReader::ArticleReader(ArticleCache &store, Summarizer summarizer)
-    : m_store(&store), m_summarizer(summarizer)
+ArticleReader::ArticleReader(ArticleCache &store, Summarizer summarizer, bool headingFirst)
+    : m_store(&store), m_summarizer(summarizer), m_headingFirst(headingFirst)
 {}
 
 QCoro::Task<Status<>> ArticleReader::readAndSummarize(Article &article, QString address,
                                                       ModelEndpoint endpoint, TextBinding result) const
 {
-    // The reader shows the heading from the start, so the text does not move down when it arrives; the
-    // summarizer sees only its own text.
     const QString title = article.title;
     QString streamed = result.get();
     // A heading an earlier read left shown is not text to keep.
     if (const QString heading = headedSummary(title, QString());
-        !title.isEmpty() && streamed.startsWith(heading)) {
+        m_headingFirst && !title.isEmpty() && streamed.startsWith(heading)) {
         streamed.remove(0, heading.size());
     }
-    const TextBinding headed([&streamed] { return streamed; },
-                             [&streamed, title, result](const QString &value) {
-                                 streamed = value;
-                                 result.set(headedSummary(title, value));
-                             });
-    headed.set(streamed);
-    const Status<> summarized = co_await m_summarizer.summarize(article.article, std::move(endpoint), headed);
+    const TextBinding shown([&streamed] { return streamed; },
+                            [this, &streamed, title, result](const QString &value) {
+                                streamed = value;
+                                result.set(m_headingFirst ? headedSummary(title, value) : value);
+                            });
+    shown.set(streamed);
+    const Status<> summarized = co_await m_summarizer.summarize(article.article, std::move(endpoint), shown);
     if (!summarized) {
         co_return summarized;
     }

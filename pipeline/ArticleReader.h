@@ -19,7 +19,10 @@ class ArticleCache;
 class ArticleReader
 {
 public:
-    ArticleReader(ArticleCache &store, Summarizer summarizer);
+    // With headingFirst the caller's text shows the heading from the start and the summary streams in
+    // under it (a reader view, where the text must not move); without, it holds the summary alone until
+    // the store has the headed one (a terminal prints the stream as it comes).
+    ArticleReader(ArticleCache &store, Summarizer summarizer, bool headingFirst = false);
 
     // Asks the endpoint's service. Fails with the summarizer's error, leaving the record and the store as
     // they were. On success the record's summary is the headed summary, and the store holds it under the
@@ -34,6 +37,7 @@ public:
 private:
     ArticleCache *m_store;
     Summarizer m_summarizer;
+    bool m_headingFirst;
 };
 
 } // namespace brevora

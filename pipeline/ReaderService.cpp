@@ -202,7 +202,7 @@ QCoro::Task<Status<ReadError>> ReaderService::summarizeAndEmphasize(Article &rec
         co_return ReadError::fromError(ReadStep::summary, m_endpoint.error());
     }
     const ModelEndpoint &endpoint = m_endpoint.value();
-    const ArticleReader reader(*m_store, Summarizer(m_maxArticleCharacters));
+    const ArticleReader reader(*m_store, Summarizer(m_maxArticleCharacters), m_headingFirst);
     const Status<> summarized = co_await reader.readAndSummarize(record, address, endpoint, result);
     if (!summarized) {
         co_return ReadError::fromError(ReadStep::summary, summarized.error());
@@ -268,6 +268,13 @@ QStringList ReaderService::withTagsAdded(QStringList kept, const QStringList &ma
         }
     }
     return kept;
+}
+
+ReaderService ReaderService::withHeadingFirst() const
+{
+    ReaderService headed = *this;
+    headed.m_headingFirst = true;
+    return headed;
 }
 
 ReaderService ReaderService::withStepObserver(std::function<void(ReadStep)> observer) const

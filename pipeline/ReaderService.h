@@ -48,6 +48,8 @@ public:
     // every read started from the copy and called on the main thread; it must stay callable until the read
     // ends (a view that may go first checks that it is still there).
     ReaderService withStepObserver(std::function<void(ReadStep)> observer) const;
+    // A copy whose summary shows its heading from the start (ArticleReader's headingFirst).
+    ReaderService withHeadingFirst() const;
 
     // The line written after tagging: tags = ["a", "b"].
     static QString tagsLine(const QStringList &tags);
@@ -95,6 +97,7 @@ private:
     Result<ModelEndpoint> m_endpoint = Error{};
     int m_maxArticleCharacters = 0;
     std::function<void(ReadStep)> m_onStep;
+    bool m_headingFirst = false;
 
     void stepBegins(ReadStep step) const;
 };

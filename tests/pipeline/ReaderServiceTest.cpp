@@ -1,9 +1,9 @@
 #include "pipeline/ReaderService.h"
 #include "acquire/TitleFetcher.h"
 #include "library/ArticleCache.h"
-#include "pipeline/ArticleReader.h"
 #include "llm/Emphasizer.h"
 #include "llm/TagGenerator.h"
+#include "pipeline/ArticleReader.h"
 #include "settings/Settings.h"
 #include "tests/llm/WaitFor.h"
 #include "tests/pipeline/OutputCapture.h"
@@ -154,12 +154,9 @@ TEST_F(ReadingPipeline, FreshReadOfAGermanPageStoresEachStageAndAsksEachStageFor
     EXPECT_EQ(finished->tags, (QStringList{QStringLiteral("rents"), QStringLiteral("housing")}));
     EXPECT_TRUE(finished->isFavorite);
 
-    // The reader column: the heading from the start, the summary under it as it streamed, then the
-    // emphasized text.
-    const QString heading = ArticleReader::headedSummary(title, QString());
-    EXPECT_EQ(writes.value(0), heading);
-    EXPECT_TRUE(writes.contains(heading + QStringLiteral("Rents rose")));
-    EXPECT_TRUE(writes.contains(heading + QStringLiteral("Rents rose by a fifth.")));
+    // The caller's text: the summary as it streamed, then the emphasized text.
+    EXPECT_TRUE(writes.contains(QStringLiteral("Rents rose")));
+    EXPECT_TRUE(writes.contains(QStringLiteral("Rents rose by a fifth.")));
     EXPECT_EQ(shown, StagedModelService::emphasized);
 
     // The requests: the settings' model for the summary, emphasis and category; the tag model fixed.
@@ -351,7 +348,7 @@ TEST_F(ReadingPipeline, FailingSummaryOrEmphasisReachesTheCallerWithTheRowAsFarA
         EXPECT_TRUE(row->category.isEmpty());
         EXPECT_EQ(model.stagesRequested().size(), failing == Stage::summary ? 1 : 2);
         if (error.contains(QStringLiteral("8 MB"))) {
-            EXPECT_TRUE(shown.startsWith(QStringLiteral("**Owls at night**\n\nOwls. Owls. ")));
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("Owls. Owls. ")));
         }
     }
 }

@@ -66,8 +66,23 @@ TEST_F(SummaryStage, TextTheResultHeldBecomesPartOfTheStoredSummary)
         waitForValue(reader.readAndSummarize(record, record.url, endpoint, TextBinding::over(shown))).ok());
     const QString expected = QStringLiteral("**Rents**\n\nEarlier. Rents rose by a fifth.");
     EXPECT_EQ(record.summary, expected);
-    EXPECT_EQ(shown, expected); // shown with its heading from the first piece on
+    EXPECT_EQ(shown, QStringLiteral("Earlier. Rents rose by a fifth.")); // the heading is only stored
     EXPECT_EQ(store().findArticle(record.url)->summary, expected);
+
+    // A reader view shows the heading from the first piece on; a heading an earlier read left shown is
+    // not kept twice.
+    const ArticleReader headed{store(), Summarizer(Settings::defaultMaxArticleCharacters), true};
+    QStringList writes;
+    QString view = QStringLiteral("**Rents**\n\n");
+    const TextBinding viewText([&view] { return view; },
+                               [&view, &writes](const QString &value) {
+                                   view = value;
+                                   writes.append(value);
+                               });
+    ASSERT_TRUE(waitForValue(headed.readAndSummarize(record, record.url, endpoint, viewText)).ok());
+    EXPECT_EQ(writes.value(0), QStringLiteral("**Rents**\n\n"));
+    EXPECT_EQ(view, QStringLiteral("**Rents**\n\nRents rose by a fifth."));
+    EXPECT_EQ(record.summary, view);
 }
 
 TEST_F(SummaryStage, FailureLeavesRecordAndStoreAsTheyWere)

@@ -359,11 +359,12 @@ QCoro::Task<Status<ReadError>> DetailViewBackend::load()
         }
         queue->queue().readElsewhere(url);
     }
-    const ReaderService service = m_reading->readerService().withStepObserver([self](ReadStep step) {
-        if (self) {
-            self->setReadingStep(ReadError::runningStep(step));
-        }
-    });
+    const ReaderService service =
+        m_reading->readerService().withHeadingFirst().withStepObserver([self](ReadStep step) {
+            if (self) {
+                self->setReadingStep(ReadError::runningStep(step));
+            }
+        });
     const ReadResult read = co_await service.readArticle(article, resultBinding(), force);
     if (queue) {
         queue->queue().doneElsewhere(url);
