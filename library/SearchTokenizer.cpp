@@ -193,7 +193,57 @@ fts5_api *fts5Of(sqlite3 *db)
     return api;
 }
 
+int toSink(void *context, int, const char *token, int length, int start, int end)
+{
+    (*static_cast<const SearchTokenizer::Splitter::Sink *>(context))(QByteArrayView(token, length), start,
+                                                                     end);
+    return SQLITE_OK;
+}
+
 } // namespace
+
+struct SearchTokenizer::Splitter::Instance
+{
+    fts5_tokenizer methods = {};
+    Fts5Tokenizer *tokenizer = nullptr;
+};
+
+SearchTokenizer::Splitter::Splitter(std::unique_ptr<Instance> instance) : m_instance(std::move(instance)) {}
+
+SearchTokenizer::Splitter::~Splitter()
+{
+    m_instance->methods.xDelete(m_instance->tokenizer);
+}
+
+Result<std::unique_ptr<SearchTokenizer::Splitter>> SearchTokenizer::Splitter::on(sqlite3 *db)
+{
+    fts5_api *api = fts5Of(db);
+    if (api == nullptr) {
+        return Error{QStringLiteral("this SQLite has no full-text search (FTS5)")};
+    }
+    auto instance = std::make_unique<Instance>();
+    void *context = nullptr;
+    const QByteArray name = tokenizerName.toUtf8();
+    if (api->xFindTokenizer(api, name.constData(), &context, &instance->methods) != SQLITE_OK) {
+        return Error{QStringLiteral("the word splitter is not registered")};
+    }
+    if (const int code = instance->methods.xCreate(context, nullptr, 0, &instance->tokenizer);
+        code != SQLITE_OK) {
+        return Error{QStringLiteral("the word splitter cannot be made (code %1)").arg(code)};
+    }
+    return std::unique_ptr<Splitter>(new Splitter(std::move(instance)));
+}
+
+Status<> SearchTokenizer::Splitter::split(QByteArrayView utf8, const Sink &sink) const
+{
+    const int code =
+        m_instance->methods.xTokenize(m_instance->tokenizer, const_cast<Sink *>(&sink),
+                                      FTS5_TOKENIZE_DOCUMENT, utf8.data(), int(utf8.size()), toSink);
+    if (code != SQLITE_OK) {
+        return Error{QStringLiteral("the text cannot be split into words (code %1)").arg(code)};
+    }
+    return Done{};
+}
 
 bool SearchTokenizer::isPairedScript(char32_t c)
 {

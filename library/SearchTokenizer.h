@@ -2,7 +2,11 @@
 
 #include "base/Result.h"
 
+#include <QByteArrayView>
 #include <QString>
+
+#include <functional>
+#include <memory>
 
 struct sqlite3;
 
@@ -23,7 +27,28 @@ public:
     static const QString tokenizerName;
     static const QString tierFunctionName;
 
+    // Splits texts as the index does, with the splitter registered on a connection, which must outlive it.
+    class Splitter
+    {
+    public:
+        // Told each piece, folded to lower case without accents, and the bytes of the text it stands for.
+        using Sink = std::function<void(QByteArrayView folded, int start, int end)>;
+
+        static Result<std::unique_ptr<Splitter>> on(sqlite3 *db);
+        ~Splitter();
+        Splitter(const Splitter &) = delete;
+        Splitter &operator=(const Splitter &) = delete;
+
+        Status<> split(QByteArrayView utf8, const Sink &sink) const;
+
+    private:
+        struct Instance;
+        explicit Splitter(std::unique_ptr<Instance> instance);
+        std::unique_ptr<Instance> m_instance;
+    };
+
     static Status<> registerOn(sqlite3 *db);
+
     // Whether the character is one of those split into two-character pieces.
     static bool isPairedScript(char32_t character);
 };
