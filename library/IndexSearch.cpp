@@ -10,14 +10,9 @@ namespace {
 
 // A match in the title ranks above one in the tags, above one in the summary or site, above one in the page
 // text only, however often the text repeats it; within each of those, by relevance.
-QString tierOf()
+QString rankOf()
 {
-    return SearchTokenizer::tierFunctionName + QStringLiteral("(articleText)");
-}
-
-QString scoreOf()
-{
-    return QStringLiteral("bm25(articleText, 8.0, 4.0, 2.0, 1.0, 2.0)");
+    return SearchTokenizer::rankFunctionName + QStringLiteral("(articleText)");
 }
 
 // The opening of a text, for a hit found by narrowing alone.
@@ -74,10 +69,9 @@ Result<std::vector<SearchHit>> IndexSearch::run(SqliteConnection &db, const Sear
     // before the sort. Without words to rank by, the newest articles come first.
     QString sql;
     if (required) {
-        sql = QStringLiteral(
-                  "SELECT e.url, %1 AS tier, %2 AS score FROM articleText "
-                  "JOIN entries e ON e.id = articleText.rowid WHERE %3 ORDER BY tier, score LIMIT %4")
-                  .arg(tierOf(), scoreOf(), conditions.join(QStringLiteral(" AND ")))
+        sql = QStringLiteral("SELECT e.url FROM articleText JOIN entries e ON e.id = articleText.rowid "
+                             "WHERE %1 ORDER BY %2 LIMIT %3")
+                  .arg(conditions.join(QStringLiteral(" AND ")), rankOf())
                   .arg(limit);
     } else {
         sql = QStringLiteral("SELECT e.url FROM entries e WHERE %1 ORDER BY e.position DESC LIMIT %2")

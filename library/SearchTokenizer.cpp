@@ -9,7 +9,7 @@
 namespace brevora {
 
 const QString SearchTokenizer::tokenizerName = QStringLiteral("brevora");
-const QString SearchTokenizer::tierFunctionName = QStringLiteral("brevora_tier");
+const QString SearchTokenizer::rankFunctionName = QStringLiteral("brevora_rank");
 
 namespace {
 
@@ -157,27 +157,48 @@ int tokenize(Fts5Tokenizer *tokenizer, void *context, int flags, const char *tex
 
 // The index's columns in order: title, tags, summary, body, site.
 constexpr int tierOfColumn[] = {0, 1, 2, 3, 2};
+constexpr double weightOfColumn[] = {8.0, 4.0, 2.0, 1.0, 2.0};
 constexpr int noTier = 3;
+constexpr int columnCount = int(std::size(tierOfColumn));
+// Far above any relevance a row can reach, so that the tier decides first.
+constexpr double tierStep = 1e6;
 
-void matchTier(const Fts5ExtensionApi *api, Fts5Context *context, sqlite3_context *result, int,
+// The rank of a matching row, lower first: its tier times tierStep, less its relevance. The relevance is the
+// sum over the query's phrases and the columns of the column's weight times a count of the phrase's
+// occurrences there that grows ever slower, so that a page repeating a word does not outweigh one that
+// names it where it counts. One pass over the row's matches, without the lengths of the columns or the
+// number of rows holding each phrase, which would each be another read for every row.
+void matchRank(const Fts5ExtensionApi *api, Fts5Context *context, sqlite3_context *result, int,
                sqlite3_value **)
 {
     int instances = 0;
-    if (api->xInstCount(context, &instances) != SQLITE_OK) {
-        sqlite3_result_int(result, noTier);
+    const int phrases = api->xPhraseCount(context);
+    if (api->xInstCount(context, &instances) != SQLITE_OK || phrases <= 0) {
+        sqlite3_result_double(result, noTier * tierStep);
         return;
     }
-    int best = noTier;
-    for (int i = 0; i < instances && best > 0; ++i) {
+    constexpr int countedPhrases = 16;
+    int counts[countedPhrases][columnCount] = {};
+    int tier = noTier;
+    for (int i = 0; i < instances; ++i) {
         int phrase = 0;
         int column = 0;
         int offset = 0;
-        if (api->xInst(context, i, &phrase, &column, &offset) == SQLITE_OK && column >= 0 &&
-            column < int(std::size(tierOfColumn))) {
-            best = std::min(best, tierOfColumn[column]);
+        if (api->xInst(context, i, &phrase, &column, &offset) != SQLITE_OK || column < 0 ||
+            column >= columnCount) {
+            continue;
+        }
+        tier = std::min(tier, tierOfColumn[column]);
+        ++counts[std::min(phrase, countedPhrases - 1)][column];
+    }
+    double relevance = 0;
+    for (const auto &phrase : counts) {
+        for (int column = 0; column < columnCount; ++column) {
+            const double count = phrase[column];
+            relevance += weightOfColumn[column] * count / (count + 1.2);
         }
     }
-    sqlite3_result_int(result, best);
+    sqlite3_result_double(result, tier * tierStep - relevance);
 }
 
 fts5_api *fts5Of(sqlite3 *db)
@@ -268,7 +289,7 @@ Status<> SearchTokenizer::registerOn(sqlite3 *db)
         return Error{QStringLiteral("the word splitter cannot be registered (code %1)").arg(code)};
     }
     const int ranked =
-        api->xCreateFunction(api, tierFunctionName.toUtf8().constData(), nullptr, matchTier, nullptr);
+        api->xCreateFunction(api, rankFunctionName.toUtf8().constData(), nullptr, matchRank, nullptr);
     if (ranked != SQLITE_OK) {
         return Error{QStringLiteral("the ranking function cannot be registered (code %1)").arg(ranked)};
     }

@@ -19,13 +19,14 @@ namespace brevora {
 // word of two or more characters is found as the phrase of its pieces, wherever it stands in the run. Every
 // piece reports its place in the original text, so snippets mark the words as written.
 //
-// Registered with it: the ranking function tierFunctionName(table), the best place a row matched: 0 for the
-// title, 1 for the tags, 2 for the summary or site, 3 for the page text only.
+// Registered with it: the ranking function rankFunctionName(table), lower first: the best place a row matched
+// (the title, then the tags, then the summary or site, then the page text only) and within that the row's
+// relevance.
 class SearchTokenizer
 {
 public:
     static const QString tokenizerName;
-    static const QString tierFunctionName;
+    static const QString rankFunctionName;
 
     // Splits texts as the index does, with the splitter registered on a connection, which must outlive it.
     class Splitter
