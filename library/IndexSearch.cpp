@@ -66,35 +66,63 @@ Result<std::vector<SearchHit>> IndexSearch::run(SqliteConnection &db, const Sear
     }
     // The ranking reads the index and the entries alone (a row no entry names was left behind by a change):
     // what is shown (title, snippet) is read from the library for the articles chosen, not for every match
-    // before the sort. Without words to rank by, the newest articles come first.
+    // before the sort. Without words to rank by, the newest articles come first. Without narrowing, the
+    // entries are read only for the best rows, a few more than asked for in case some were left behind.
+    const bool narrowed =
+        !query.sites.isEmpty() || !query.tags.isEmpty() || !query.categories.isEmpty() || query.favoritesOnly;
+    const QString where = conditions.join(QStringLiteral(" AND "));
     QString sql;
-    if (required) {
+    if (required && !narrowed) {
+        sql = QStringLiteral(
+                  "SELECT e.url FROM (SELECT rowid AS id, %1 AS rank FROM articleText WHERE %2 "
+                  "ORDER BY rank LIMIT ?%3) best LEFT JOIN entries e ON e.id = best.id ORDER BY best.rank")
+                  .arg(rankOf(), where)
+                  .arg(values.size() + 1);
+    } else if (required) {
         sql = QStringLiteral("SELECT e.url FROM articleText JOIN entries e ON e.id = articleText.rowid "
                              "WHERE %1 ORDER BY %2 LIMIT %3")
-                  .arg(conditions.join(QStringLiteral(" AND ")), rankOf())
+                  .arg(where, rankOf())
                   .arg(limit);
     } else {
         sql = QStringLiteral("SELECT e.url FROM entries e WHERE %1 ORDER BY e.position DESC LIMIT %2")
-                  .arg(conditions.join(QStringLiteral(" AND ")))
+                  .arg(where)
                   .arg(limit);
     }
     Result<SqliteStatement> statement = db.prepare(sql);
     if (!statement) {
         return statement.error();
     }
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        statement.value().bind(int(i + 1), values.at(i));
-    }
     QStringList urls;
-    for (;;) {
-        Result<bool> row = statement.value().step();
-        if (!row) {
-            return row.error();
+    for (qint64 pool = qint64(limit) + limit / 2 + 16;; pool *= 8) {
+        statement.value().reset();
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            statement.value().bind(int(i + 1), values.at(i));
         }
-        if (!row.value()) {
+        if (required && !narrowed) {
+            statement.value().bind(int(values.size() + 1), pool);
+        }
+        urls.clear();
+        qint64 ranked = 0;
+        for (;;) {
+            Result<bool> row = statement.value().step();
+            if (!row) {
+                return row.error();
+            }
+            if (!row.value()) {
+                break;
+            }
+            // A row left behind has no entry.
+            ++ranked;
+            if (!statement.value().isNull(0)) {
+                urls.append(statement.value().text(0));
+            }
+        }
+        if (!required || narrowed || urls.size() >= limit || ranked < pool) {
             break;
         }
-        urls.append(statement.value().text(0));
+    }
+    while (urls.size() > limit) {
+        urls.removeLast();
     }
     std::optional<SearchSnippet> snippet;
     if (required) {

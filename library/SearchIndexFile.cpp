@@ -97,10 +97,12 @@ Result<std::unique_ptr<SearchIndexFile>> SearchIndexFile::openOnce(const QString
         return Error{QStringLiteral("the search index %1 has another format").arg(path)};
     }
     // A lost index is rebuilt, so the last commits need not reach the disk before the next write. The log
-    // is cut back after each checkpoint rather than kept at its largest.
+    // is cut back after each checkpoint rather than kept at its largest. A search reads the lists of its
+    // words again and again while it ranks: a few megabytes of cache keep them in memory.
     for (const QString &setting :
          {QStringLiteral("PRAGMA journal_mode = WAL"), QStringLiteral("PRAGMA synchronous = NORMAL"),
-          QStringLiteral("PRAGMA journal_size_limit = 1048576")}) {
+          QStringLiteral("PRAGMA journal_size_limit = 1048576"),
+          QStringLiteral("PRAGMA cache_size = -8192")}) {
         if (Status<> set = file->m_db->execute(setting); !set) {
             return set.error();
         }

@@ -178,6 +178,7 @@ void matchRank(const Fts5ExtensionApi *api, Fts5Context *context, sqlite3_contex
         return;
     }
     constexpr int countedPhrases = 16;
+    const int counted = std::min(phrases, countedPhrases);
     int counts[countedPhrases][columnCount] = {};
     int tier = noTier;
     for (int i = 0; i < instances; ++i) {
@@ -189,13 +190,14 @@ void matchRank(const Fts5ExtensionApi *api, Fts5Context *context, sqlite3_contex
             continue;
         }
         tier = std::min(tier, tierOfColumn[column]);
-        ++counts[std::min(phrase, countedPhrases - 1)][column];
+        ++counts[std::min(phrase, counted - 1)][column];
     }
     double relevance = 0;
-    for (const auto &phrase : counts) {
+    for (int phrase = 0; phrase < counted; ++phrase) {
         for (int column = 0; column < columnCount; ++column) {
-            const double count = phrase[column];
-            relevance += weightOfColumn[column] * count / (count + 1.2);
+            if (const double count = counts[phrase][column]; count > 0) {
+                relevance += weightOfColumn[column] * count / (count + 1.2);
+            }
         }
     }
     sqlite3_result_double(result, tier * tierStep - relevance);
