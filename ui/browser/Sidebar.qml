@@ -12,6 +12,8 @@ ColumnLayout {
 
     // The library the program keeps, by category, site and tag.
     required property SidebarModel libraryModel
+    // The program's reading queue, shown in the footer while it has work; none in a sidebar without one.
+    property ReadingQueueStatus readingQueue: null
 
     function focusSearch() {
         searchField.forceActiveFocus(Qt.ShortcutFocusReason);
@@ -98,6 +100,14 @@ ColumnLayout {
         opacity: 0.75
         Accessible.role: Accessible.StaticText
         Accessible.name: text
+    }
+
+    ReadingQueueBar {
+        status: sidebar.readingQueue
+        Layout.fillWidth: true
+        Layout.leftMargin: 8
+        Layout.rightMargin: 4
+        Layout.topMargin: 4
     }
 
     FavoritesFilter {
