@@ -118,7 +118,11 @@ void SearchIndexKeeper::follow(LibraryFile &file, const QStringList &addresses)
     m_dataVersion = version.valueOr(-1);
     const QString mark = markOf(*db);
     if (changedByOthers) {
-        post([this, path = db->path(), mark] { attach(path, mark); });
+        ++m_attachesQueued;
+        post([this, path = db->path(), mark] {
+            attach(path, mark);
+            --m_attachesQueued;
+        });
         return;
     }
     if (addresses.isEmpty()) {
@@ -134,7 +138,11 @@ void SearchIndexKeeper::follow(LibraryFile &file, const QStringList &addresses)
         Result<std::optional<Article>> row = rows.liveRow(address);
         if (!row) {
             // The rows cannot be read now: the index is read again from the library as a whole.
-            post([this, path = db->path()] { attach(path, QString()); });
+            ++m_attachesQueued;
+            post([this, path = db->path()] {
+                attach(path, QString());
+                --m_attachesQueued;
+            });
             return;
         }
         changes.push_back({address, std::move(row).value()});
@@ -272,7 +280,8 @@ void SearchIndexKeeper::waitUntilCurrent()
 
 SearchIndexKeeper::Progress SearchIndexKeeper::progress() const
 {
-    return {m_rebuilding.load(), m_rebuildDone.load(), m_rebuildTotal.load()};
+    return {m_rebuilding.load(), m_rebuilding.load() || m_attachesQueued.load() > 0, m_rebuildDone.load(),
+            m_rebuildTotal.load()};
 }
 
 qint64 SearchIndexKeeper::indexSize()

@@ -55,6 +55,8 @@ public:
     struct Progress
     {
         bool rebuilding = false;
+        // A rebuild runs or may be about to: a search now would wait for it.
+        bool mayRebuild = false;
         qint64 done = 0;
         qint64 total = 0;
     };
@@ -89,6 +91,7 @@ private:
     bool m_stopping = false;
     std::atomic<bool> m_stopRequested = false;
     std::atomic<bool> m_rebuilding = false;
+    std::atomic<int> m_attachesQueued = 0;
     std::atomic<qint64> m_rebuildDone = 0;
     std::atomic<qint64> m_rebuildTotal = 0;
 

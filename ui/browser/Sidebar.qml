@@ -88,6 +88,12 @@ ColumnLayout {
         matches: libraryModel.textMatches
     }
 
+    Binding {
+        target: libraryModel.textMatches
+        property: "query"
+        value: libraryModel.searchText
+    }
+
     Label {
         objectName: "indexingStatus"
         Layout.fillWidth: true

@@ -180,7 +180,6 @@ void SidebarModel::setSearchText(const QString &text)
     }
     m_searchText = text;
     emit searchTextChanged();
-    m_textMatches.setQuery(text);
     refilter();
 }
 

@@ -27,7 +27,7 @@ class SidebarModel : public QAbstractListModel
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     // The last deletion, with the offer to take it back.
     Q_PROPERTY(brevora::DeletionUndo *deletion READ deletion CONSTANT)
-    // The section "In article text" under the groups, following the search text.
+    // The section "In article text" under the groups; the view gives it the search text.
     Q_PROPERTY(brevora::TextMatchList *textMatches READ textMatches CONSTANT)
 
 public:

@@ -66,6 +66,7 @@ void TextMatchList::setQuery(const QString &query)
     }
     const bool wasActive = active();
     m_query = query;
+    emit queryChanged();
     if (wasActive != active()) {
         emit activeChanged();
     }
@@ -84,7 +85,8 @@ void TextMatchList::startSearch()
     m_search.setFuture(QtConcurrent::run([store = &m_store, query = m_query] {
         Answer answer;
         answer.query = query;
-        if (store->searchIndexProgress().rebuilding) {
+        // Never waits for a rebuild: the list says so and searches again once it is done.
+        if (store->searchIndexProgress().mayRebuild) {
             answer.indexBeingBuilt = true;
             return answer;
         }
@@ -133,8 +135,8 @@ void TextMatchList::pollIndexing()
         m_indexing = indexing;
         emit indexingChanged();
     }
-    m_indexingPoll.setInterval(progress.rebuilding ? pollWhileBuilding : pollOtherwise);
-    if (!progress.rebuilding && m_waitsForIndex) {
+    m_indexingPoll.setInterval(progress.mayRebuild || m_waitsForIndex ? pollWhileBuilding : pollOtherwise);
+    if (!progress.mayRebuild && m_waitsForIndex) {
         m_waitsForIndex = false;
         if (active() && !m_search.isRunning()) {
             startSearch();

@@ -27,6 +27,8 @@ class TextMatchList : public QAbstractListModel
     QML_UNCREATABLE("The sidebar's model makes the list of text matches.")
     // What the section says besides its matches: that it searches, that nothing matched, what failed, or how
     // far the index is built; empty otherwise.
+    // What the search field holds.
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(QString status READ status NOTIFY statusChanged)
     // Whether the section is shown: the search field holds a query.
     Q_PROPERTY(bool active READ active NOTIFY activeChanged)
@@ -54,6 +56,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    QString query() const { return m_query; }
     void setQuery(const QString &query);
     QString status() const { return m_status; }
     bool active() const { return !m_query.trimmed().isEmpty(); }
@@ -69,6 +72,7 @@ public:
     static QString findWords(const QString &query);
 
 signals:
+    void queryChanged();
     void statusChanged();
     void activeChanged();
     void indexingChanged();
