@@ -6,9 +6,12 @@
 #include "settings/Settings.h"
 
 #include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTimer>
 #include <QLocale>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
+#include <QUrl>
+#include <QVariantMap>
 
 namespace brevora {
 
@@ -18,6 +21,7 @@ ReadingQueueStatus::ReadingQueueStatus(ArticleCache &store, Settings &settings, 
 {
     connect(&m_queue, &ReadingQueue::articleStarted, this, &ReadingQueueStatus::refreshMarks);
     connect(&m_queue, &ReadingQueue::articleEnded, this, &ReadingQueueStatus::refreshMarks);
+    connect(&m_queue, &ReadingQueue::readElsewhereChanged, this, &ReadingQueueStatus::refreshMarks);
     // A link added, deleted or read from the window changes what waits.
     connect(&store, &ArticleCache::articlesBySiteChanged, this, &ReadingQueueStatus::refreshMarks);
     connect(&m_queue, &ReadingQueue::progressChanged, this, &ReadingQueueStatus::changed);
@@ -53,14 +57,22 @@ QCoro::Task<> ReadingQueueStatus::readMarks()
         if (!self || !entries) {
             break;
         }
-        const QStringList reading = m_queue.readingNow();
         m_marks.clear();
         m_failures.clear();
+        m_readingLines.clear();
         for (const QueueEntry &entry : entries.value()) {
-            const bool read = reading.contains(entry.url) || !entry.reader.isEmpty();
+            const bool read =
+                m_queue.isReading(entry.url) || m_queue.isReadElsewhere(entry.url) || !entry.reader.isEmpty();
             m_marks.insert(entry.url, entry.failedForGood ? QStringLiteral("failed")
                                       : read              ? QStringLiteral("reading")
                                                           : QStringLiteral("waiting"));
+            if (read && !entry.failedForGood) {
+                m_readingLines.append(QVariantMap{
+                    {QStringLiteral("url"), entry.url},
+                    {QStringLiteral("title"), entry.title.isEmpty() ? entry.url : entry.title},
+                    {QStringLiteral("site"), QUrl(entry.url).host()},
+                });
+            }
             if (!entry.failure.isEmpty()) {
                 m_failures.insert(entry.url, entry.failure);
             }
@@ -107,6 +119,48 @@ QString ReadingQueueStatus::progressText(int finished, int total)
     return english.toString(finished) + QStringLiteral(" of ") + english.toString(total);
 }
 
+QCoro::Task<> ReadingQueueStatus::untilQueueHasRead(QString url)
+{
+    // Polled rather than awaited on a signal: the queue may go before this ends, at quit.
+    QPointer<ReadingQueueStatus> self(this);
+    while (self && m_queue.isReading(url)) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(200));
+    }
+}
+
+QString ReadingQueueStatus::readQuestion(int count)
+{
+    const QString number = QLocale(QLocale::English).toString(count);
+    return count == 1 ? QStringLiteral("Read and summarize 1 article now?")
+                      : QStringLiteral("Read and summarize %1 articles now?").arg(number);
+}
+
+void ReadingQueueStatus::askToRead(int count)
+{
+    if (count <= 0) {
+        return;
+    }
+    m_question = readQuestion(count);
+    ConsoleSink::log(QStringLiteral("Reading queue: asks: ") + m_question);
+    // Held without touching the user's pause: the answer decides.
+    m_runAgain = false;
+    m_queue.pause();
+    emit changed();
+}
+
+void ReadingQueueStatus::readNow()
+{
+    m_question.clear();
+    resume();
+}
+
+void ReadingQueueStatus::readLater()
+{
+    m_question.clear();
+    pause();
+    m_queue.recount();
+}
+
 bool ReadingQueueStatus::shown() const
 {
     return !m_message.isEmpty() ||
@@ -147,7 +201,7 @@ QCoro::Task<> ReadingQueueStatus::startWithKey()
 {
     QPointer<ReadingQueueStatus> self(this);
     const QString key = co_await m_keys.currentKey();
-    if (!self || m_queue.isRunning() || paused()) {
+    if (!self || m_queue.isRunning() || paused() || !m_question.isEmpty()) {
         co_return;
     }
     if (key.isEmpty()) {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <QVariantList>
 
 #include <QCoro/QCoroTask>
 
@@ -28,8 +29,13 @@ class ReadingQueueStatus : public QObject
     Q_PROPERTY(QString progressText READ progressText NOTIFY changed)
     Q_PROPERTY(double fraction READ fraction NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
+    // While not empty, the window asks it, and nothing new is read until readNow or readLater answers.
+    Q_PROPERTY(QString question READ question NOTIFY changed)
     // Raised whenever the marks change, for bindings that ask markOf.
     Q_PROPERTY(int marksRevision READ marksRevision NOTIFY marksChanged)
+    // The articles read now, by the queue or by the reader view, in the order they were added: each a map
+    // of "url", "title" (the address while it has none) and "site".
+    Q_PROPERTY(QVariantList readingLines READ readingLines NOTIFY marksChanged)
 
 public:
     // All three must outlive this object.
@@ -44,6 +50,15 @@ public:
     QString progressText() const;
     double fraction() const;
     QString message() const { return m_message; }
+    QString question() const { return m_question; }
+
+    // "Read and summarize 1,234 articles now?"
+    static QString readQuestion(int count);
+    // Asks whether the articles an import added are to be read now; the queue claims nothing meanwhile.
+    void askToRead(int count);
+    // The answers: read now (and go on reading after a pause), or later (the queue stays paused).
+    Q_INVOKABLE void readNow();
+    Q_INVOKABLE void readLater();
 
     // Starts reading unless the user paused it or no key is stored (then nothing could be read).
     Q_INVOKABLE void start();
@@ -57,10 +72,15 @@ public:
     // The failed article waits again and the queue reads it, unless paused.
     Q_INVOKABLE void retry(const QString &url);
     int marksRevision() const { return m_marksRevision; }
+    QVariantList readingLines() const { return m_readingLines; }
     // Reads the marks again from the library.
     void refreshMarks();
 
     ReadingQueue &queue() { return m_queue; }
+
+    // Ends when the queue is not reading url (at once when it is not): a view that opens an article the
+    // queue reads shows the queue's result rather than reading the page a second time.
+    QCoro::Task<> untilQueueHasRead(QString url);
 
 signals:
     void changed();
@@ -76,11 +96,13 @@ private:
     APIKeyStore &m_keys;
     ReadingQueue m_queue;
     QString m_message;
+    QString m_question;
     // A resume while the last run still winds down starts the next one when it has.
     bool m_runAgain = false;
     ReadQueueStore m_store;
     QHash<QString, QString> m_marks;
     QHash<QString, QString> m_failures;
+    QVariantList m_readingLines;
     int m_marksRevision = 0;
     bool m_marksWanted = false;
     bool m_readingMarks = false;

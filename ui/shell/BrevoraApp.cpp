@@ -93,6 +93,8 @@ BrevoraApp::BrevoraApp(QGuiApplication &application)
         m_core.settings(), m_core.keys(), *m_settingsWindow,
         Commands::Actions{[this] { triggerAddLink(); }, [&store] { refreshLibraryInBackground(store); }});
     m_exchange = std::make_unique<ExchangeController>(store);
+    connect(m_exchange.get(), &ExchangeController::imported, m_readingQueue.get(),
+            &ReadingQueueStatus::askToRead);
     registerSingletons();
 }
 
