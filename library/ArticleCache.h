@@ -123,6 +123,8 @@ public:
     void waitForSearchIndex();
     // The size of the index file in bytes; 0 without one.
     qint64 searchIndexSize();
+    // How far a rebuild of the index has come. Any thread, without waiting.
+    SearchIndexKeeper::Progress searchIndexProgress() const { return m_search.progress(); }
 
     // Writes the listing now if a write is waiting, and keeps it no longer: for the end of the process, which
     // does not wait for the listing's writer.

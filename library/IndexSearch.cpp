@@ -1,5 +1,7 @@
 #include "library/IndexSearch.h"
 
+#include "library/ArticleRows.h"
+#include "library/SearchSnippet.h"
 #include "library/SearchTokenizer.h"
 
 namespace brevora {
@@ -8,33 +10,9 @@ namespace {
 
 // A match in the title ranks above one in the tags, above one in the summary or site, above one in the page
 // text only, however often the text repeats it; within each of those, by relevance.
-QString tierOf()
+QString rankOf()
 {
-    return SearchTokenizer::tierFunctionName + QStringLiteral("(articleText)");
-}
-
-QString scoreOf()
-{
-    return QStringLiteral("bm25(articleText, 8.0, 4.0, 2.0, 1.0, 2.0)");
-}
-
-// The snippet as FTS5 gives it, with each match between the two marker characters.
-void takeSnippet(SearchHit &hit, const QString &marked)
-{
-    hit.snippet.reserve(marked.size());
-    qsizetype start = -1;
-    for (const QChar character : marked) {
-        if (character == QChar(0x02)) {
-            start = hit.snippet.size();
-        } else if (character == QChar(0x03)) {
-            if (start >= 0) {
-                hit.marks.push_back({start, hit.snippet.size() - start});
-            }
-            start = -1;
-        } else {
-            hit.snippet.append(character);
-        }
-    }
+    return SearchTokenizer::rankFunctionName + QStringLiteral("(articleText)");
 }
 
 // The opening of a text, for a hit found by narrowing alone.
@@ -48,25 +26,10 @@ QString opening(const QString &text)
     return simplified.left(length).trimmed() + QChar(0x2026);
 }
 
-Result<QString> snippetOf(SqliteConnection &db, const QString &expression, qint64 id)
-{
-    Result<SqliteStatement> statement = db.prepare(
-        QStringLiteral("SELECT snippet(articleText, -1, char(2), char(3), char(8230), 24) FROM articleText "
-                       "WHERE articleText MATCH ?1 AND rowid = ?2"));
-    if (!statement) {
-        return statement.error();
-    }
-    statement.value().bind(1, expression).bind(2, id);
-    Result<bool> row = statement.value().step();
-    if (!row) {
-        return row.error();
-    }
-    return row.value() ? statement.value().text(0) : QString();
-}
-
 } // namespace
 
-Result<std::vector<SearchHit>> IndexSearch::run(SqliteConnection &db, const SearchQuery &query, int limit)
+Result<std::vector<SearchHit>> IndexSearch::run(SqliteConnection &db, const SearchQuery &query, int limit,
+                                                ArticleRows &library)
 {
     std::vector<SearchHit> hits;
     if (query.isEmpty() || limit <= 0) {
@@ -88,8 +51,6 @@ Result<std::vector<SearchHit>> IndexSearch::run(SqliteConnection &db, const Sear
                           .arg(required ? QStringLiteral("articleText.rowid") : QStringLiteral("e.id"),
                                parameter(*excluded));
     }
-    const bool narrowed =
-        !query.sites.isEmpty() || !query.tags.isEmpty() || !query.categories.isEmpty() || query.favoritesOnly;
     for (const QString &site : query.sites) {
         const QString p = parameter(site);
         conditions << QStringLiteral("(e.host = %1 OR substr(e.host, -length(%1) - 1) = '.' || %1)").arg(p);
@@ -103,61 +64,94 @@ Result<std::vector<SearchHit>> IndexSearch::run(SqliteConnection &db, const Sear
     if (query.favoritesOnly) {
         conditions << QStringLiteral("e.favorite = 1");
     }
-    // The ranking reads the index alone, and the entries only to narrow: what is shown (address, title, the
-    // summary's opening, the snippet) is read for the articles chosen, not for every match before the sort.
-    // Without words to rank by, the newest articles come first.
-    QString best;
-    if (required) {
-        best = QStringLiteral("SELECT articleText.rowid AS id, %1 AS tier, %2 AS score FROM articleText %3 "
-                              "WHERE %4 ORDER BY tier, score LIMIT %5")
-                   .arg(tierOf(), scoreOf(),
-                        narrowed ? QStringLiteral("JOIN entries e ON e.id = articleText.rowid") : QString(),
-                        conditions.join(QStringLiteral(" AND ")))
-                   .arg(limit);
+    // The ranking reads the index and the entries alone (a row no entry names was left behind by a change):
+    // what is shown (title, snippet) is read from the library for the articles chosen, not for every match
+    // before the sort. Without words to rank by, the newest articles come first. Without narrowing, the
+    // entries are read only for the best rows, a few more than asked for in case some were left behind.
+    const bool narrowed =
+        !query.sites.isEmpty() || !query.tags.isEmpty() || !query.categories.isEmpty() || query.favoritesOnly;
+    const QString where = conditions.join(QStringLiteral(" AND "));
+    QString sql;
+    if (required && !narrowed) {
+        sql = QStringLiteral(
+                  "SELECT e.url FROM (SELECT rowid AS id, %1 AS rank FROM articleText WHERE %2 "
+                  "ORDER BY rank LIMIT ?%3) best LEFT JOIN entries e ON e.id = best.id ORDER BY best.rank")
+                  .arg(rankOf(), where)
+                  .arg(values.size() + 1);
+    } else if (required) {
+        sql = QStringLiteral("SELECT e.url FROM articleText JOIN entries e ON e.id = articleText.rowid "
+                             "WHERE %1 ORDER BY %2 LIMIT %3")
+                  .arg(where, rankOf())
+                  .arg(limit);
     } else {
-        best = QStringLiteral("SELECT e.id AS id, 0 AS tier, -e.id AS score FROM entries e WHERE %1 "
-                              "ORDER BY e.id DESC LIMIT %2")
-                   .arg(conditions.join(QStringLiteral(" AND ")))
-                   .arg(limit);
+        sql = QStringLiteral("SELECT e.url FROM entries e WHERE %1 ORDER BY e.position DESC LIMIT %2")
+                  .arg(where)
+                  .arg(limit);
     }
-    const QString sql =
-        QStringLiteral("SELECT best.id, e.url, t.title, t.summary FROM (%1) best "
-                       "JOIN entries e ON e.id = best.id JOIN articleText t ON t.rowid = best.id "
-                       "ORDER BY best.tier, best.score")
-            .arg(best);
     Result<SqliteStatement> statement = db.prepare(sql);
     if (!statement) {
         return statement.error();
     }
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        statement.value().bind(int(i + 1), values.at(i));
-    }
-    std::vector<qint64> ids;
-    for (;;) {
-        Result<bool> row = statement.value().step();
-        if (!row) {
-            return row.error();
+    QStringList urls;
+    for (qint64 pool = qint64(limit) + limit / 2 + 16;; pool *= 8) {
+        statement.value().reset();
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            statement.value().bind(int(i + 1), values.at(i));
         }
-        if (!row.value()) {
+        if (required && !narrowed) {
+            statement.value().bind(int(values.size() + 1), pool);
+        }
+        urls.clear();
+        qint64 ranked = 0;
+        for (;;) {
+            Result<bool> row = statement.value().step();
+            if (!row) {
+                return row.error();
+            }
+            if (!row.value()) {
+                break;
+            }
+            // A row left behind has no entry.
+            ++ranked;
+            if (!statement.value().isNull(0)) {
+                urls.append(statement.value().text(0));
+            }
+        }
+        if (!required || narrowed || urls.size() >= limit || ranked < pool) {
             break;
         }
+    }
+    while (urls.size() > limit) {
+        urls.removeLast();
+    }
+    std::optional<SearchSnippet> snippet;
+    if (required) {
+        Result<SearchSnippet> made = SearchSnippet::forQuery(db.handle(), query);
+        if (!made) {
+            return made.error();
+        }
+        snippet = std::move(made).value();
+    }
+    for (const QString &url : urls) {
+        Result<std::optional<Article>> article = library.liveRow(url);
+        if (!article) {
+            return article.error();
+        }
+        // Deleted from the library by another program since the index last heard of it.
+        if (!article.value()) {
+            continue;
+        }
         SearchHit hit;
-        ids.push_back(statement.value().integer(0));
-        hit.url = statement.value().text(1);
-        hit.title = statement.value().text(2);
-        if (!required) {
-            hit.snippet = opening(statement.value().text(3));
+        hit.url = url;
+        hit.title = article.value()->title;
+        if (snippet) {
+            if (Status<> filled = snippet->fill(hit, *article.value()); !filled) {
+                return filled.error();
+            }
+        } else {
+            hit.snippet = opening(article.value()->summary);
         }
         hits.push_back(std::move(hit));
-    }
-    if (required) {
-        for (size_t i = 0; i < hits.size(); ++i) {
-            Result<QString> snippet = snippetOf(db, *required, ids.at(i));
-            if (!snippet) {
-                return snippet.error();
-            }
-            takeSnippet(hits.at(i), snippet.value());
-        }
     }
     return hits;
 }

@@ -9,13 +9,17 @@
 
 namespace brevora {
 
-// One search of the full-text index: the matching live articles, best first, at most limit, each with a
-// snippet made for it alone once the ranking has chosen it. Without words to rank by (narrowing or excluding
-// only), the newest articles come first and the snippet is the opening of the summary.
+class ArticleRows;
+
+// One search of the full-text index: the matching live articles, best first, at most limit, each with its
+// title and a snippet read from the library once the ranking has chosen it. Without words to rank by
+// (narrowing or excluding only), the newest articles come first and the snippet is the opening of the
+// summary.
 class IndexSearch
 {
 public:
-    static Result<std::vector<SearchHit>> run(SqliteConnection &db, const SearchQuery &query, int limit);
+    static Result<std::vector<SearchHit>> run(SqliteConnection &db, const SearchQuery &query, int limit,
+                                              ArticleRows &library);
 };
 
 } // namespace brevora

@@ -3,6 +3,7 @@
 #include "library/ArticleSchema.h"
 #include "library/IndexSearch.h"
 #include "library/ListingFile.h"
+#include "library/SearchSnippet.h"
 #include "library/SearchTokenizer.h"
 
 #include <QFile>
@@ -17,18 +18,28 @@ namespace {
 
 // Raised whenever the tables change shape or the splitting of words changes: an index of another format is
 // started afresh.
-constexpr qint64 formatVersion = 1;
-constexpr int rebuildBatch = 500;
+constexpr qint64 formatVersion = 2;
+constexpr int rebuildBatch = 2000;
+// Rows left behind by changes past which the index is rebuilt, beyond a share of the live ones.
+constexpr qint64 leftBehindAllowance = 1000;
+constexpr int siteColumn = 4;
 
 const QString schema[] = {
     QStringLiteral("CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)"),
+    // The id is the article's row in the index; it is never given twice, because a row the index no
+    // longer wants stays in it (see below). The position orders a search without words, and an article
+    // keeps it when it changes.
     QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS entries (id INTEGER PRIMARY KEY, url TEXT NOT NULL UNIQUE, "
-        "host TEXT NOT NULL, category TEXT NOT NULL, subcategory TEXT NOT NULL, tags TEXT NOT NULL, "
-        "favorite INTEGER NOT NULL)"),
+        "CREATE TABLE IF NOT EXISTS entries (id INTEGER PRIMARY KEY AUTOINCREMENT, url TEXT NOT NULL UNIQUE, "
+        "position INTEGER NOT NULL, host TEXT NOT NULL, category TEXT NOT NULL, subcategory TEXT NOT NULL, "
+        "tags TEXT NOT NULL, favorite INTEGER NOT NULL)"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS entriesByPosition ON entries (position)"),
+    // Without a copy of the texts (the library holds them): a row cannot be taken out of such an index
+    // without its old texts, so a changed or deleted article leaves its old row behind, found by no search
+    // because no entry names it, until the next rebuild.
     QStringLiteral(
         "CREATE VIRTUAL TABLE IF NOT EXISTS articleText USING fts5(title, tags, summary, body, site, "
-        "tokenize = 'brevora')"),
+        "tokenize = 'brevora', content = '')"),
 };
 
 // The tags as the narrowing compares them: lower case, each between line breaks.
@@ -85,9 +96,13 @@ Result<std::unique_ptr<SearchIndexFile>> SearchIndexFile::openOnce(const QString
     if (version.value() != 0 && version.value() != formatVersion) {
         return Error{QStringLiteral("the search index %1 has another format").arg(path)};
     }
-    // A lost index is rebuilt, so the last commits need not reach the disk before the next write.
+    // A lost index is rebuilt, so the last commits need not reach the disk before the next write. The log
+    // is cut back after each checkpoint rather than kept at its largest. A search reads the lists of its
+    // words again and again while it ranks: a few megabytes of cache keep them in memory.
     for (const QString &setting :
-         {QStringLiteral("PRAGMA journal_mode = WAL"), QStringLiteral("PRAGMA synchronous = NORMAL")}) {
+         {QStringLiteral("PRAGMA journal_mode = WAL"), QStringLiteral("PRAGMA synchronous = NORMAL"),
+          QStringLiteral("PRAGMA journal_size_limit = 1048576"),
+          QStringLiteral("PRAGMA cache_size = -8192")}) {
         if (Status<> set = file->m_db->execute(setting); !set) {
             return set.error();
         }
@@ -96,11 +111,14 @@ Result<std::unique_ptr<SearchIndexFile>> SearchIndexFile::openOnce(const QString
         return created.error();
     }
     // Reads every table once, so that a damaged file is found here rather than at the first search.
-    Result<qint64> entries = file->m_db->integerValue(
-        QStringLiteral("SELECT (SELECT count(*) FROM entries) + (SELECT count(*) FROM articleText_docsize)"));
-    if (!entries) {
-        return entries.error();
+    Result<qint64> live = file->m_db->integerValue(QStringLiteral("SELECT count(*) FROM entries"));
+    Result<qint64> rows =
+        file->m_db->integerValue(QStringLiteral("SELECT count(*) FROM articleText_docsize"));
+    if (!live || !rows) {
+        return !live ? live.error() : rows.error();
     }
+    file->m_live = live.value();
+    file->m_leftBehind = rows.value() - live.value();
     return file;
 }
 
@@ -139,67 +157,81 @@ Status<> SearchIndexFile::markCurrent(const QString &mark)
 
 Status<> SearchIndexFile::remove(const QString &url)
 {
-    Result<SqliteStatement> text = m_db->prepare(
-        QStringLiteral("DELETE FROM articleText WHERE rowid IN (SELECT id FROM entries WHERE url = ?1)"));
-    if (!text) {
-        return text.error();
-    }
-    if (Status<> removed = text.value().bind(1, url).run(); !removed) {
-        return removed;
-    }
     Result<SqliteStatement> entry = m_db->prepare(QStringLiteral("DELETE FROM entries WHERE url = ?1"));
     if (!entry) {
         return entry.error();
     }
-    return entry.value().bind(1, url).run();
+    if (Status<> removed = entry.value().bind(1, url).run(); !removed) {
+        return removed;
+    }
+    m_leftBehind += m_db->changes();
+    m_live -= m_db->changes();
+    return Done{};
 }
 
 Status<> SearchIndexFile::insert(const QString &url, const Article &article)
 {
     // An article keeps its place among the others when it changes, which orders a search without words.
-    Result<SqliteStatement> entry = m_db->prepare(QStringLiteral(
-        "INSERT INTO entries (url, host, category, subcategory, tags, favorite) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (url) DO UPDATE SET host = excluded.host, "
-        "category = excluded.category, subcategory = excluded.subcategory, tags = excluded.tags, "
-        "favorite = excluded.favorite RETURNING id"));
+    Result<SqliteStatement> previous =
+        m_db->prepare(QStringLiteral("DELETE FROM entries WHERE url = ?1 RETURNING position"));
+    if (!previous) {
+        return previous.error();
+    }
+    previous.value().bind(1, url);
+    Result<bool> found = previous.value().step();
+    if (!found) {
+        return found.error();
+    }
+    std::optional<qint64> position;
+    if (found.value()) {
+        position = previous.value().integer(0);
+        ++m_leftBehind;
+    }
+    if (Status<> done = previous.value().run(); !done) {
+        return done;
+    }
+    if (!position) {
+        ++m_live;
+        Result<qint64> last =
+            m_db->integerValue(QStringLiteral("SELECT coalesce(max(position), 0) + 1 FROM entries"));
+        if (!last) {
+            return last.error();
+        }
+        position = last.value();
+    }
+    const QStringList columns = SearchSnippet::columnsOf(url, article);
+    Result<SqliteStatement> entry = m_db->prepare(
+        QStringLiteral("INSERT INTO entries (url, position, host, category, subcategory, tags, favorite) "
+                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) RETURNING id"));
     if (!entry) {
         return entry.error();
     }
-    // A link saved before it was read has no host yet; its address has.
-    const QString host = (article.host.isEmpty() ? QUrl(url).host() : article.host).toLower();
     entry.value()
         .bind(1, url)
-        .bind(2, host)
-        .bind(3, article.category.toLower())
-        .bind(4, article.subcategory.toLower())
-        .bind(5, tagField(article.tags))
-        .bind(6, qint64(article.isFavorite ? 1 : 0));
+        .bind(2, *position)
+        .bind(3, columns.at(siteColumn))
+        .bind(4, article.category.toLower())
+        .bind(5, article.subcategory.toLower())
+        .bind(6, tagField(article.tags))
+        .bind(7, qint64(article.isFavorite ? 1 : 0));
     Result<bool> row = entry.value().step();
     if (!row) {
         return row.error();
     }
     const qint64 id = entry.value().integer(0);
-    Result<SqliteStatement> previous =
-        m_db->prepare(QStringLiteral("DELETE FROM articleText WHERE rowid = ?1"));
-    if (!previous) {
-        return previous.error();
-    }
-    if (Status<> removed = previous.value().bind(1, id).run(); !removed) {
-        return removed;
+    if (Status<> done = entry.value().run(); !done) {
+        return done;
     }
     Result<SqliteStatement> text = m_db->prepare(QStringLiteral(
         "INSERT INTO articleText (rowid, title, tags, summary, body, site) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
     if (!text) {
         return text.error();
     }
-    return text.value()
-        .bind(1, id)
-        .bind(2, article.title)
-        .bind(3, article.tags.join(QStringLiteral(", ")))
-        .bind(4, article.summary)
-        .bind(5, article.article)
-        .bind(6, host)
-        .run();
+    text.value().bind(1, id);
+    for (int column = 0; column < columns.size(); ++column) {
+        text.value().bind(column + 2, columns.at(column));
+    }
+    return text.value().run();
 }
 
 Status<> SearchIndexFile::apply(const QString &url, const std::optional<Article> &article)
@@ -208,90 +240,127 @@ Status<> SearchIndexFile::apply(const QString &url, const std::optional<Article>
         *m_db, [&]() -> Status<> { return article ? insert(url, *article) : remove(url); });
 }
 
-Status<> SearchIndexFile::rebuildFrom(SqliteConnection &library, const std::function<bool()> &stopped)
+bool SearchIndexFile::wantsRebuild() const
 {
-    const Status<> cleared = ArticleSchema::inTransaction(*m_db, [this]() -> Status<> {
-        for (const QString &statement :
-             {QStringLiteral("DELETE FROM meta"), QStringLiteral("DELETE FROM entries"),
-              QStringLiteral("DELETE FROM articleText")}) {
-            if (Status<> done = m_db->execute(statement); !done) {
-                return done;
-            }
+    return m_leftBehind > leftBehindAllowance + m_live / 4;
+}
+
+Result<std::unique_ptr<SearchIndexFile>> SearchIndexFile::build(const QString &path,
+                                                                const QString &libraryPath, const GoOn &goOn)
+{
+    removeFiles(path);
+    Result<std::unique_ptr<SearchIndexFile>> opened = openOnce(path);
+    if (!opened) {
+        return opened.error();
+    }
+    SearchIndexFile &file = *opened.value();
+    // A file being built is never trusted (it carries no mark) and is started afresh by the next rebuild,
+    // so it needs no journal, nor to wait for the disk.
+    for (const QString &setting :
+         {QStringLiteral("PRAGMA journal_mode = OFF"), QStringLiteral("PRAGMA synchronous = OFF")}) {
+        if (Status<> set = file.m_db->execute(setting); !set) {
+            return set.error();
         }
-        return Done{};
-    });
-    if (!cleared) {
-        return cleared;
+    }
+    Result<SqliteStatement> attach = file.m_db->prepare(QStringLiteral("ATTACH DATABASE ?1 AS library"));
+    if (!attach) {
+        return attach.error();
+    }
+    if (Status<> attached = attach.value().bind(1, libraryPath).run(); !attached) {
+        return attached.error();
+    }
+    Status<> filled = file.fill(goOn);
+    std::ignore = file.m_db->execute(QStringLiteral("DETACH DATABASE library"));
+    if (!filled) {
+        return filled.error();
+    }
+    // One segment answers a search faster than the many a build leaves; the pages the merging freed are
+    // given back to the disk.
+    for (const QString &statement :
+         {QStringLiteral("INSERT INTO articleText (articleText) VALUES ('optimize')"),
+          QStringLiteral("VACUUM"), QStringLiteral("PRAGMA journal_mode = WAL"),
+          QStringLiteral("PRAGMA synchronous = NORMAL")}) {
+        if (Status<> set = file.m_db->execute(statement); !set) {
+            return set.error();
+        }
+    }
+    return opened;
+}
+
+Status<> SearchIndexFile::fill(const GoOn &goOn)
+{
+    // The entries are written here, the texts go from the library to the index inside SQLite, never
+    // converted. A row of the index is numbered like the article's row in the library.
+    Result<SqliteStatement> read = m_db->prepare(
+        QStringLiteral(
+            "SELECT rowid, url, host, category, subcategory, tags, isFavorite FROM library.articles "
+            "WHERE isDeleted = 0 AND rowid > ?1 ORDER BY rowid LIMIT %1")
+            .arg(rebuildBatch));
+    Result<SqliteStatement> entry = m_db->prepare(
+        QStringLiteral("INSERT INTO entries (id, url, position, host, category, subcategory, tags, favorite) "
+                       "VALUES (?1, ?2, ?1, ?3, ?4, ?5, ?6, ?7)"));
+    Result<SqliteStatement> text = m_db->prepare(QStringLiteral(
+        "INSERT INTO articleText (rowid, title, tags, summary, body, site) "
+        "SELECT a.rowid, a.title, a.tags, a.summary, a.article, e.host FROM library.articles a "
+        "JOIN entries e ON e.id = a.rowid WHERE a.rowid > ?1 AND a.rowid <= ?2 AND a.isDeleted = 0"));
+    if (!read || !entry || !text) {
+        return (!read ? read.error() : !entry ? entry.error() : text.error());
     }
     qint64 after = -1;
     for (;;) {
-        if (stopped()) {
+        if (!goOn(m_live)) {
             return Error{QStringLiteral("the search index was left before it was complete")};
         }
-        // A batch at a time, each read on its own, so that the library's writers never wait for the
-        // whole rebuild.
-        Result<SqliteStatement> read = library.prepare(
-            QStringLiteral(
-                "SELECT rowid, url, host, title, article, summary, category, subcategory, tags, isFavorite "
-                "FROM articles WHERE isDeleted = 0 AND rowid > ?1 ORDER BY rowid LIMIT %1")
-                .arg(rebuildBatch));
-        if (!read) {
-            return read.error();
-        }
-        read.value().bind(1, after);
         int count = 0;
+        const qint64 first = after;
+        // A batch at a time, each a transaction of its own, so that the library's writers never wait for
+        // the whole build.
         const Status<> written = ArticleSchema::inTransaction(*m_db, [&]() -> Status<> {
+            read.value().reset();
+            read.value().bind(1, after);
             for (;;) {
                 Result<bool> row = read.value().step();
                 if (!row) {
                     return row.error();
                 }
                 if (!row.value()) {
-                    return Done{};
+                    break;
                 }
                 const SqliteStatement &r = read.value();
                 after = r.integer(0);
                 ++count;
-                Article article;
-                article.url = r.text(1);
-                article.host = r.text(2);
-                article.title = r.text(3);
-                article.article = r.text(4);
-                article.summary = r.text(5);
-                article.category = r.text(6);
-                article.subcategory = r.text(7);
-                article.tags = splitTags(r.text(8));
-                article.isFavorite = r.integer(9) != 0;
-                if (Status<> inserted = insert(article.url, article); !inserted) {
-                    return inserted;
+                const QString url = r.text(1);
+                const QString host = r.text(2).isEmpty() ? QUrl(url).host() : r.text(2);
+                entry.value().reset();
+                entry.value()
+                    .bind(1, after)
+                    .bind(2, url)
+                    .bind(3, host.toLower())
+                    .bind(4, r.text(3).toLower())
+                    .bind(5, r.text(4).toLower())
+                    .bind(6, tagField(splitTags(r.text(5))))
+                    .bind(7, qint64(r.integer(6) != 0 ? 1 : 0));
+                if (Status<> done = entry.value().run(); !done) {
+                    return done;
                 }
             }
+            text.value().reset();
+            return text.value().bind(1, first).bind(2, after).run();
         });
         if (!written) {
             return written;
         }
+        m_live += count;
         if (count < rebuildBatch) {
-            break;
+            return Done{};
         }
     }
-    return compact();
 }
 
-Status<> SearchIndexFile::compact()
+Result<std::vector<SearchHit>> SearchIndexFile::search(const SearchQuery &query, int limit,
+                                                       ArticleRows &library)
 {
-    // One segment answers a search faster than the many a rebuild leaves, and the log the rebuild went
-    // through is given back to the disk.
-    if (Status<> merged =
-            m_db->execute(QStringLiteral("INSERT INTO articleText (articleText) VALUES ('optimize')"));
-        !merged) {
-        return merged;
-    }
-    return m_db->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-}
-
-Result<std::vector<SearchHit>> SearchIndexFile::search(const SearchQuery &query, int limit)
-{
-    return IndexSearch::run(*m_db, query, limit);
+    return IndexSearch::run(*m_db, query, limit, library);
 }
 
 qint64 SearchIndexFile::fileSize() const

@@ -85,8 +85,10 @@ void SearchIndexKeeper::run()
         }
         job();
     }
-    // Its connection belongs to this thread.
+    // Its connections belong to this thread.
     m_index.reset();
+    m_rows.reset();
+    m_library.reset();
 }
 
 void SearchIndexKeeper::runAndWait(const Job &job)
@@ -116,7 +118,11 @@ void SearchIndexKeeper::follow(LibraryFile &file, const QStringList &addresses)
     m_dataVersion = version.valueOr(-1);
     const QString mark = markOf(*db);
     if (changedByOthers) {
-        post([this, path = db->path(), mark] { attach(path, mark); });
+        ++m_attachesQueued;
+        post([this, path = db->path(), mark] {
+            attach(path, mark);
+            --m_attachesQueued;
+        });
         return;
     }
     if (addresses.isEmpty()) {
@@ -132,7 +138,11 @@ void SearchIndexKeeper::follow(LibraryFile &file, const QStringList &addresses)
         Result<std::optional<Article>> row = rows.liveRow(address);
         if (!row) {
             // The rows cannot be read now: the index is read again from the library as a whole.
-            post([this, path = db->path()] { attach(path, QString()); });
+            ++m_attachesQueued;
+            post([this, path = db->path()] {
+                attach(path, QString());
+                --m_attachesQueued;
+            });
             return;
         }
         changes.push_back({address, std::move(row).value()});
@@ -142,6 +152,9 @@ void SearchIndexKeeper::follow(LibraryFile &file, const QStringList &addresses)
 
 void SearchIndexKeeper::attach(const QString &libraryPath, const QString &mark)
 {
+    // The library may be another file now, even at the same path.
+    m_rows.reset();
+    m_library.reset();
     if (!m_index || libraryPath != m_libraryPath) {
         m_index.reset();
         m_libraryPath = libraryPath;
@@ -164,6 +177,7 @@ void SearchIndexKeeper::attach(const QString &libraryPath, const QString &mark)
 
 void SearchIndexKeeper::rebuild(const QString &libraryPath)
 {
+    m_index.reset();
     Result<std::shared_ptr<SqliteConnection>> library = SqliteConnection::open(libraryPath);
     if (!library) {
         report(library.error());
@@ -175,12 +189,22 @@ void SearchIndexKeeper::rebuild(const QString &libraryPath)
         mark = markOf(*library.value());
         std::ignore = library.value()->execute(QStringLiteral("COMMIT"));
     }
-    const Status<> rebuilt =
-        m_index->rebuildFrom(*library.value(), [this] { return m_stopRequested.load(); });
-    if (!rebuilt) {
-        report(rebuilt.error());
+    m_rebuildDone = 0;
+    m_rebuildTotal = library.value()
+                         ->integerValue(QStringLiteral("SELECT count(*) FROM articles WHERE isDeleted = 0"))
+                         .valueOr(0);
+    m_rebuilding = true;
+    Result<std::unique_ptr<SearchIndexFile>> built = SearchIndexFile::build(
+        SearchIndexFile::pathFor(m_folder, libraryPath), libraryPath, [this](qint64 done) {
+            m_rebuildDone = done;
+            return !m_stopRequested.load();
+        });
+    m_rebuilding = false;
+    if (!built) {
+        report(built.error());
         return;
     }
+    m_index = std::move(built).value();
     if (Status<> marked = m_index->markCurrent(mark); !marked) {
         report(marked.error());
     }
@@ -201,6 +225,9 @@ void SearchIndexKeeper::applyChanges(const std::vector<Change> &changes, const Q
     }
     if (Status<> marked = m_index->markCurrent(mark); !marked) {
         report(marked.error());
+    }
+    if (m_index->wantsRebuild()) {
+        rebuild(m_libraryPath);
     }
 }
 
@@ -224,7 +251,17 @@ Result<std::vector<SearchHit>> SearchIndexKeeper::search(const QString &typed, i
             found = Error{QStringLiteral("the search index cannot be used")};
             return;
         }
-        found = m_index->search(query, limit);
+        if (!m_library || m_library->path() != m_libraryPath) {
+            m_rows.reset();
+            Result<std::shared_ptr<SqliteConnection>> library = SqliteConnection::open(m_libraryPath);
+            if (!library) {
+                found = library.error();
+                return;
+            }
+            m_library = std::move(library).value();
+            m_rows = std::make_unique<ArticleRows>(*m_library);
+        }
+        found = m_index->search(query, limit, *m_rows);
         if (!*found) {
             // An index that cannot answer is started afresh from the library, for the searches after this
             // one.
@@ -239,6 +276,12 @@ Result<std::vector<SearchHit>> SearchIndexKeeper::search(const QString &typed, i
 void SearchIndexKeeper::waitUntilCurrent()
 {
     runAndWait([] {});
+}
+
+SearchIndexKeeper::Progress SearchIndexKeeper::progress() const
+{
+    return {m_rebuilding.load(), m_rebuilding.load() || m_attachesQueued.load() > 0, m_rebuildDone.load(),
+            m_rebuildTotal.load()};
 }
 
 qint64 SearchIndexKeeper::indexSize()

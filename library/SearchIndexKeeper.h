@@ -19,7 +19,9 @@
 
 namespace brevora {
 
+class ArticleRows;
 class LibraryFile;
+class SqliteConnection;
 class SearchIndexFile;
 
 // Keeps the full-text index of the library in step with it, on a thread of its own: the store tells it after
@@ -49,6 +51,16 @@ public:
     void waitUntilCurrent();
     // The size of the index file, once current; 0 without one.
     qint64 indexSize();
+    // How far a rebuild has come: articles indexed of those to index. Any thread, without waiting.
+    struct Progress
+    {
+        bool rebuilding = false;
+        // A rebuild runs or may be about to: a search now would wait for it.
+        bool mayRebuild = false;
+        qint64 done = 0;
+        qint64 total = 0;
+    };
+    Progress progress() const;
 
 private:
     using Job = std::function<void()>;
@@ -78,10 +90,17 @@ private:
     std::deque<Job> m_jobs;
     bool m_stopping = false;
     std::atomic<bool> m_stopRequested = false;
+    std::atomic<bool> m_rebuilding = false;
+    std::atomic<int> m_attachesQueued = 0;
+    std::atomic<qint64> m_rebuildDone = 0;
+    std::atomic<qint64> m_rebuildTotal = 0;
 
     // The thread's own.
     QString m_libraryPath;
     std::unique_ptr<SearchIndexFile> m_index;
+    // The library as searches read titles and snippets from it.
+    std::shared_ptr<SqliteConnection> m_library;
+    std::unique_ptr<ArticleRows> m_rows;
     bool m_reported = false;
 
     std::thread m_thread;

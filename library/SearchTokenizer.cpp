@@ -9,7 +9,7 @@
 namespace brevora {
 
 const QString SearchTokenizer::tokenizerName = QStringLiteral("brevora");
-const QString SearchTokenizer::tierFunctionName = QStringLiteral("brevora_tier");
+const QString SearchTokenizer::rankFunctionName = QStringLiteral("brevora_rank");
 
 namespace {
 
@@ -157,27 +157,50 @@ int tokenize(Fts5Tokenizer *tokenizer, void *context, int flags, const char *tex
 
 // The index's columns in order: title, tags, summary, body, site.
 constexpr int tierOfColumn[] = {0, 1, 2, 3, 2};
+constexpr double weightOfColumn[] = {8.0, 4.0, 2.0, 1.0, 2.0};
 constexpr int noTier = 3;
+constexpr int columnCount = int(std::size(tierOfColumn));
+// Far above any relevance a row can reach, so that the tier decides first.
+constexpr double tierStep = 1e6;
 
-void matchTier(const Fts5ExtensionApi *api, Fts5Context *context, sqlite3_context *result, int,
+// The rank of a matching row, lower first: its tier times tierStep, less its relevance. The relevance is the
+// sum over the query's phrases and the columns of the column's weight times a count of the phrase's
+// occurrences there that grows ever slower, so that a page repeating a word does not outweigh one that
+// names it where it counts. One pass over the row's matches, without the lengths of the columns or the
+// number of rows holding each phrase, which would each be another read for every row.
+void matchRank(const Fts5ExtensionApi *api, Fts5Context *context, sqlite3_context *result, int,
                sqlite3_value **)
 {
     int instances = 0;
-    if (api->xInstCount(context, &instances) != SQLITE_OK) {
-        sqlite3_result_int(result, noTier);
+    const int phrases = api->xPhraseCount(context);
+    if (api->xInstCount(context, &instances) != SQLITE_OK || phrases <= 0) {
+        sqlite3_result_double(result, noTier * tierStep);
         return;
     }
-    int best = noTier;
-    for (int i = 0; i < instances && best > 0; ++i) {
+    constexpr int countedPhrases = 16;
+    const int counted = std::min(phrases, countedPhrases);
+    int counts[countedPhrases][columnCount] = {};
+    int tier = noTier;
+    for (int i = 0; i < instances; ++i) {
         int phrase = 0;
         int column = 0;
         int offset = 0;
-        if (api->xInst(context, i, &phrase, &column, &offset) == SQLITE_OK && column >= 0 &&
-            column < int(std::size(tierOfColumn))) {
-            best = std::min(best, tierOfColumn[column]);
+        if (api->xInst(context, i, &phrase, &column, &offset) != SQLITE_OK || column < 0 ||
+            column >= columnCount) {
+            continue;
+        }
+        tier = std::min(tier, tierOfColumn[column]);
+        ++counts[std::min(phrase, counted - 1)][column];
+    }
+    double relevance = 0;
+    for (int phrase = 0; phrase < counted; ++phrase) {
+        for (int column = 0; column < columnCount; ++column) {
+            if (const double count = counts[phrase][column]; count > 0) {
+                relevance += weightOfColumn[column] * count / (count + 1.2);
+            }
         }
     }
-    sqlite3_result_int(result, best);
+    sqlite3_result_double(result, tier * tierStep - relevance);
 }
 
 fts5_api *fts5Of(sqlite3 *db)
@@ -193,7 +216,57 @@ fts5_api *fts5Of(sqlite3 *db)
     return api;
 }
 
+int toSink(void *context, int, const char *token, int length, int start, int end)
+{
+    (*static_cast<const SearchTokenizer::Splitter::Sink *>(context))(QByteArrayView(token, length), start,
+                                                                     end);
+    return SQLITE_OK;
+}
+
 } // namespace
+
+struct SearchTokenizer::Splitter::Instance
+{
+    fts5_tokenizer methods = {};
+    Fts5Tokenizer *tokenizer = nullptr;
+};
+
+SearchTokenizer::Splitter::Splitter(std::unique_ptr<Instance> instance) : m_instance(std::move(instance)) {}
+
+SearchTokenizer::Splitter::~Splitter()
+{
+    m_instance->methods.xDelete(m_instance->tokenizer);
+}
+
+Result<std::unique_ptr<SearchTokenizer::Splitter>> SearchTokenizer::Splitter::on(sqlite3 *db)
+{
+    fts5_api *api = fts5Of(db);
+    if (api == nullptr) {
+        return Error{QStringLiteral("this SQLite has no full-text search (FTS5)")};
+    }
+    auto instance = std::make_unique<Instance>();
+    void *context = nullptr;
+    const QByteArray name = tokenizerName.toUtf8();
+    if (api->xFindTokenizer(api, name.constData(), &context, &instance->methods) != SQLITE_OK) {
+        return Error{QStringLiteral("the word splitter is not registered")};
+    }
+    if (const int code = instance->methods.xCreate(context, nullptr, 0, &instance->tokenizer);
+        code != SQLITE_OK) {
+        return Error{QStringLiteral("the word splitter cannot be made (code %1)").arg(code)};
+    }
+    return std::unique_ptr<Splitter>(new Splitter(std::move(instance)));
+}
+
+Status<> SearchTokenizer::Splitter::split(QByteArrayView utf8, const Sink &sink) const
+{
+    const int code =
+        m_instance->methods.xTokenize(m_instance->tokenizer, const_cast<Sink *>(&sink),
+                                      FTS5_TOKENIZE_DOCUMENT, utf8.data(), int(utf8.size()), toSink);
+    if (code != SQLITE_OK) {
+        return Error{QStringLiteral("the text cannot be split into words (code %1)").arg(code)};
+    }
+    return Done{};
+}
 
 bool SearchTokenizer::isPairedScript(char32_t c)
 {
@@ -218,7 +291,7 @@ Status<> SearchTokenizer::registerOn(sqlite3 *db)
         return Error{QStringLiteral("the word splitter cannot be registered (code %1)").arg(code)};
     }
     const int ranked =
-        api->xCreateFunction(api, tierFunctionName.toUtf8().constData(), nullptr, matchTier, nullptr);
+        api->xCreateFunction(api, rankFunctionName.toUtf8().constData(), nullptr, matchRank, nullptr);
     if (ranked != SQLITE_OK) {
         return Error{QStringLiteral("the ranking function cannot be registered (code %1)").arg(ranked)};
     }

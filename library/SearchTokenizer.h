@@ -2,7 +2,11 @@
 
 #include "base/Result.h"
 
+#include <QByteArrayView>
 #include <QString>
+
+#include <functional>
+#include <memory>
 
 struct sqlite3;
 
@@ -15,15 +19,37 @@ namespace brevora {
 // word of two or more characters is found as the phrase of its pieces, wherever it stands in the run. Every
 // piece reports its place in the original text, so snippets mark the words as written.
 //
-// Registered with it: the ranking function tierFunctionName(table), the best place a row matched: 0 for the
-// title, 1 for the tags, 2 for the summary or site, 3 for the page text only.
+// Registered with it: the ranking function rankFunctionName(table), lower first: the best place a row matched
+// (the title, then the tags, then the summary or site, then the page text only) and within that the row's
+// relevance.
 class SearchTokenizer
 {
 public:
     static const QString tokenizerName;
-    static const QString tierFunctionName;
+    static const QString rankFunctionName;
+
+    // Splits texts as the index does, with the splitter registered on a connection, which must outlive it.
+    class Splitter
+    {
+    public:
+        // Told each piece, folded to lower case without accents, and the bytes of the text it stands for.
+        using Sink = std::function<void(QByteArrayView folded, int start, int end)>;
+
+        static Result<std::unique_ptr<Splitter>> on(sqlite3 *db);
+        ~Splitter();
+        Splitter(const Splitter &) = delete;
+        Splitter &operator=(const Splitter &) = delete;
+
+        Status<> split(QByteArrayView utf8, const Sink &sink) const;
+
+    private:
+        struct Instance;
+        explicit Splitter(std::unique_ptr<Instance> instance);
+        std::unique_ptr<Instance> m_instance;
+    };
 
     static Status<> registerOn(sqlite3 *db);
+
     // Whether the character is one of those split into two-character pieces.
     static bool isPairedScript(char32_t character);
 };

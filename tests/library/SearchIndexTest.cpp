@@ -249,6 +249,27 @@ TEST_F(SearchIndexTest, DeletedAndChangedArticlesAreFoundAsTheyAreNow)
     EXPECT_EQ(found(*store, QStringLiteral("frustration")), QStringList());
 }
 
+// Each change leaves the article's former words in the index, found by no search: an article changed more
+// often than a search asks for matches is still found, once, as it is now, and the search fills its matches.
+TEST_F(SearchIndexTest, AnArticleChangedOftenIsFoundOnceAsItIsNow)
+{
+    auto store = openSearchedStore();
+    const QString often = QStringLiteral("https://birds.example/often");
+    const QString other = QStringLiteral("https://birds.example/other");
+    Article article = Article::placeholder(often);
+    for (int change = 0; change < 40; ++change) {
+        article.title = QStringLiteral("The kestrel, draft %1").arg(change);
+        store->saveArticle(often, article);
+    }
+    Article second = Article::placeholder(other);
+    second.title = QStringLiteral("Birds of prey");
+    second.article = QStringLiteral("A kestrel hovers.");
+    store->saveArticle(other, second);
+    EXPECT_EQ(found(*store, QStringLiteral("kestrel"), 2), (QStringList{often, other}));
+    EXPECT_EQ(found(*store, QStringLiteral("draft 39")), QStringList{often});
+    EXPECT_EQ(found(*store, QStringLiteral("\"draft 12\"")), QStringList());
+}
+
 // Derived data that cannot be trusted is built again from the library, without a word to the user.
 TEST_F(SearchIndexTest, AMissingDamagedStaleOrForeignIndexIsRebuilt)
 {

@@ -122,6 +122,36 @@ ColumnLayout {
         }
     }
 
+    TextMatches {
+        id: textMatches
+        Layout.fillWidth: true
+        // As tall as its matches, up to a little under half the sidebar; the groups keep the rest.
+        Layout.fillHeight: false
+        Layout.preferredHeight: Math.min(implicitHeight, sidebar.height * 0.45)
+        visible: libraryModel.textMatches.active
+        matches: libraryModel.textMatches
+    }
+
+    Binding {
+        target: libraryModel.textMatches
+        property: "query"
+        value: libraryModel.searchText
+    }
+
+    Label {
+        objectName: "indexingStatus"
+        Layout.fillWidth: true
+        Layout.leftMargin: 8
+        Layout.topMargin: 4
+        visible: text !== ""
+        text: libraryModel.textMatches.indexing
+        textFormat: Text.PlainText
+        font.pixelSize: 11
+        opacity: 0.75
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
     ReadingQueueBar {
         status: sidebar.readingQueue
         Layout.fillWidth: true

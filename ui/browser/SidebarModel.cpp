@@ -71,7 +71,7 @@ Article articleFromEntry(const ArticleEntry &entry)
 
 SidebarModel::SidebarModel(ArticleCache &store, AppData &appData, QObject *parent)
     : QAbstractListModel(parent), m_store(store), m_appData(appData), m_search(store),
-      m_deletion(store, appData)
+      m_textMatches(store, appData), m_deletion(store, appData)
 {
     connect(&m_store, &ArticleCache::articlesByCategoryChanged, this, &SidebarModel::scheduleGroupings);
     connect(&m_store, &ArticleCache::articlesBySiteChanged, this, &SidebarModel::scheduleGroupings);

@@ -3,6 +3,7 @@
 #include "ui/browser/DeletionUndo.h"
 #include "ui/browser/SidebarSearch.h"
 #include "ui/browser/SidebarTree.h"
+#include "ui/browser/TextMatchList.h"
 
 #include <QAbstractListModel>
 #include <QFutureSynchronizer>
@@ -26,6 +27,8 @@ class SidebarModel : public QAbstractListModel
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     // The last deletion, with the offer to take it back.
     Q_PROPERTY(brevora::DeletionUndo *deletion READ deletion CONSTANT)
+    // The section "In article text" under the groups; the view gives it the search text.
+    Q_PROPERTY(brevora::TextMatchList *textMatches READ textMatches CONSTANT)
 
 public:
     enum Roles
@@ -69,6 +72,7 @@ public:
     // deleted article, and left as it is otherwise.
     Q_INVOKABLE void deleteArticle(const QString &url);
     DeletionUndo *deletion() { return &m_deletion; }
+    TextMatchList *textMatches() { return &m_textMatches; }
     // The keyboard's moves over the lines, for a view that keeps a current line. Each answers the line that
     // is current afterwards; a row out of range is answered unchanged. Up (step -1) or Down (step 1): the
     // next group or article that way, skipping headings; the row itself at either end. From no line (-1) Down
@@ -116,6 +120,7 @@ private:
     QString m_searchText;
     SidebarTree m_tree;
     SidebarSearch m_search;
+    TextMatchList m_textMatches;
     std::vector<SidebarRow> m_rows;
     bool m_groupingsScheduled = false;
     QFutureSynchronizer<void> m_backgroundWork;

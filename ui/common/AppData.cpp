@@ -2,6 +2,8 @@
 
 #include "ui/common/AppLog.h"
 
+#include <utility>
+
 namespace brevora {
 
 AppData::AppData(QObject *parent) : QObject(parent) {}
@@ -44,6 +46,23 @@ void AppData::select(std::optional<Panel> selection, bool newDetailView)
         emit selectedArticleUrlChanged();
     }
     emit detailViewsChanged();
+}
+
+void AppData::selectArticleToFind(const Article &article, const QString &words)
+{
+    m_findUrl = article.url;
+    m_findWords = words;
+    setSelection(Panel::article(article));
+    emit findRequested();
+}
+
+QString AppData::takeFindWords(const QString &url)
+{
+    if (url.isEmpty() || url != m_findUrl) {
+        return QString();
+    }
+    m_findUrl.clear();
+    return std::exchange(m_findWords, QString());
 }
 
 QVariantList AppData::detailViews() const

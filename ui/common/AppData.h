@@ -48,6 +48,11 @@ public:
     // Selects an article the add-link flow has just stored (again): its detail view is made afresh even when
     // it was selected already, so it reads the article again.
     void selectAddedArticle(const Article &article);
+    // Selects an article opened from a search of its text: its reader's find bar is to open on the words.
+    void selectArticleToFind(const Article &article, const QString &words);
+    // The words the find bar of the article at url is to open on, once; empty afterwards, and for any other
+    // article.
+    Q_INVOKABLE QString takeFindWords(const QString &url);
     bool hasArticleSelection() const { return !selectedArticleUrl().isEmpty(); }
     QString selectedArticleUrl() const;
     Q_INVOKABLE void clearSelection() { setSelection(std::nullopt); }
@@ -81,6 +86,8 @@ signals:
     void selectedFilterChanged();
     void hideWebViewChanged();
     void alertInfoChanged();
+    // An article was opened from a search of its text (see takeFindWords).
+    void findRequested();
 
 private:
     QObject *m_readingQueue = nullptr;
@@ -92,6 +99,8 @@ private:
     QString m_selectedFilter = allFilter;
     std::optional<AlertInfo> m_alertInfo;
     bool m_hideWebView = true;
+    QString m_findUrl;
+    QString m_findWords;
 };
 
 } // namespace brevora

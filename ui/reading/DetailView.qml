@@ -50,6 +50,14 @@ Item {
 
             Loader {
                 id: readerColumn
+
+                // An article opened from a search of its text shows where the words are.
+                function openFindBarIfAsked() {
+                    const words = AppData.takeFindWords(root.articleUrl);
+                    if (words !== "" && item)
+                        item.openFindBar(words);
+                }
+
                 objectName: "readerColumn"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
@@ -69,6 +77,14 @@ Item {
                     onSearchTextChanged: backend.searchText = searchText
                     onOriginalRequested: backend.openInBrowser()
                     Component.onCompleted: backend.readerAppeared()
+                }
+                onLoaded: openFindBarIfAsked()
+
+                Connections {
+                    target: AppData
+                    function onFindRequested() {
+                        readerColumn.openFindBarIfAsked();
+                    }
                 }
             }
 

@@ -32,6 +32,12 @@ ColumnLayout {
         textEdit.forceActiveFocus(Qt.OtherFocusReason);
     }
 
+    // Opens the find bar on the words, leaving the keyboard where it is.
+    function openFindBar(words) {
+        searchToggle.shown = true;
+        root.searchText = words;
+    }
+
     function showCurrentMatch() {
         if (!searchToggle.shown || backend.currentMatchStart < 0)
             return;

@@ -70,6 +70,8 @@ BrevoraApp::BrevoraApp(QGuiApplication &application)
     m_reading->setReadingQueue(m_readingQueue.get());
     m_appData.setReadingQueue(m_readingQueue.get());
     m_library = std::make_unique<SidebarModel>(store, m_appData);
+    // The index of the article text is opened, and built when it must be, away from the window's thread.
+    QThreadPool::globalInstance()->start([&store] { store.keepSearchIndex(platform::cachesFolder()); });
     m_about = std::make_unique<AboutInfo>(
         platform::Updater::builtInVersion(), [&store] { return store.databasePath(); },
         Settings::defaultFilePath(), platform::cachesFolder());
