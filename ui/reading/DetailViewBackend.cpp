@@ -337,11 +337,14 @@ QCoro::Task<Status<ReadError>> DetailViewBackend::load()
 {
     // The read goes on after this view is gone (it works on its own copy of the service) and still
     // lowers the counter it raised, which the program keeps.
-    ProgressViewManager &progress = m_reading->busy();
+    ReadingContext *const reading = m_reading;
+    const QString url = m_article.url;
+    ProgressViewManager &progress = reading->busy();
     progress.raiseBusy();
     const ReadResult read =
-        co_await m_reading->readerService().readArticle(m_article, resultBinding(), m_forceReload);
+        co_await reading->readerService().readArticle(m_article, resultBinding(), m_forceReload);
     progress.lowerBusy();
+    emit reading->readEnded(url, read);
     if (!read) {
         co_return read.error();
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/reading/ProgressViewManager.h"
 #include "pipeline/ReaderService.h"
+#include "ui/reading/ProgressViewManager.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -29,6 +29,10 @@ public:
     // The one busy counter of the window: reads started from any view raise and lower it.
     ProgressViewManager &busy() { return m_busy; }
     ReaderService readerService() const { return ReaderService(m_store, m_settings, m_keys); }
+
+signals:
+    // A read a detail view started has ended, whether or not the view is still there.
+    void readEnded(const QString &url, const brevora::ReadResult &result);
 
 private:
     ArticleCache &m_store;

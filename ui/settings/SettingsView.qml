@@ -268,6 +268,39 @@ ScrollView {
         }
 
         GroupBox {
+            title: qsTr("Desktop")
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 6
+
+                CheckBox {
+                    objectName: "startAtLoginCheckBox"
+                    text: qsTr("Start at login")
+                    Accessible.name: text
+                    Accessible.description: qsTr("Starts Brevora in the background when you log in, so the hot key works at once")
+                    checked: form.startAtLogin
+                    onToggled: {
+                        form.setStartAtLogin(checked);
+                        checked = Qt.binding(() => form.startAtLogin);
+                    }
+                }
+                Label {
+                    objectName: "startAtLoginProblemLabel"
+                    Layout.fillWidth: true
+                    visible: form.startAtLoginProblem !== ""
+                    text: form.startAtLoginProblem
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: "#b91c1c"
+                }
+            }
+        }
+
+        GroupBox {
             title: "OpenAI API Key"
             Layout.fillWidth: true
             Layout.leftMargin: 12
