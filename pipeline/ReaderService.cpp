@@ -70,6 +70,7 @@ QCoro::Task<ReadResult> ReaderService::readWithOwnCopies(ReaderService service, 
 
 QCoro::Task<ReadResult> ReaderService::readVideo(QString address, TextBinding result, bool force) const
 {
+    stepBegins(ReadStep::transcript);
     const Result<QString, YouTubeTranscriptError> transcript = co_await fetchTranscript(address);
     if (!transcript) {
         const QString line =
@@ -85,12 +86,18 @@ QCoro::Task<ReadResult> ReaderService::readVideo(QString address, TextBinding re
 
 QCoro::Task<ReadResult> ReaderService::readWebPage(QString address, TextBinding result, bool force) const
 {
+    stepBegins(ReadStep::page);
     std::unique_ptr<HeadlessBrowser, DeleteLater> browser(new HeadlessBrowser);
     qCInfo(lcReaderService, "fetch article: start");
     const WebContentResult fetched = co_await browser->fetchWebContent(address);
     browser.reset();
     if (!fetched) {
-        co_return ReadOutcome{std::nullopt, ReadError{ReadStep::page, fetched.error().description}, {}};
+        const WebContentError::Kind kind = fetched.error().kind;
+        ReadError notRead{ReadStep::page, fetched.error().description};
+        notRead.pageMayLoadLater = kind == WebContentError::Kind::timedOut ||
+                                   kind == WebContentError::Kind::loadFailed ||
+                                   kind == WebContentError::Kind::rendererEnded;
+        co_return ReadOutcome{std::nullopt, notRead, {}};
     }
     const WebViewResult &page = fetched.value();
     const QString text = (co_await plainTextInBackground(page.content)).value_or(page.content);
@@ -181,15 +188,16 @@ QCoro::Task<ReadResult> ReaderService::runFreshPipeline(QString title, QString t
 QCoro::Task<Status<ReadError>> ReaderService::summarizeAndEmphasize(Article &record, QString address,
                                                                     TextBinding result) const
 {
+    stepBegins(ReadStep::summary);
     // Without an endpoint the summary is the first request that cannot be sent.
     if (!m_endpoint) {
-        co_return ReadError{ReadStep::summary, m_endpoint.error().description};
+        co_return ReadError::fromError(ReadStep::summary, m_endpoint.error());
     }
     const ModelEndpoint &endpoint = m_endpoint.value();
     const ArticleReader reader(*m_store, Summarizer(m_maxArticleCharacters));
     const Status<> summarized = co_await reader.readAndSummarize(record, address, endpoint, result);
     if (!summarized) {
-        co_return ReadError{ReadStep::summary, summarized.error().description};
+        co_return ReadError::fromError(ReadStep::summary, summarized.error());
     }
     co_return co_await emphasizeAndStore(record, address, endpoint, result);
 }
@@ -198,9 +206,10 @@ QCoro::Task<Status<ReadError>> ReaderService::emphasizeAndStore(Article &record,
                                                                 ModelEndpoint endpoint,
                                                                 TextBinding result) const
 {
+    stepBegins(ReadStep::highlighting);
     const Status<> emphasized = co_await Emphasizer().emphasize(record.summary, std::move(endpoint), result);
     if (!emphasized) {
-        co_return ReadError{ReadStep::highlighting, emphasized.error().description};
+        co_return ReadError::fromError(ReadStep::highlighting, emphasized.error());
     }
     record.summary = result.get();
     co_await saveArticleInBackground(*m_store, address, record, ArticleField::summary);
@@ -209,11 +218,12 @@ QCoro::Task<Status<ReadError>> ReaderService::emphasizeAndStore(Article &record,
 
 QCoro::Task<std::optional<ReadError>> ReaderService::categorizeArticle(Article &record) const
 {
+    stepBegins(ReadStep::category);
     const TextCategorizer categorizer;
     const QString sample = Summarizer::leadingCharacters(record.summary, categorySampleLength);
     const Result<CategoryResult> answer = co_await categorizer.requestCategory(sample, m_endpoint.value());
     if (!answer) {
-        co_return ReadError{ReadStep::category, answer.error().description};
+        co_return ReadError::fromError(ReadStep::category, answer.error());
     }
     if (answer.value().category.isEmpty()) {
         co_return std::nullopt;
@@ -226,6 +236,7 @@ QCoro::Task<std::optional<ReadError>> ReaderService::categorizeArticle(Article &
 
 QCoro::Task<std::optional<ReadError>> ReaderService::tagArticle(Article &record) const
 {
+    stepBegins(ReadStep::tags);
     const QString text =
         isYouTubeLink(record.url) ? record.title + QLatin1Char('\n') + record.article : record.url;
     // The tag model is fixed; the service and key are the read's.
@@ -236,7 +247,7 @@ QCoro::Task<std::optional<ReadError>> ReaderService::tagArticle(Article &record)
     record.tags = withTagsAdded(record.tags, made);
     co_await saveArticleInBackground(*m_store, record.url, record, ArticleField::tags);
     if (!tags) {
-        co_return ReadError{ReadStep::tags, tags.error().description};
+        co_return ReadError::fromError(ReadStep::tags, tags.error());
     }
     co_return std::nullopt;
 }
@@ -249,6 +260,20 @@ QStringList ReaderService::withTagsAdded(QStringList kept, const QStringList &ma
         }
     }
     return kept;
+}
+
+ReaderService ReaderService::withStepObserver(std::function<void(ReadStep)> observer) const
+{
+    ReaderService observed = *this;
+    observed.m_onStep = std::move(observer);
+    return observed;
+}
+
+void ReaderService::stepBegins(ReadStep step) const
+{
+    if (m_onStep) {
+        m_onStep(step);
+    }
 }
 
 QString ReaderService::tagsLine(const QStringList &tags)

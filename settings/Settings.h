@@ -32,6 +32,8 @@ class Settings : public QObject
     Q_PROPERTY(bool startAtLogin READ startAtLogin WRITE setStartAtLogin NOTIFY startAtLoginChanged)
     Q_PROPERTY(int maxArticleCharacters READ maxArticleCharacters WRITE setMaxArticleCharacters NOTIFY
                    maxArticleCharactersChanged)
+    Q_PROPERTY(int readingJobs READ readingJobs WRITE setReadingJobs NOTIFY readingJobsChanged)
+    Q_PROPERTY(bool readingPaused READ readingPaused WRITE setReadingPaused NOTIFY readingPausedChanged)
 
 public:
     static constexpr double defaultFontSize = 16.0;
@@ -43,6 +45,8 @@ public:
     static inline const QString defaultReaderTheme = QStringLiteral("system");
     // About 15,000 words: more than any article a person reads in one sitting.
     static constexpr int defaultMaxArticleCharacters = 100'000;
+    static constexpr int defaultReadingJobs = 2;
+    static constexpr int maxReadingJobs = 16;
 
     // The user's preferences file.
     static QString defaultFilePath();
@@ -81,6 +85,13 @@ public:
     // stays whole. Only a positive whole number counts, else the default.
     int maxArticleCharacters() const { return m_maxArticleCharacters; }
     void setMaxArticleCharacters(int characters);
+    // How many pages the reading queue reads at once: a whole number from 1 to maxReadingJobs, else the
+    // default.
+    int readingJobs() const { return m_readingJobs; }
+    void setReadingJobs(int jobs);
+    // The window's reading queue was paused by the user, and stays so at the next start.
+    bool readingPaused() const { return m_readingPaused; }
+    void setReadingPaused(bool paused);
 
     // Rebuilds font from fontFamily and fontSize and announces a change of the whole object.
     Q_INVOKABLE void updateFont();
@@ -99,6 +110,8 @@ signals:
     void syncFolderChanged();
     void maxArticleCharactersChanged();
     void startAtLoginChanged();
+    void readingJobsChanged();
+    void readingPausedChanged();
 
 private:
     void store(const QString &key, const QVariant &value);
@@ -116,6 +129,8 @@ private:
     QString m_syncFolder;
     int m_maxArticleCharacters = defaultMaxArticleCharacters;
     bool m_startAtLogin = false;
+    int m_readingJobs = defaultReadingJobs;
+    bool m_readingPaused = false;
 };
 
 } // namespace brevora

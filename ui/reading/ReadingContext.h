@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pipeline/ReaderService.h"
+#include "ui/common/ReadingQueueStatus.h"
 #include "ui/reading/ProgressViewManager.h"
 
 #include <QObject>
@@ -19,6 +20,7 @@ class ReadingContext : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The window program makes the one reading context and hands it to its views.")
+    Q_PROPERTY(brevora::ReadingQueueStatus *readingQueue READ readingQueue CONSTANT)
 
 public:
     // The store, settings and key store must outlive this object.
@@ -29,6 +31,9 @@ public:
     // The one busy counter of the window: reads started from any view raise and lower it.
     ProgressViewManager &busy() { return m_busy; }
     ReaderService readerService() const { return ReaderService(m_store, m_settings, m_keys); }
+    // The program's reading queue; none unless the program set one.
+    ReadingQueueStatus *readingQueue() const { return m_readingQueue; }
+    void setReadingQueue(ReadingQueueStatus *queue) { m_readingQueue = queue; }
 
 signals:
     // A read a detail view started has ended, whether or not the view is still there.
@@ -39,6 +44,7 @@ private:
     Settings &m_settings;
     APIKeyStore &m_keys;
     ProgressViewManager m_busy;
+    ReadingQueueStatus *m_readingQueue = nullptr;
 };
 
 } // namespace brevora
