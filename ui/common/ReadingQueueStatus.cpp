@@ -198,6 +198,7 @@ QCoro::Task<> ReadingQueueStatus::runUntilDone()
         m_runAgain = false;
     }
     emit changed();
+    emit runEnded();
 }
 
 } // namespace brevora

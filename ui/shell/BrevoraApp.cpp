@@ -101,6 +101,7 @@ BrevoraApp::BrevoraApp(QGuiApplication &application)
                 QQuickWindow *window = mainWindow();
                 return WindowState{window != nullptr && window->isActive(), m_appData.selectedArticleUrl()};
             }});
+    m_desktop->followQueue(*m_readingQueue);
     connect(&m_core.settings(), &Settings::startAtLoginChanged, this, &BrevoraApp::updateQuitOnLastWindow);
     registerSingletons();
 }

@@ -4,9 +4,12 @@
 #include "ui/common/AppData.h"
 #include "ui/common/AppLog.h"
 #include "ui/common/Panel.h"
+#include "ui/common/ReadingQueueStatus.h"
 #include "ui/reading/ReadingContext.h"
 #include "ui/shell/AddLinkFlow.h"
 #include "ui/shell/ExchangeController.h"
+
+#include <utility>
 
 namespace brevora {
 
@@ -49,6 +52,27 @@ void DesktopIntegration::openLinks(const QStringList &arguments)
         event.detail = why;
         notify(event);
     }
+}
+
+void DesktopIntegration::followQueue(ReadingQueueStatus &queue)
+{
+    connect(&queue.queue(), &ReadingQueue::articleEnded, this,
+            [this](const QString &, const QueueDecision &decision) {
+                if (decision.kind == QueueDecision::Kind::done) {
+                    ++m_queueRead;
+                } else if (decision.kind == QueueDecision::Kind::failed) {
+                    ++m_queueFailed;
+                }
+            });
+    connect(&queue, &ReadingQueueStatus::runEnded, this, [this] {
+        if (m_queueRead + m_queueFailed == 0) {
+            return;
+        }
+        DesktopEvent event(DesktopEvent::Kind::queueFinished);
+        event.read = std::exchange(m_queueRead, 0);
+        event.failed = std::exchange(m_queueFailed, 0);
+        notify(event);
+    });
 }
 
 void DesktopIntegration::notify(const DesktopEvent &event)

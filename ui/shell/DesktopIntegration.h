@@ -16,6 +16,7 @@ class AddLinkFlow;
 class AppData;
 class ExchangeController;
 class ReadingContext;
+class ReadingQueueStatus;
 
 // The program among the desktop's other programs: adds the links handed to it from outside through the
 // add-link flow, and tells of adds, imports and refusals with desktop notifications while its window is
@@ -38,6 +39,8 @@ public:
     // The addresses of a second start, "Open with" or a brevora: link: each web address is added, anything
     // else refused with the alert and a notification.
     void openLinks(const QStringList &arguments);
+    // Tells of each run of the reading queue that read something, with its counts.
+    void followQueue(ReadingQueueStatus &queue);
     // Shows the event as a notification when the policy says so.
     void notify(const DesktopEvent &event);
 
@@ -51,6 +54,9 @@ private:
     platform::DesktopNotifications m_notifications;
     // Articles added whose first read has not ended yet.
     QSet<QString> m_waitingForSummary;
+    // The articles the running queue run read, and those that failed for good.
+    int m_queueRead = 0;
+    int m_queueFailed = 0;
 };
 
 } // namespace brevora
