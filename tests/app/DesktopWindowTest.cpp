@@ -64,9 +64,12 @@ QString uriList(const QStringList &uris)
 
 QStringList storedUrls(const AppUnderTest &app)
 {
+    // The program's reading queue may be writing: wait for the library rather than fail at once.
     const auto rows = brevora::test::runTool(QStringLiteral("sqlite3"),
-                                             {app.home() + QStringLiteral("/.local/share/Brevora/db.sqlite3"),
-                                              QStringLiteral("SELECT url FROM articles ORDER BY url")});
+                                             {QStringLiteral("-cmd"), QStringLiteral(".timeout 10000"),
+                                              app.home() + QStringLiteral("/.local/share/Brevora/db.sqlite3"),
+                                              QStringLiteral("SELECT url FROM articles ORDER BY url")},
+                                             20'000);
     return rows ? rows->split(QLatin1Char('\n'), Qt::SkipEmptyParts)
                 : QStringList{QStringLiteral("(unreadable)")};
 }
