@@ -268,10 +268,25 @@ ScrollView {
         }
 
         GroupBox {
+            title: "OpenAI API Key"
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+
+            EnterOpenAIKeyView {
+                id: keyEditor
+                anchors.fill: parent
+                editor: root.apiKeyEditor
+                onCloseRequested: root.closeRequested()
+            }
+        }
+
+        GroupBox {
             title: qsTr("Desktop")
             Layout.fillWidth: true
             Layout.leftMargin: 12
             Layout.rightMargin: 12
+            Layout.bottomMargin: 12
 
             ColumnLayout {
                 anchors.fill: parent
@@ -283,9 +298,13 @@ ScrollView {
                     Accessible.name: text
                     Accessible.description: qsTr("Starts Brevora in the background when you log in, so the hot key works at once")
                     checked: form.startAtLogin
-                    onToggled: {
-                        form.setStartAtLogin(checked);
-                        checked = Qt.binding(() => form.startAtLogin);
+                    // Any way it is flipped (mouse, keyboard, a screen reader's toggle) writes the entry; the
+                    // box then shows what was stored, unchanged when writing failed.
+                    onCheckedChanged: {
+                        if (checked !== form.startAtLogin) {
+                            form.setStartAtLogin(checked);
+                            checked = Qt.binding(() => form.startAtLogin);
+                        }
                     }
                 }
                 Label {
@@ -297,21 +316,6 @@ ScrollView {
                     wrapMode: Text.Wrap
                     color: "#b91c1c"
                 }
-            }
-        }
-
-        GroupBox {
-            title: "OpenAI API Key"
-            Layout.fillWidth: true
-            Layout.leftMargin: 12
-            Layout.rightMargin: 12
-            Layout.bottomMargin: 12
-
-            EnterOpenAIKeyView {
-                id: keyEditor
-                anchors.fill: parent
-                editor: root.apiKeyEditor
-                onCloseRequested: root.closeRequested()
             }
         }
     }
