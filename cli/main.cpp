@@ -220,7 +220,15 @@ std::optional<Command> command(const QString &name)
                            return parsed ? std::nullopt : std::optional(parsed.error().description);
                        },
                        [](CoreServices &core, QStringList arguments) -> QCoro::Task<int> {
-                           co_return importLinks(core.store(), parseImportArguments(arguments).value());
+                           const ImportArguments parsed = parseImportArguments(arguments).value();
+                           const std::optional<qsizetype> added = importLinks(core.store(), parsed);
+                           if (!added) {
+                               co_return 1;
+                           }
+                           if (!parsed.read || *added == 0) {
+                               co_return 0;
+                           }
+                           co_return co_await readQueue(core, {});
                        }};
     }
     if (name == QLatin1String("export")) {

@@ -121,6 +121,10 @@ QCoro::Task<ReadResult> ReaderService::processContent(QString title, QString tex
     if (!force) {
         stored = co_await findArticleInBackground(*m_store, address);
     }
+    // A link saved but never read (as an import leaves it) has nothing to show: it is read as a new one.
+    if (stored && stored->summary.isEmpty() && stored->article.isEmpty()) {
+        stored.reset();
+    }
     if (stored) {
         co_await fillMissingTitle(*stored, title, address);
         const Status<ReadError> shown = co_await showStoredArticle(std::move(*stored), address, result);
@@ -159,7 +163,8 @@ QCoro::Task<ReadResult> ReaderService::runFreshPipeline(QString title, QString t
 {
     // A stored address loses its summary, category and tags until the stages refill it; its favourite mark
     // stays. Tags a row holds before it was ever summarized are not the model's but the user's (an import
-    // brought them): they stay, and the tags the read makes join them.
+    // brought them): they stay, and the tags the read makes join them; so does its title when the page has
+    // none.
     const std::optional<Article> stored = co_await findArticleInBackground(*m_store, address);
     Article record;
     record.url = address;
@@ -167,6 +172,9 @@ QCoro::Task<ReadResult> ReaderService::runFreshPipeline(QString title, QString t
     record.article = std::move(text);
     if (stored && stored->summary.isEmpty()) {
         record.tags = stored->tags;
+        if (record.title.isEmpty()) {
+            record.title = stored->title;
+        }
     }
     co_await saveArticleInBackground(*m_store, address, record, readArticleFields);
 

@@ -5,11 +5,15 @@
 #include "tests/support/window/AppUnderTest.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QSettings>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace brevora::test;
 using Answer = FakeOpenAIService::Answer;
@@ -33,6 +37,30 @@ bool clickAt(const QString &window, int x, int y)
 QRegularExpression line(const QString &text)
 {
     return QRegularExpression(QRegularExpression::escape(text));
+}
+
+bool waitUntil(const std::function<bool()> &done, int milliseconds = 60000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < milliseconds) {
+        QTest::qWait(50);
+    }
+    return done();
+}
+
+// The tag request names the article's address: the articles read to their end.
+QStringList taggedUrls(const StagedModelService &model)
+{
+    QStringList urls;
+    for (const RecordedRequest &request : model.service.requests()) {
+        if (stageOf(request) == Stage::tags) {
+            const QString prompt = request.messageContent(1);
+            const qsizetype start = prompt.indexOf(QLatin1Char('\'')) + 1;
+            urls.append(prompt.mid(start, prompt.lastIndexOf(QLatin1Char('\'')) - start));
+        }
+    }
+    return urls;
 }
 
 } // namespace
@@ -114,6 +142,27 @@ TEST(ReadingQueueWindow, TheFooterBarShowsProgressAndPausesAndResumesTheQueue)
     ASSERT_TRUE(app.waitForOutput(line(QStringLiteral("Reading queue: resumed"))))
         << app.output().toStdString();
     ASSERT_TRUE(app.waitForOutput(QRegularExpression(QStringLiteral("Reading queue: \\d of \\d")), 60000))
+        << app.output().toStdString();
+
+    // An import asks whether to read what it added; Return reads it.
+    const QString imported = pages.url(QStringLiteral("/pages/wikipedia/source.html")).toString();
+    {
+        QFile links(app.home() + QStringLiteral("/links.txt"));
+        ASSERT_TRUE(links.open(QIODevice::WriteOnly));
+        links.write(imported.toUtf8() + '\n');
+    }
+    ASSERT_TRUE(AppUnderTest::focus(*again));
+    ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("ctrl+o")));
+    QTest::qWait(1000);
+    ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("Down")));
+    ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("Return")));
+    ASSERT_TRUE(
+        app.waitForOutput(line(QStringLiteral("Reading queue: asks: Read and summarize 1 article now?"))))
+        << app.output().toStdString();
+    QTest::qWait(500);
+    EXPECT_TRUE(AppUnderTest::screenshot(QStringLiteral("reading-queue-import-question.png"), *again));
+    ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("Return")));
+    ASSERT_TRUE(waitUntil([&] { return taggedUrls(model).contains(imported); }))
         << app.output().toStdString();
     ASSERT_TRUE(AppUnderTest::closeWindow(*again));
     EXPECT_EQ(app.waitForExit(), 0) << app.output().toStdString();

@@ -10,11 +10,13 @@
 #include <QCoro/QCoroProcess>
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <functional>
@@ -320,4 +322,47 @@ TEST_F(ReadQueueCli, AKilledOrStoppedRunLosesNothingAndReadsNothingTwice)
         EXPECT_FALSE(stored(url)->summary.isEmpty()) << url.toStdString();
     }
     EXPECT_TRUE(queueState().value(QStringLiteral("waiting")).toArray().isEmpty());
+}
+
+// An import reads what it added at once; what the file said of each link (its tags, its star, when it was
+// saved) outlasts the read, and a link already in the library is not read again.
+TEST_F(ReadQueueCli, AnImportReadsWhatItAddedAndKeepsWhatTheFileSaidOfIt)
+{
+    const QString heise = page(QStringLiteral("heise"));
+    const QString yahoo = page(QStringLiteral("yahoo-4"));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("saved.json"));
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+    saved.write(QStringLiteral(R"([
+ {"url": "%1", "title": "Saved title", "tags": ["kept"], "is_starred": 1,
+  "created_at": "2021-03-04T05:06:07+00:00"},
+ {"url": "%2", "title": "", "tags": [], "is_starred": 0, "created_at": "2021-03-05T05:06:07+00:00"}
+])")
+                    .arg(heise, yahoo)
+                    .toUtf8());
+    saved.close();
+    const CliRun imported = run({QStringLiteral("import"), file});
+    EXPECT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    EXPECT_TRUE(imported.out.startsWith(QStringLiteral("2 added, 0 already present, 0 skipped\n")))
+        << imported.out.toStdString();
+    EXPECT_TRUE(imported.err.contains(QStringLiteral("Read 2, failed 0, still waiting 0.")))
+        << imported.err.toStdString();
+    EXPECT_EQ(taggedUrls().size(), 2);
+
+    const std::optional<Article> article = stored(heise);
+    ASSERT_TRUE(article);
+    EXPECT_FALSE(article->summary.isEmpty());
+    EXPECT_FALSE(article->title.isEmpty());
+    ASSERT_FALSE(article->tags.isEmpty());
+    EXPECT_EQ(article->tags.first(), QStringLiteral("kept"));
+    EXPECT_GT(article->tags.size(), 1);
+    EXPECT_TRUE(article->isFavorite);
+    const std::optional<QDateTime> added = ArticleCache(xdg.appDataDir(), nullptr).findAddedDate(heise);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->toUTC().date(), QDate(2021, 3, 4));
+
+    const CliRun again = run({QStringLiteral("import"), file});
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_EQ(taggedUrls().size(), 2);
 }

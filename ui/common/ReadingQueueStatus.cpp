@@ -6,6 +6,7 @@
 #include "settings/Settings.h"
 
 #include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTimer>
 #include <QLocale>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -107,6 +108,48 @@ QString ReadingQueueStatus::progressText(int finished, int total)
     return english.toString(finished) + QStringLiteral(" of ") + english.toString(total);
 }
 
+QCoro::Task<> ReadingQueueStatus::untilQueueHasRead(QString url)
+{
+    // Polled rather than awaited on a signal: the queue may go before this ends, at quit.
+    QPointer<ReadingQueueStatus> self(this);
+    while (self && m_queue.isReading(url)) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(200));
+    }
+}
+
+QString ReadingQueueStatus::readQuestion(int count)
+{
+    const QString number = QLocale(QLocale::English).toString(count);
+    return count == 1 ? QStringLiteral("Read and summarize 1 article now?")
+                      : QStringLiteral("Read and summarize %1 articles now?").arg(number);
+}
+
+void ReadingQueueStatus::askToRead(int count)
+{
+    if (count <= 0) {
+        return;
+    }
+    m_question = readQuestion(count);
+    ConsoleSink::log(QStringLiteral("Reading queue: asks: ") + m_question);
+    // Held without touching the user's pause: the answer decides.
+    m_runAgain = false;
+    m_queue.pause();
+    emit changed();
+}
+
+void ReadingQueueStatus::readNow()
+{
+    m_question.clear();
+    resume();
+}
+
+void ReadingQueueStatus::readLater()
+{
+    m_question.clear();
+    pause();
+    m_queue.recount();
+}
+
 bool ReadingQueueStatus::shown() const
 {
     return !m_message.isEmpty() ||
@@ -147,7 +190,7 @@ QCoro::Task<> ReadingQueueStatus::startWithKey()
 {
     QPointer<ReadingQueueStatus> self(this);
     const QString key = co_await m_keys.currentKey();
-    if (!self || m_queue.isRunning() || paused()) {
+    if (!self || m_queue.isRunning() || paused() || !m_question.isEmpty()) {
         co_return;
     }
     if (key.isEmpty()) {

@@ -28,6 +28,8 @@ class ReadingQueueStatus : public QObject
     Q_PROPERTY(QString progressText READ progressText NOTIFY changed)
     Q_PROPERTY(double fraction READ fraction NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
+    // While not empty, the window asks it, and nothing new is read until readNow or readLater answers.
+    Q_PROPERTY(QString question READ question NOTIFY changed)
     // Raised whenever the marks change, for bindings that ask markOf.
     Q_PROPERTY(int marksRevision READ marksRevision NOTIFY marksChanged)
 
@@ -44,6 +46,15 @@ public:
     QString progressText() const;
     double fraction() const;
     QString message() const { return m_message; }
+    QString question() const { return m_question; }
+
+    // "Read and summarize 1,234 articles now?"
+    static QString readQuestion(int count);
+    // Asks whether the articles an import added are to be read now; the queue claims nothing meanwhile.
+    void askToRead(int count);
+    // The answers: read now (and go on reading after a pause), or later (the queue stays paused).
+    Q_INVOKABLE void readNow();
+    Q_INVOKABLE void readLater();
 
     // Starts reading unless the user paused it or no key is stored (then nothing could be read).
     Q_INVOKABLE void start();
@@ -62,6 +73,10 @@ public:
 
     ReadingQueue &queue() { return m_queue; }
 
+    // Ends when the queue is not reading url (at once when it is not): a view that opens an article the
+    // queue reads shows the queue's result rather than reading the page a second time.
+    QCoro::Task<> untilQueueHasRead(QString url);
+
 signals:
     void changed();
     void marksChanged();
@@ -78,6 +93,7 @@ private:
     APIKeyStore &m_keys;
     ReadingQueue m_queue;
     QString m_message;
+    QString m_question;
     // A resume while the last run still winds down starts the next one when it has.
     bool m_runAgain = false;
     ReadQueueStore m_store;

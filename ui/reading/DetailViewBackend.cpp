@@ -2,6 +2,7 @@
 
 #include "library/ArticleCache.h"
 #include "settings/Settings.h"
+#include "ui/common/ReadingQueueStatus.h"
 #include "ui/reading/ArticleFacts.h"
 #include "ui/reading/ArticleFavorite.h"
 #include "ui/reading/DetailLayout.h"
@@ -339,16 +340,33 @@ QCoro::Task<Status<ReadError>> DetailViewBackend::load()
     // The read goes on after this view is gone (it works on its own copy of the service) and still
     // lowers the counter it raised, which the program keeps.
     ReadingContext *const reading = m_reading;
-    const QString url = m_article.url;
     ProgressViewManager &progress = reading->busy();
     progress.raiseBusy();
     const QPointer<DetailViewBackend> self(this);
+    const QPointer<ReadingQueueStatus> queue(m_reading->readingQueue());
+    const Article article = m_article;
+    const bool force = m_forceReload;
+    const QString url = article.url;
+    if (queue) {
+        if (queue->queue().isReading(url)) {
+            setReadingStep(ReadError::runningStep(ReadStep::summary));
+            co_await queue->untilQueueHasRead(url);
+            if (!self) {
+                progress.lowerBusy();
+                co_return Done{};
+            }
+        }
+        queue->queue().readElsewhere(url);
+    }
     const ReaderService service = reading->readerService().withStepObserver([self](ReadStep step) {
         if (self) {
             self->setReadingStep(ReadError::runningStep(step));
         }
     });
-    const ReadResult read = co_await service.readArticle(m_article, resultBinding(), m_forceReload);
+    const ReadResult read = co_await service.readArticle(article, resultBinding(), force);
+    if (queue) {
+        queue->queue().doneElsewhere(url);
+    }
     progress.lowerBusy();
     emit reading->readEnded(url, read);
     if (self) {

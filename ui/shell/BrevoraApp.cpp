@@ -103,6 +103,8 @@ BrevoraApp::BrevoraApp(QGuiApplication &application)
             }});
     m_desktop->followQueue(*m_readingQueue);
     connect(&m_core.settings(), &Settings::startAtLoginChanged, this, &BrevoraApp::updateQuitOnLastWindow);
+    connect(m_exchange.get(), &ExchangeController::imported, m_readingQueue.get(),
+            &ReadingQueueStatus::askToRead);
     registerSingletons();
 }
 
