@@ -126,7 +126,9 @@ QCoro::Task<ReadingQueue::RunEnd> ReadingQueue::run()
 
 void ReadingQueue::readElsewhere(const QString &url)
 {
-    ++m_readElsewhere[url];
+    if (++m_readElsewhere[url] == 1) {
+        emit readElsewhereChanged();
+    }
 }
 
 void ReadingQueue::doneElsewhere(const QString &url)
@@ -140,6 +142,7 @@ void ReadingQueue::doneElsewhere(const QString &url)
         // A read that failed there leaves the article waiting here.
         ++m_changes;
         emit stateChanged();
+        emit readElsewhereChanged();
     }
 }
 

@@ -72,6 +72,7 @@ public:
     int finishedCount() const { return m_finished; }
     QStringList readingNow() const { return QStringList(m_reading.cbegin(), m_reading.cend()); }
     bool isReading(const QString &url) const { return m_reading.contains(url); }
+    bool isReadElsewhere(const QString &url) const { return m_readElsewhere.contains(url); }
 
     // While an article is read by someone else in this program (the reader view), the queue passes it
     // over, so no page is read and summarized twice at once. Calls nest.
@@ -84,6 +85,8 @@ signals:
     void progressChanged();
     // Something changed that may give a waiting worker work, or end the run.
     void stateChanged();
+    // readElsewhere or doneElsewhere changed what is read in this program.
+    void readElsewhereChanged();
 
 private:
     QCoro::Task<> work(int worker);

@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
+#include <QUrl>
+#include <QVariantMap>
 
 namespace brevora {
 
@@ -19,6 +21,7 @@ ReadingQueueStatus::ReadingQueueStatus(ArticleCache &store, Settings &settings, 
 {
     connect(&m_queue, &ReadingQueue::articleStarted, this, &ReadingQueueStatus::refreshMarks);
     connect(&m_queue, &ReadingQueue::articleEnded, this, &ReadingQueueStatus::refreshMarks);
+    connect(&m_queue, &ReadingQueue::readElsewhereChanged, this, &ReadingQueueStatus::refreshMarks);
     // A link added, deleted or read from the window changes what waits.
     connect(&store, &ArticleCache::articlesBySiteChanged, this, &ReadingQueueStatus::refreshMarks);
     connect(&m_queue, &ReadingQueue::progressChanged, this, &ReadingQueueStatus::changed);
@@ -54,14 +57,22 @@ QCoro::Task<> ReadingQueueStatus::readMarks()
         if (!self || !entries) {
             break;
         }
-        const QStringList reading = m_queue.readingNow();
         m_marks.clear();
         m_failures.clear();
+        m_readingLines.clear();
         for (const QueueEntry &entry : entries.value()) {
-            const bool read = reading.contains(entry.url) || !entry.reader.isEmpty();
+            const bool read =
+                m_queue.isReading(entry.url) || m_queue.isReadElsewhere(entry.url) || !entry.reader.isEmpty();
             m_marks.insert(entry.url, entry.failedForGood ? QStringLiteral("failed")
                                       : read              ? QStringLiteral("reading")
                                                           : QStringLiteral("waiting"));
+            if (read && !entry.failedForGood) {
+                m_readingLines.append(QVariantMap{
+                    {QStringLiteral("url"), entry.url},
+                    {QStringLiteral("title"), entry.title.isEmpty() ? entry.url : entry.title},
+                    {QStringLiteral("site"), QUrl(entry.url).host()},
+                });
+            }
             if (!entry.failure.isEmpty()) {
                 m_failures.insert(entry.url, entry.failure);
             }
