@@ -20,6 +20,7 @@ const QString lineSpaceKey = QStringLiteral("lineSpace");
 const QString openAIModelKey = QStringLiteral("openAIModel");
 const QString openAIBaseURLKey = QStringLiteral("openAIBaseURL");
 const QString syncFolderKey = QStringLiteral("syncFolder");
+const QString startAtLoginKey = QStringLiteral("startAtLogin");
 const QString maxArticleCharactersKey = QStringLiteral("maxArticleCharacters");
 const QString readerThemeKey = QStringLiteral("readerTheme");
 const QString readingJobsKey = QStringLiteral("readingJobs");
@@ -145,6 +146,7 @@ Settings::Settings(const QString &filePath, QObject *parent)
     m_openAIBaseURL = baseURL.isValid() ? shownValue(baseURL) : defaultOpenAIBaseURL;
     m_openAIBaseAddress = baseAddressFrom(baseURL);
     m_syncFolder = storedString(*m_store, syncFolderKey).value_or(QString());
+    m_startAtLogin = m_store->value(startAtLoginKey).toString() == QLatin1String("true");
     m_readerTheme = storedString(*m_store, readerThemeKey).value_or(defaultReaderTheme);
     m_maxArticleCharacters =
         storedPositiveInteger(*m_store, maxArticleCharactersKey).value_or(defaultMaxArticleCharacters);
@@ -219,6 +221,16 @@ void Settings::setSyncFolder(const QString &folder)
     m_syncFolder = folder;
     store(syncFolderKey, folder);
     emit syncFolderChanged();
+}
+
+void Settings::setStartAtLogin(bool start)
+{
+    if (start == m_startAtLogin) {
+        return;
+    }
+    m_startAtLogin = start;
+    store(startAtLoginKey, start);
+    emit startAtLoginChanged();
 }
 
 void Settings::setMaxArticleCharacters(int characters)

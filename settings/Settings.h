@@ -29,6 +29,7 @@ class Settings : public QObject
     Q_PROPERTY(QString openAIModel READ openAIModel WRITE setOpenAIModel NOTIFY openAIModelChanged)
     Q_PROPERTY(QString openAIBaseURL READ openAIBaseURL WRITE setOpenAIBaseURL NOTIFY openAIBaseURLChanged)
     Q_PROPERTY(QString syncFolder READ syncFolder WRITE setSyncFolder NOTIFY syncFolderChanged)
+    Q_PROPERTY(bool startAtLogin READ startAtLogin WRITE setStartAtLogin NOTIFY startAtLoginChanged)
     Q_PROPERTY(int maxArticleCharacters READ maxArticleCharacters WRITE setMaxArticleCharacters NOTIFY
                    maxArticleCharactersChanged)
     Q_PROPERTY(int readingJobs READ readingJobs WRITE setReadingJobs NOTIFY readingJobsChanged)
@@ -76,6 +77,10 @@ public:
     Result<QUrl> openAIBaseAddress() const { return m_openAIBaseAddress; }
     QString syncFolder() const { return m_syncFolder; }
     void setSyncFolder(const QString &folder);
+    // Whether the program starts in the background when the person logs in (the autostart entry follows
+    // this choice; the settings form writes both).
+    bool startAtLogin() const { return m_startAtLogin; }
+    void setStartAtLogin(bool start);
     // How much of an article's text, in UTF-16 code units, goes to the summarizer; the stored text
     // stays whole. Only a positive whole number counts, else the default.
     int maxArticleCharacters() const { return m_maxArticleCharacters; }
@@ -104,6 +109,7 @@ signals:
     void openAIBaseURLChanged();
     void syncFolderChanged();
     void maxArticleCharactersChanged();
+    void startAtLoginChanged();
     void readingJobsChanged();
     void readingPausedChanged();
 
@@ -122,6 +128,7 @@ private:
     Result<QUrl> m_openAIBaseAddress = QUrl(defaultOpenAIBaseURL);
     QString m_syncFolder;
     int m_maxArticleCharacters = defaultMaxArticleCharacters;
+    bool m_startAtLogin = false;
     int m_readingJobs = defaultReadingJobs;
     bool m_readingPaused = false;
 };

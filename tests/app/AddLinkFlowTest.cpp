@@ -145,6 +145,37 @@ TEST_F(AddLinkFlowTest, LinkWithoutFinalAddressRaisesTheAlert)
     EXPECT_FALSE(appData.selection().has_value());
 }
 
+// A link handed from outside takes the same steps; when it fails the alert names it, not the clipboard.
+TEST_F(AddLinkFlowTest, HandedLinkIsAddedUnderItsFinalAddressOrNamedWhenUnreachable)
+{
+    server.route(QStringLiteral("/short"),
+                 test::HttpResponse::redirect(server.url(QStringLiteral("/article")).toEncoded()));
+    server.route(QStringLiteral("/article"), test::HttpResponse::html("<p>text</p>"));
+    QSignalSpy added(&flow, &AddLinkFlow::articleAdded);
+    QSignalSpy unreachableSignal(&flow, &AddLinkFlow::linkUnreachable);
+    QCoro::waitFor(flow.addLink(server.url(QStringLiteral("/short")).toString(), false));
+    const QString finalUrl = server.url(QStringLiteral("/article")).toString();
+    EXPECT_EQ(storedUrls(), QStringList{finalUrl});
+    EXPECT_EQ(appData.selectedArticleUrl(), finalUrl);
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(added.at(0).at(0).toString(), finalUrl);
+
+    QString unreachable;
+    {
+        test::LocalHttpServer closed;
+        unreachable = closed.url(QStringLiteral("/gone")).toString();
+    }
+    QCoro::waitFor(flow.addLink(unreachable, false));
+    ASSERT_TRUE(appData.hasAlert());
+    EXPECT_EQ(appData.alertInfo()->id, AlertType::linkNotAddedAlert);
+    EXPECT_EQ(appData.alertInfo()->title, QStringLiteral("Link not added"));
+    EXPECT_TRUE(appData.alertInfo()->message.contains(unreachable));
+    ASSERT_EQ(unreachableSignal.size(), 1);
+    EXPECT_EQ(unreachableSignal.at(0).at(0).toString(), unreachable);
+    EXPECT_EQ(storedUrls(), QStringList{finalUrl});
+    EXPECT_EQ(appData.selectedArticleUrl(), finalUrl);
+}
+
 TEST_F(AddLinkFlowTest, TriggerReturnsAtOnceAndEachFlowEndsOnItsOwn)
 {
     server.route(QStringLiteral("/page"), test::HttpResponse::html("<p>text</p>"));

@@ -3,9 +3,13 @@
 #include "tests/support/TempXdg.h"
 #include "ui/shell/SettingsWindowController.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <gtest/gtest.h>
@@ -66,6 +70,38 @@ TEST(SettingsWindow, FrameIsSavedAndRestoredUnderItsName)
     EXPECT_EQ(controller.savedFrame(QStringLiteral("Settings")), moved);
     controller.openSettingsWindow();
     EXPECT_EQ(controller.window()->geometry(), moved);
+}
+
+// The check box, as a screen reader finds and presses it: its name, and a press writes the autostart entry
+// and a second removes it.
+TEST(SettingsWindow, StartAtLoginCheckBoxWritesAndRemovesTheAutostartEntry)
+{
+    test::TempXdg xdg;
+    QQmlEngine engine;
+    Settings settings(xdg.settingsFile());
+    APIKeyManager keys;
+    SettingsWindowController controller(engine, xdg.settingsFile(), settings, keys);
+    controller.openSettingsWindow();
+    QQuickWindow *window = controller.window();
+    ASSERT_NE(window, nullptr);
+    auto *checkBox = window->findChild<QQuickItem *>(QStringLiteral("startAtLoginCheckBox"));
+    ASSERT_NE(checkBox, nullptr);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(checkBox);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Start at login"));
+    EXPECT_FALSE(checkBox->property("checked").toBool());
+    const QString entry = xdg.configHome() + QStringLiteral("/autostart/org.brevora.Brevora.desktop");
+
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(entry); }, 2000));
+    EXPECT_TRUE(settings.startAtLogin());
+    EXPECT_TRUE(checkBox->property("checked").toBool());
+
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(entry); }, 2000));
+    EXPECT_FALSE(settings.startAtLogin());
+    EXPECT_FALSE(checkBox->property("checked").toBool());
 }
 
 TEST(SettingsWindow, FirstOpeningIsCentredAtTheDefaultSize)

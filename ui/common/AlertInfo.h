@@ -8,7 +8,8 @@ namespace brevora {
 enum class AlertType
 {
     noLinkAlert,
-    two
+    two,
+    linkNotAddedAlert
 };
 
 // An alert for the main window; id is its identity while it is shown.

@@ -252,6 +252,7 @@ QCoro::Task<> ReadingQueueStatus::runUntilDone()
         m_runAgain = false;
     }
     emit changed();
+    emit runEnded();
 }
 
 } // namespace brevora

@@ -85,6 +85,8 @@ public:
 signals:
     void changed();
     void marksChanged();
+    // The queue stopped reading: it finished, was paused, or was stopped by the service.
+    void runEnded();
 
 private:
     QCoro::Task<> startWithKey();

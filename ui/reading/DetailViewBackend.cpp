@@ -341,10 +341,11 @@ QCoro::Task<Status<ReadError>> DetailViewBackend::load()
 {
     // The read goes on after this view is gone (it works on its own copy of the service) and still
     // lowers the counter it raised, which the program keeps.
-    ProgressViewManager &progress = m_reading->busy();
+    ReadingContext *const reading = m_reading;
+    ProgressViewManager &progress = reading->busy();
     progress.raiseBusy();
     const QPointer<DetailViewBackend> self(this);
-    const QPointer<ReadingQueueStatus> queue(m_reading->readingQueue());
+    const QPointer<ReadingQueueStatus> queue(reading->readingQueue());
     const Article article = m_article;
     const bool force = m_forceReload;
     const QString url = article.url;
@@ -360,7 +361,7 @@ QCoro::Task<Status<ReadError>> DetailViewBackend::load()
         queue->queue().readElsewhere(url);
     }
     const ReaderService service =
-        m_reading->readerService().withHeadingFirst().withStepObserver([self](ReadStep step) {
+        reading->readerService().withHeadingFirst().withStepObserver([self](ReadStep step) {
             if (self) {
                 self->setReadingStep(ReadError::runningStep(step));
             }
@@ -370,6 +371,7 @@ QCoro::Task<Status<ReadError>> DetailViewBackend::load()
         queue->queue().doneElsewhere(url);
     }
     progress.lowerBusy();
+    emit reading->readEnded(url, read);
     if (self) {
         self->setReadingStep(QString());
     }

@@ -35,6 +35,10 @@ public:
     ReadingQueueStatus *readingQueue() const { return m_readingQueue; }
     void setReadingQueue(ReadingQueueStatus *queue) { m_readingQueue = queue; }
 
+signals:
+    // A read a detail view started has ended, whether or not the view is still there.
+    void readEnded(const QString &url, const brevora::ReadResult &result);
+
 private:
     ArticleCache &m_store;
     Settings &m_settings;

@@ -1,6 +1,7 @@
 #include "ui/settings/SettingsForm.h"
 
 #include "llm/ChatServiceClient.h"
+#include "platform/AutostartEntry.h"
 #include "settings/APIKeyManager.h"
 #include "settings/ServiceAddress.h"
 #include "ui/common/ReaderTheme.h"
@@ -34,6 +35,7 @@ SettingsForm::SettingsForm(Settings &settings, APIKeyManager &keys, QObject *par
     connect(&m_settings, &Settings::openAIModelChanged, this, &SettingsForm::modelChoicesChanged);
     connect(&m_settings, &Settings::changed, this, &SettingsForm::fontFamilyNoteChanged);
     connect(&m_settings, &Settings::fontFamilyChanged, this, &SettingsForm::fontFamilyNoteChanged);
+    connect(&m_settings, &Settings::startAtLoginChanged, this, &SettingsForm::startAtLoginChanged);
 }
 
 QStringList SettingsForm::readerThemes() const
@@ -221,6 +223,19 @@ bool SettingsForm::setSyncFolder(const QUrl &folder)
     }
     m_settings.setSyncFolder(folder.toLocalFile());
     return true;
+}
+
+bool SettingsForm::setStartAtLogin(bool start)
+{
+    const Status<> entry = start ? platform::AutostartEntry::write() : platform::AutostartEntry::remove();
+    m_startAtLoginProblem = entry ? QString() : entry.error().description;
+    if (entry) {
+        m_settings.setStartAtLogin(start);
+    } else {
+        qCWarning(settingsLog).noquote() << m_startAtLoginProblem;
+    }
+    emit startAtLoginChanged();
+    return bool(entry);
 }
 
 } // namespace brevora

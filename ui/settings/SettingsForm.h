@@ -32,6 +32,8 @@ class SettingsForm : public QObject
     Q_PROPERTY(QString lineSpaceText READ lineSpaceText NOTIFY lineSpaceTextChanged)
     Q_PROPERTY(QString syncFolderText READ syncFolderText NOTIFY syncFolderTextChanged)
     Q_PROPERTY(QString baseURLProblem READ baseURLProblem NOTIFY baseURLProblemChanged)
+    Q_PROPERTY(bool startAtLogin READ startAtLogin NOTIFY startAtLoginChanged)
+    Q_PROPERTY(QString startAtLoginProblem READ startAtLoginProblem NOTIFY startAtLoginChanged)
     Q_PROPERTY(
         bool showAPIKeyAlert READ showAPIKeyAlert WRITE setShowAPIKeyAlert NOTIFY showAPIKeyAlertChanged)
 
@@ -69,6 +71,9 @@ public:
     // Why the stored service address cannot be used (nothing is sent until it is fixed); empty when it
     // can.
     QString baseURLProblem() const;
+    bool startAtLogin() const { return m_settings.startAtLogin(); }
+    // Why the last change of "Start at login" could not be made; empty when it was.
+    QString startAtLoginProblem() const { return m_startAtLoginProblem; }
     bool showAPIKeyAlert() const { return m_showAPIKeyAlert; }
     void setShowAPIKeyAlert(bool show);
 
@@ -89,6 +94,8 @@ public:
     Q_INVOKABLE bool setBaseURL(const QString &address);
     // Stores the folder picked for the library to follow, or none for an empty address.
     Q_INVOKABLE bool setSyncFolder(const QUrl &folder);
+    // Writes or removes the autostart entry, and stores the choice only once that is done.
+    Q_INVOKABLE bool setStartAtLogin(bool start);
 
 signals:
     void fontSizeTextChanged();
@@ -102,6 +109,7 @@ signals:
     void modelListRead();
     void readerThemeIndexChanged();
     void showAPIKeyAlertChanged();
+    void startAtLoginChanged();
 
 private:
     QCoro::Task<> askForMissingKey();
@@ -114,6 +122,7 @@ private:
     QStringList m_serviceModels;
     QString m_modelListNote;
     bool m_readingModels = false;
+    QString m_startAtLoginProblem;
 };
 
 } // namespace brevora

@@ -272,13 +272,50 @@ ScrollView {
             Layout.fillWidth: true
             Layout.leftMargin: 12
             Layout.rightMargin: 12
-            Layout.bottomMargin: 12
 
             EnterOpenAIKeyView {
                 id: keyEditor
                 anchors.fill: parent
                 editor: root.apiKeyEditor
                 onCloseRequested: root.closeRequested()
+            }
+        }
+
+        GroupBox {
+            title: qsTr("Desktop")
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.bottomMargin: 12
+
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 6
+
+                CheckBox {
+                    objectName: "startAtLoginCheckBox"
+                    text: qsTr("Start at login")
+                    Accessible.name: text
+                    Accessible.description: qsTr("Starts Brevora in the background when you log in, so the hot key works at once")
+                    checked: form.startAtLogin
+                    // Any way it is flipped (mouse, keyboard, a screen reader's toggle) writes the entry; the
+                    // box then shows what was stored, unchanged when writing failed.
+                    onCheckedChanged: {
+                        if (checked !== form.startAtLogin) {
+                            form.setStartAtLogin(checked);
+                            checked = Qt.binding(() => form.startAtLogin);
+                        }
+                    }
+                }
+                Label {
+                    objectName: "startAtLoginProblemLabel"
+                    Layout.fillWidth: true
+                    visible: form.startAtLoginProblem !== ""
+                    text: form.startAtLoginProblem
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: "#b91c1c"
+                }
             }
         }
     }

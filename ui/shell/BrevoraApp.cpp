@@ -3,6 +3,7 @@
 #include "ui/common/ReadingQueueStatus.h"
 
 #include "library/ArticleCache.h"
+#include "platform/ApplicationService.h"
 #include "platform/CacheFolder.h"
 #include "platform/GlobalHotKey.h"
 #include "platform/Updater.h"
@@ -17,6 +18,7 @@
 #include "ui/shell/AddLinkFlow.h"
 #include "ui/shell/CheckForUpdatesViewModel.h"
 #include "ui/shell/Commands.h"
+#include "ui/shell/DesktopIntegration.h"
 #include "ui/shell/ExchangeController.h"
 #include "ui/shell/FocusLog.h"
 #include "ui/shell/HotKeyText.h"
@@ -58,7 +60,7 @@ BrevoraApp::BrevoraApp(QGuiApplication &application)
       m_updateCheck(std::make_unique<CheckForUpdatesViewModel>(&m_updaterController->updater())),
       m_placement(Settings::defaultFilePath())
 {
-    // Closing the last window ends the program.
+    // Closing the last window ends the program (but see setBackground).
     application.setQuitOnLastWindowClosed(true);
     new FocusLog(application);
     connect(m_hotKey.get(), &platform::GlobalHotKey::activated, this, &BrevoraApp::triggerAddLink);
@@ -93,6 +95,16 @@ BrevoraApp::BrevoraApp(QGuiApplication &application)
         m_core.settings(), m_core.keys(), *m_settingsWindow,
         Commands::Actions{[this] { triggerAddLink(); }, [&store] { refreshLibraryInBackground(store); }});
     m_exchange = std::make_unique<ExchangeController>(store);
+    m_desktop = std::make_unique<DesktopIntegration>(
+        m_appData, *m_addLinkFlow, *m_reading, *m_exchange,
+        DesktopIntegration::Window{
+            [this] { showMainWindow(); },
+            [this] {
+                QQuickWindow *window = mainWindow();
+                return WindowState{window != nullptr && window->isActive(), m_appData.selectedArticleUrl()};
+            }});
+    m_desktop->followQueue(*m_readingQueue);
+    connect(&m_core.settings(), &Settings::startAtLoginChanged, this, &BrevoraApp::updateQuitOnLastWindow);
     connect(m_exchange.get(), &ExchangeController::imported, m_readingQueue.get(),
             &ReadingQueueStatus::askToRead);
     registerSingletons();
@@ -114,7 +126,7 @@ void BrevoraApp::registerSingletons()
     qmlRegisterSingletonInstance(shellModule, 1, 0, "About", m_about.get());
 }
 
-bool BrevoraApp::loadMainWindow()
+bool BrevoraApp::loadMainWindow(bool shown)
 {
     m_engine.setInitialProperties(
         {{QStringLiteral("libraryModel"), QVariant::fromValue(m_library.get())},
@@ -125,15 +137,64 @@ bool BrevoraApp::loadMainWindow()
         return false;
     }
     // The window is shown once it has its place, so it never appears larger than its screen.
-    if (auto *window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().constFirst())) {
+    if (QQuickWindow *window = mainWindow()) {
         m_placement.place(*window);
-        window->setVisible(true);
+        window->setVisible(shown);
         connect(qApp, &QCoreApplication::aboutToQuit, window,
                 [this, window] { m_placement.remember(*window); });
     }
     // Articles that wait to be read (an import's, or those a quit program left) are read in the background.
     m_readingQueue->start();
     return true;
+}
+
+QQuickWindow *BrevoraApp::mainWindow() const
+{
+    const QList<QObject *> roots = m_engine.rootObjects();
+    return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.constFirst());
+}
+
+void BrevoraApp::showMainWindow()
+{
+    if (mainWindow() == nullptr && !loadMainWindow(false)) {
+        qCWarning(appLog, "The main window could not be built.");
+        return;
+    }
+    QQuickWindow *window = mainWindow();
+    if (window->windowState() & Qt::WindowMinimized) {
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    }
+    window->setVisible(true);
+    window->raise();
+    window->requestActivate();
+    qCInfo(appLog, "Main window raised");
+}
+
+void BrevoraApp::setBackground(bool background)
+{
+    m_background = background;
+    updateQuitOnLastWindow();
+}
+
+void BrevoraApp::updateQuitOnLastWindow()
+{
+    // A program started at login in the background keeps running for its hot key; otherwise closing the
+    // last window ends it.
+    qApp->setQuitOnLastWindowClosed(!(m_background && m_core.settings().startAtLogin()));
+}
+
+void BrevoraApp::serve(platform::ApplicationService &service)
+{
+    connect(&service, &platform::ApplicationService::activateRequested, this, &BrevoraApp::showMainWindow);
+    connect(&service, &platform::ApplicationService::openRequested, this, &BrevoraApp::openLinks);
+    connect(&service, &platform::ApplicationService::actionRequested, this, [](const QString &name) {
+        qCInfo(appLog).noquote() << QStringLiteral("No action named %1").arg(name);
+    });
+}
+
+void BrevoraApp::openLinks(const QStringList &links)
+{
+    m_desktop->openLinks(links);
 }
 
 void BrevoraApp::triggerAddLink()

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QGuiApplication;
+class QQuickWindow;
 
 namespace brevora {
 
@@ -18,6 +19,7 @@ class AboutInfo;
 class AddLinkFlow;
 class CheckForUpdatesViewModel;
 class Commands;
+class DesktopIntegration;
 class ExchangeController;
 class HotKeyText;
 class ReadingContext;
@@ -26,8 +28,9 @@ class SettingsWindowController;
 class SidebarModel;
 class UpdaterController;
 namespace platform {
+class ApplicationService;
 class GlobalHotKey;
-}
+} // namespace platform
 
 // The application object: owns the long-lived parts of the window program and wires them together,
 // handing each part what it works with. Built once after the toolkit's application object; its
@@ -40,8 +43,17 @@ public:
     explicit BrevoraApp(QGuiApplication &application);
     ~BrevoraApp() override;
 
-    // Loads the main window; false when it could not be built.
-    bool loadMainWindow();
+    // Loads the main window, shown or kept hidden until asked for; false when it could not be built.
+    bool loadMainWindow(bool shown = true);
+    // Shows the main window (loading it first when needed), brings it forward and activates it.
+    void showMainWindow();
+    // Started in the background (no window until asked): with "Start at login" on, closing the last window
+    // leaves the program running for its hot key.
+    void setBackground(bool background);
+    // Answers the desktop's calls of the program's bus service: raising the window and adding links.
+    void serve(platform::ApplicationService &service);
+    // Adds the addresses given on the command line or over the bus, as the add-link flow does.
+    void openLinks(const QStringList &links);
 
     // The add-link trigger of the menu, the toolbar and the hot key: starts the flow and returns.
     void triggerAddLink();
@@ -50,6 +62,8 @@ public:
 
 private:
     void registerSingletons();
+    QQuickWindow *mainWindow() const;
+    void updateQuitOnLastWindow();
 
     // First made, last gone: everything below works with the store, the settings and the key.
     CoreServices m_core;
@@ -68,6 +82,8 @@ private:
     std::unique_ptr<SettingsWindowController> m_settingsWindow;
     std::unique_ptr<Commands> m_commands;
     std::unique_ptr<ExchangeController> m_exchange;
+    std::unique_ptr<DesktopIntegration> m_desktop;
+    bool m_background = false;
     WindowPlacement m_placement;
 };
 

@@ -159,10 +159,12 @@ QCoro::Task<> ExchangeController::runImport(QString path)
     }
     if (!report) {
         end(failure("import", report.error()), true);
+        emit importEnded(m_status, true);
         co_return;
     }
     end(importOutcome(path, report.value()), false, skippedLines(report.value()));
     emit imported(int(report.value().counts.added));
+    emit importEnded(m_status, false);
 }
 
 QCoro::Task<> ExchangeController::runExport(ExportTarget target)

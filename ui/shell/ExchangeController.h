@@ -64,6 +64,8 @@ signals:
     void changed();
     // An import ended with this many links added to the library.
     void imported(int added);
+    // An import ended, with its status line (the counts, or what failed).
+    void importEnded(const QString &status, bool failed);
     // An export ended with this many articles written.
     void exported(int written);
 

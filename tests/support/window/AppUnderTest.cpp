@@ -52,7 +52,7 @@ AppUnderTest::~AppUnderTest()
     }
 }
 
-bool AppUnderTest::start()
+bool AppUnderTest::start(const QStringList &arguments)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString home = m_home.path();
@@ -66,7 +66,7 @@ bool AppUnderTest::start()
     }
     environment.insert(m_environment);
     m_process.setProcessEnvironment(environment);
-    m_process.start(QStringLiteral(BREVORA_BINARY_DIR "/bin/brevora"), {});
+    m_process.start(QStringLiteral(BREVORA_BINARY_DIR "/bin/brevora"), arguments);
     return m_process.waitForStarted(10000);
 }
 

@@ -27,7 +27,7 @@ public:
 
     // A variable the program gets from the next start on, over the test's own environment.
     void setEnvironment(const QString &name, const QString &value) { m_environment.insert(name, value); }
-    bool start();
+    bool start(const QStringList &arguments = {});
     // Everything the program wrote so far (standard output and error).
     QString output();
     // Waits until a line matching the pattern has been written.
