@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScriptCollection>
@@ -24,7 +25,7 @@ using Kind = WebContentError::Kind;
 
 WebContentError failure(Kind kind, QString description)
 {
-    return WebContentError{kind, std::move(description)};
+    return WebContentError{kind, std::move(description), {}, {}};
 }
 
 // Pages come only from the web: another scheme (a local file, say) would hand local data to the
@@ -72,6 +73,13 @@ const QString documentSizeScript =
 
 HeadlessBrowser::HeadlessBrowser(QObject *parent) : QObject(parent)
 {
+    // The profile cancels every download; the read of the page that began one learns what it was.
+    connect(&extractionProfile(), &QWebEngineProfile::downloadRequested, this,
+            [this](QWebEngineDownloadRequest *download) {
+                if (m_webView && download->page() == m_webView.get()) {
+                    onDownloadRequested(download->url(), download->mimeType());
+                }
+            });
     m_timeout.setSingleShot(true);
     connect(&m_timeout, &QTimer::timeout, this, [this] {
         deliver(failure(Kind::timedOut, QStringLiteral("The page did not finish loading within %1 seconds")
@@ -118,6 +126,15 @@ QCoro::Task<WebContentResult> HeadlessBrowser::fetchWebContent(QString address)
         co_await qCoro(this, &HeadlessBrowser::resultReady);
     }
     co_return *m_result;
+}
+
+void HeadlessBrowser::onDownloadRequested(const QUrl &url, const QString &mimeType)
+{
+    deliver(WebContentError{Kind::download,
+                            QStringLiteral("%1 is a file to download (%2), not a page")
+                                .arg(url.toDisplayString(QUrl::RemoveUserInfo),
+                                     mimeType.isEmpty() ? QStringLiteral("no type") : mimeType),
+                            mimeType, url});
 }
 
 void HeadlessBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)

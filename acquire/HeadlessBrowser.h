@@ -57,6 +57,7 @@ signals:
 
 private:
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    void onDownloadRequested(const QUrl &url, const QString &mimeType);
     QCoro::Task<> checkDocumentSize(QUrl url, int read);
     void checkEngineDocumentSize();
     void evaluateExtractionScript();

@@ -7,6 +7,8 @@ QString ReadError::failedStep(ReadStep step)
     switch (step) {
     case ReadStep::page:
         return QStringLiteral("the page could not be read");
+    case ReadStep::document:
+        return QStringLiteral("the document could not be read");
     case ReadStep::transcript:
         return QStringLiteral("the video's transcript could not be fetched");
     case ReadStep::summary:
