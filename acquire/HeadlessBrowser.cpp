@@ -73,10 +73,11 @@ const QString documentSizeScript =
 
 HeadlessBrowser::HeadlessBrowser(QObject *parent) : QObject(parent)
 {
-    // The profile cancels every download; the read of the page that began one learns what it was.
+    // The profile cancels every download. One the page's own load turned into (its load stopped just
+    // before) tells the read what the address serves; any other the page starts is no concern of it.
     connect(&extractionProfile(), &QWebEngineProfile::downloadRequested, this,
             [this](QWebEngineDownloadRequest *download) {
-                if (m_webView && download->page() == m_webView.get()) {
+                if (m_loadStopped && m_webView && download->page() == m_webView.get()) {
                     onDownloadRequested(download->url(), download->mimeType());
                 }
             });
@@ -103,6 +104,7 @@ QCoro::Task<WebContentResult> HeadlessBrowser::fetchWebContent(QString address)
 
     m_result.reset();
     m_scriptStarted = false;
+    m_loadStopped = false;
     ++m_read;
     auto page = std::make_unique<ExtractionPage>(&extractionProfile());
     addReadabilityScript(page->scripts());
@@ -146,8 +148,14 @@ void HeadlessBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
         checkEngineDocumentSize();
         return;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
-        deliver(
-            failure(Kind::loadFailed, QStringLiteral("Loading %1 was stopped").arg(info.url().toString())));
+        // A load the engine turned into a download stops before the download is announced.
+        m_loadStopped = true;
+        QTimer::singleShot(downloadGrace, this, [this, read = m_read, url = info.url()] {
+            if (m_read == read) {
+                deliver(
+                    failure(Kind::loadFailed, QStringLiteral("Loading %1 was stopped").arg(url.toString())));
+            }
+        });
         return;
     case QWebEngineLoadingInfo::LoadFailedStatus:
         deliver(failure(

@@ -41,6 +41,8 @@ class HeadlessBrowser : public QObject
 public:
     static constexpr std::chrono::milliseconds loadTimeout{60000};
     static constexpr qsizetype maxPageBytes = limits::pageBytes;
+    // How long a stopped load waits for the download the engine may have turned it into.
+    static constexpr std::chrono::milliseconds downloadGrace{2000};
 
     explicit HeadlessBrowser(QObject *parent = nullptr);
     ~HeadlessBrowser() override;
@@ -69,6 +71,7 @@ private:
     std::function<void(WebContentResult)> m_loadCompletionHandler;
     std::optional<WebContentResult> m_result;
     bool m_scriptStarted = false;
+    bool m_loadStopped = false;
     int m_read = 0; // tells a size check of an earlier read from the current one
     QTimer m_timeout;
     std::chrono::milliseconds m_loadTimeout = loadTimeout;

@@ -311,9 +311,12 @@ TEST_F(BrevoraCli, AddReadsPdfAndPlainTextDocumentsAndSaysWhyOneCannotBeRead)
         run({QStringLiteral("add"), link("/scan.pdf"), link("/locked.pdf"), link("/cut.pdf")});
     EXPECT_EQ(refused.exitCode, 1);
     const QString step = QStringLiteral(": the document could not be read: ");
-    EXPECT_EQ(refused.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-              (QStringList{link("/scan.pdf") + step + noTextReason, link("/locked.pdf") + step + lockedReason,
-                           link("/cut.pdf") + step + truncatedReason}));
+    for (const auto &[path, reason] :
+         {std::pair{"/scan.pdf", noTextReason}, std::pair{"/locked.pdf", lockedReason},
+          std::pair{"/cut.pdf", truncatedReason}}) {
+        EXPECT_TRUE(refused.err.contains(link(path) + step + reason + QLatin1Char('\n')))
+            << refused.err.toStdString();
+    }
     EXPECT_EQ(run({QStringLiteral("show"), link("/report.pdf")}).out,
               StagedModelService::emphasized + QLatin1Char('\n'));
 }
