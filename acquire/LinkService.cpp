@@ -60,7 +60,7 @@ QCoro::Task<std::optional<LinkTarget>> LinkService::resolveLink(QString link)
         co_return std::nullopt;
     }
     co_return LinkTarget{withoutUserInfo(answered.value().finalUrl.toString(QUrl::FullyEncoded)),
-                         answered.value().header("Content-Type")};
+                         answered.value().status, answered.value().header("Content-Type")};
 }
 
 } // namespace brevora

@@ -10,12 +10,15 @@
 
 namespace brevora {
 
-// Where a link leads: the address after all redirects and the Content-Type the server names for it there
-// (empty when it names none).
+// Where a link leads: the address after all redirects, and the HTTP status and Content-Type (empty when
+// it names none) the server answers there.
 struct LinkTarget
 {
     QString address;
+    int status = 0;
     QByteArray contentType;
+
+    bool succeeded() const { return status >= 200 && status < 300; }
 };
 
 // The rules for new links: which text is a link, and the address a link finally resolves to. Both answer

@@ -36,9 +36,11 @@ QCoro::Task<Result<WebViewResult, ReadError>> readDocument(QString address, Docu
 
 QCoro::Task<Result<WebViewResult, ReadError>> readLinkText(QString address)
 {
-    // No answer to the HEAD request leaves the page to the engine, which says why it cannot load it.
+    // No answer to the HEAD request, or an error status, leaves the page to the engine, which says why it
+    // cannot load it.
     const std::optional<LinkTarget> target = co_await LinkService::resolveLink(address);
-    const DocumentType type = target ? documentTypeOf(target->contentType) : DocumentType::webPage;
+    const DocumentType type =
+        target && target->succeeded() ? documentTypeOf(target->contentType) : DocumentType::webPage;
     if (type != DocumentType::webPage) {
         co_return co_await readDocument(address, type);
     }

@@ -150,7 +150,10 @@ TEST_F(DocumentRead, AnUnreadableDocumentIsNotReadAndSaysWhy)
 {
     pages.route(QStringLiteral("/huge.pdf"),
                 HttpResponse::generated("%PDF-1.4\n", "0 0 obj\n", 60'000'000, "application/pdf"));
-    pages.route(QStringLiteral("/gone.pdf"), HttpResponse::text("", "application/pdf", 404));
+    // Named a PDF when asked for its type, gone when fetched.
+    pages.route(QStringLiteral("/gone.pdf"), [](const HttpRequest &request) {
+        return HttpResponse::text("", "application/pdf", request.method == "HEAD" ? 200 : 404);
+    });
     const struct
     {
         const char *path;
