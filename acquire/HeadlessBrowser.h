@@ -24,9 +24,11 @@ class ExtractionPage;
 using WebContentResult = Result<WebViewResult, WebContentError>;
 
 // Reads one web page the way a browser sees it: loads it in an off-screen page of the shared
-// extraction profile with the readability script injected, and answers the readable article.
-// One browser serves one read; the caller keeps it alive until the result has arrived, and
-// dropping it releases the page. Main thread only. Several browsers may read at once.
+// extraction profile with the readability script injected, and answers the readable article. An
+// address the engine downloads instead of showing (a PDF, say) answers a download error with the file's
+// type, for the caller to read the file itself. One browser serves one read; the caller keeps it alive until
+// the result has arrived, and dropping it releases the page. Main thread only. Several browsers may read at
+// once.
 //
 // The engine loads the page document itself, where no byte count can reach it, so the document's size
 // is guarded twice: the program's own request for the same address runs beside the engine's load,
