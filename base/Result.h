@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <utility>
@@ -10,7 +11,17 @@ namespace brevora {
 // A failure with a readable description of what failed and why.
 struct Error
 {
+    Error() = default;
+    explicit Error(QString text) : description(std::move(text)) {}
+    Error(QString text, int status, QByteArray retryAfterValue)
+        : description(std::move(text)), httpStatus(status), retryAfter(std::move(retryAfterValue))
+    {}
+
     QString description;
+    // When an HTTP service refused the request: its status and its Retry-After header, so that a caller can
+    // tell a failure worth trying again from one that is not. 0 and empty for every other failure.
+    int httpStatus = 0;
+    QByteArray retryAfter;
 
     friend bool operator==(const Error &, const Error &) = default;
 };

@@ -94,6 +94,8 @@ QCoro::Task<bool> addLink(CoreServices &core, const QString &argument)
     co_return true;
 }
 
+} // namespace
+
 // Why no link can be read with the stored key and service address; none when they can be used.
 QCoro::Task<std::optional<QString>> serviceProblem(CoreServices &core)
 {
@@ -115,8 +117,6 @@ QCoro::Task<std::optional<QString>> serviceProblem(CoreServices &core)
     }
     co_return std::nullopt;
 }
-
-} // namespace
 
 QCoro::Task<int> addLinks(CoreServices &core, QStringList links)
 {

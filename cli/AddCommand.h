@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace brevora {
 class CoreServices;
@@ -15,5 +18,8 @@ namespace brevora::cli {
 // written.
 // The store, settings and key are the program's, which must outlive the call.
 QCoro::Task<int> addLinks(CoreServices &core, QStringList links);
+
+// Why no link can be read with the stored key and service address; none when they can be used.
+QCoro::Task<std::optional<QString>> serviceProblem(CoreServices &core);
 
 } // namespace brevora::cli

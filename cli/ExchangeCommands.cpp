@@ -25,7 +25,9 @@ QString importHelp()
                "added, already present and skipped. When the file cannot be read or the library\n"
                "cannot be written, nothing is added.\n"
                "\n"
-               "Unless --no-read is given, the added articles then wait to be read and summarized.\n")
+               "Unless --no-read is given, the added articles are then read and summarized as\n"
+               "brevora-cli read-queue reads them (Ctrl+C stops; what is left waits for the next\n"
+               "read-queue). With --no-read they only wait.\n")
         .arg(importFormatNames().join(QStringLiteral(", ")));
 }
 
@@ -120,12 +122,12 @@ Result<ExportArguments> parseExportArguments(const QStringList &arguments)
     return parsed;
 }
 
-int importLinks(ArticleCache &store, const ImportArguments &arguments)
+std::optional<qsizetype> importLinks(ArticleCache &store, const ImportArguments &arguments)
 {
     const Result<LibraryImportReport> report = importFileIntoLibrary(store, arguments.file, arguments.format);
     if (!report) {
         printError(report.error().description);
-        return 1;
+        return std::nullopt;
     }
     for (const SkippedEntry &entry : report.value().skipped) {
         printError(QStringLiteral("skipped %1").arg(entry.describe()));
@@ -134,12 +136,8 @@ int importLinks(ArticleCache &store, const ImportArguments &arguments)
         unlisted > 0) {
         printError(QStringLiteral("skipped %1 more entries").arg(unlisted));
     }
-    if (arguments.read && report.value().counts.added > 0) {
-        printError(QStringLiteral("%1 articles wait to be read and summarized (brevora-cli read-queue)")
-                       .arg(report.value().counts.added));
-    }
     printLine(report.value().summary());
-    return 0;
+    return report.value().counts.added;
 }
 
 namespace {

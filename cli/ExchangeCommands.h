@@ -36,10 +36,10 @@ QString importHelp();
 QString exportHelp();
 
 // Adds the links of an import file to the library: each skipped entry on standard error with its place
-// and reason, then one line on standard output, "N added, N already present, N skipped". 1, with the
-// reason on standard error, when the file cannot be read or the library cannot be written (which is then
-// left as it was).
-int importLinks(ArticleCache &store, const ImportArguments &arguments);
+// and reason, then one line on standard output, "N added, N already present, N skipped". Answers how many
+// were added, or nothing, with the reason on standard error, when the file cannot be read or the library
+// cannot be written (which is then left as it was).
+std::optional<qsizetype> importLinks(ArticleCache &store, const ImportArguments &arguments);
 
 // Writes the library's live articles in a format to a file, a folder (markdown) or standard output.
 // 1, with the reason on standard error, when the library cannot be read or the export cannot be written.

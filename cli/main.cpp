@@ -3,12 +3,14 @@
 #include "cli/CliOutput.h"
 #include "cli/ExchangeCommands.h"
 #include "cli/LibraryCommands.h"
+#include "cli/QueueCommands.h"
 #include "cli/SearchCommand.h"
 #include "cli/SetKeyCommand.h"
 #include "pipeline/CoreServices.h"
 #include "platform/AppInfo.h"
 #include "platform/CacheFolder.h"
 #include "platform/WebEngineProcess.h"
+#include "settings/Settings.h"
 
 #include <QCoro/QCoroTask>
 #include <QGuiApplication>
@@ -37,6 +39,8 @@ const QString overview = QStringLiteral(
     "  export --format FORMAT\n"
     "                   write the library as json, markdown, html or csv\n"
     "  set-key          check an API key and store it in the keychain\n"
+    "  read-queue       read and summarize every article that waits to be read\n"
+    "  queue [--json]   show what waits to be read, what is read now and what failed\n"
     "\n"
     "\"brevora-cli COMMAND --help\" describes one command.\n");
 
@@ -72,6 +76,50 @@ const QString setKeyHelp = QStringLiteral(
     "\n"
     "Reads an API key from standard input (one line; not echoed on a terminal), checks it with the\n"
     "service's model list and stores it in the keychain. The key is never printed.\n");
+
+const QString readQueueHelp = QStringLiteral(
+    "Usage: brevora-cli read-queue [--jobs N] [--retry-failed]\n"
+    "\n"
+    "Reads and summarizes every article of the library that has no summary and has not failed for good,\n"
+    "N pages at once (the setting \"readingJobs\", 2 unless set). A service that answers 429 is left alone\n"
+    "for as long as its Retry-After asks; time-outs and service errors are tried again after a growing\n"
+    "wait, three times in all, and then the article is marked failed with its reason. A service that\n"
+    "refuses the key (401) stops the whole queue. --retry-failed tries the failed articles again first.\n"
+    "\n"
+    "Progress goes to standard error: a bar on a terminal, otherwise one line per article. Ctrl+C stops\n"
+    "cleanly; the articles being read wait again. Exit status 0 when every article was read, 1 when one\n"
+    "failed or the queue stopped, 130 when stopped by Ctrl+C or SIGTERM.\n");
+
+const QString queueHelp = QStringLiteral(
+    "Usage: brevora-cli queue [--json]\n"
+    "\n"
+    "Shows the articles that wait to be read, those being read now and those that failed, and why: one\n"
+    "line per article with the state (waiting, reading or failed), url, title, failed attempts and the\n"
+    "reason separated by tabs, or with --json one object with the arrays \"waiting\", \"reading\" and\n"
+    "\"failed\" of objects with the keys url, title, attempts, and reason and notBefore when known.\n");
+
+// The options of read-queue, or why they are none.
+Result<ReadQueueOptions, QString> readQueueOptions(const QStringList &arguments)
+{
+    ReadQueueOptions options;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--retry-failed")) {
+            options.retryFailed = true;
+        } else if (argument == QLatin1String("--jobs") && i + 1 < arguments.size()) {
+            bool ok = false;
+            const int jobs = arguments.at(++i).toInt(&ok);
+            if (!ok || jobs < 1 || jobs > Settings::maxReadingJobs) {
+                return QStringLiteral("--jobs takes a whole number from 1 to %1")
+                    .arg(Settings::maxReadingJobs);
+            }
+            options.jobs = jobs;
+        } else {
+            return QStringLiteral("read-queue takes only --jobs N and --retry-failed");
+        }
+    }
+    return options;
+}
 
 const QString searchHelp = QStringLiteral(
     "Usage: brevora-cli search [--json] [--limit N] QUERY\n"
@@ -172,7 +220,15 @@ std::optional<Command> command(const QString &name)
                            return parsed ? std::nullopt : std::optional(parsed.error().description);
                        },
                        [](CoreServices &core, QStringList arguments) -> QCoro::Task<int> {
-                           co_return importLinks(core.store(), parseImportArguments(arguments).value());
+                           const ImportArguments parsed = parseImportArguments(arguments).value();
+                           const std::optional<qsizetype> added = importLinks(core.store(), parsed);
+                           if (!added) {
+                               co_return 1;
+                           }
+                           if (!parsed.read || *added == 0) {
+                               co_return 0;
+                           }
+                           co_return co_await readQueue(core, {});
                        }};
     }
     if (name == QLatin1String("export")) {
@@ -195,6 +251,28 @@ std::optional<Command> command(const QString &name)
                            return std::nullopt;
                        },
                        [](CoreServices &core, QStringList) { return setKey(core); }};
+    }
+    if (name == QLatin1String("read-queue")) {
+        return Command{readQueueHelp,
+                       [](const QStringList &arguments) -> std::optional<QString> {
+                           const Result<ReadQueueOptions, QString> options = readQueueOptions(arguments);
+                           return options ? std::nullopt : std::optional<QString>(options.error());
+                       },
+                       [](CoreServices &core, QStringList arguments) {
+                           return readQueue(core, readQueueOptions(arguments).value());
+                       }};
+    }
+    if (name == QLatin1String("queue")) {
+        return Command{queueHelp,
+                       [](const QStringList &arguments) -> std::optional<QString> {
+                           if (arguments.isEmpty() || arguments == QStringList{QStringLiteral("--json")}) {
+                               return std::nullopt;
+                           }
+                           return QStringLiteral("queue takes only --json");
+                       },
+                       [](CoreServices &core, QStringList arguments) -> QCoro::Task<int> {
+                           co_return showQueue(core.store(), !arguments.isEmpty());
+                       }};
     }
     return std::nullopt;
 }

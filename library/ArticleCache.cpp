@@ -358,6 +358,19 @@ Status<> ArticleCache::checkWritable()
     return Done{};
 }
 
+Status<> ArticleCache::useConnection(bool writes, const std::function<Status<>(SqliteConnection &)> &work)
+{
+    std::lock_guard lock(m_mutex);
+    SqliteConnection *db = m_file.connection();
+    if (db == nullptr) {
+        return m_file.unavailable();
+    }
+    if (const std::optional<QString> &refusal = m_file.writeRefusal(); writes && refusal) {
+        return Error{*refusal};
+    }
+    return work(*db);
+}
+
 void ArticleCache::refresh(int families)
 {
     std::lock_guard lock(m_mutex);

@@ -92,6 +92,11 @@ public:
     // full disk). The file is left as it was.
     Status<> checkWritable();
 
+    // Runs work on the library's connection with the library lock held, for the tables beside "articles"
+    // that leave the groupings as they are. Fails, running nothing, without a connection, and for work
+    // that writes (writes) when this build may not write the file.
+    Status<> useConnection(bool writes, const std::function<Status<>(SqliteConnection &)> &work);
+
     // Each publishes its grouping (refreshGroupings all three), filed again first if the file changed since.
     void refreshSites() { refresh(GroupingsPublisher::sites); }
     void refreshCategories() { refresh(GroupingsPublisher::categories); }

@@ -110,9 +110,9 @@ Result<T> ChatServiceClient::withoutKey(Result<T> result) const
     if (result || m_apiKey.isEmpty()) {
         return result;
     }
-    QString description = result.error().description;
-    description.replace(m_apiKey, QStringLiteral("[API key]"));
-    return Error{std::move(description)};
+    Error scrubbed = result.error();
+    scrubbed.description.replace(m_apiKey, QStringLiteral("[API key]"));
+    return scrubbed;
 }
 
 Error ChatServiceClient::describeFailure(const HttpFailure &failure) const
@@ -134,14 +134,14 @@ Error ChatServiceClient::describeFailure(const HttpFailure &failure) const
 
 Error ChatServiceClient::describeErrorStatus(const HttpAnswer &answer)
 {
-    const QString message = serviceErrorMessage(answer.body);
-    if (!message.isEmpty()) {
-        return Error{message};
+    QString message = serviceErrorMessage(answer.body);
+    if (message.isEmpty()) {
+        message = QStringLiteral("The chat service answered with HTTP status %1%2.")
+                      .arg(answer.status)
+                      .arg(answer.reasonPhrase.isEmpty() ? QString()
+                                                         : QStringLiteral(" (%1)").arg(answer.reasonPhrase));
     }
-    return Error{QStringLiteral("The chat service answered with HTTP status %1%2.")
-                     .arg(answer.status)
-                     .arg(answer.reasonPhrase.isEmpty() ? QString()
-                                                        : QStringLiteral(" (%1)").arg(answer.reasonPhrase))};
+    return Error{std::move(message), answer.status, answer.header("Retry-After")};
 }
 
 QCoro::Task<Status<>> ChatServiceClient::streamChat(ChatRequest request, PieceHandler onPiece)

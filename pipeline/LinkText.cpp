@@ -17,8 +17,10 @@ struct DeleteLater
     void operator()(QObject *object) const { object->deleteLater(); }
 };
 
-QCoro::Task<Result<WebViewResult, ReadError>> readDocument(QString address, DocumentType type)
+QCoro::Task<Result<WebViewResult, ReadError>> readDocument(QString address, DocumentType type,
+                                                           std::function<void(ReadStep)> onStep)
 {
+    onStep(ReadStep::document);
     const Result<DownloadedDocument> downloaded =
         co_await DocumentDownload::download(address, DocumentDownload::maxBytes(type));
     if (!downloaded) {
@@ -34,7 +36,8 @@ QCoro::Task<Result<WebViewResult, ReadError>> readDocument(QString address, Docu
 
 } // namespace
 
-QCoro::Task<Result<WebViewResult, ReadError>> readLinkText(QString address)
+QCoro::Task<Result<WebViewResult, ReadError>> readLinkText(QString address,
+                                                           std::function<void(ReadStep)> onStep)
 {
     // No answer to the HEAD request, or an error status, leaves the page to the engine, which says why it
     // cannot load it.
@@ -42,7 +45,7 @@ QCoro::Task<Result<WebViewResult, ReadError>> readLinkText(QString address)
     const DocumentType type =
         target && target->succeeded() ? documentTypeOf(target->contentType) : DocumentType::webPage;
     if (type != DocumentType::webPage) {
-        co_return co_await readDocument(address, type);
+        co_return co_await readDocument(address, type, std::move(onStep));
     }
 
     std::unique_ptr<HeadlessBrowser, DeleteLater> browser(new HeadlessBrowser);
@@ -53,10 +56,14 @@ QCoro::Task<Result<WebViewResult, ReadError>> readLinkText(QString address)
         if (error.kind == WebContentError::Kind::download) {
             if (const std::optional<DocumentType> downloaded =
                     downloadedDocumentType(error.downloadMimeType.toUtf8(), error.downloadUrl)) {
-                co_return co_await readDocument(address, *downloaded);
+                co_return co_await readDocument(address, *downloaded, std::move(onStep));
             }
         }
-        co_return ReadError{ReadStep::page, error.description};
+        ReadError notRead{ReadStep::page, error.description};
+        notRead.pageMayLoadLater = error.kind == WebContentError::Kind::timedOut ||
+                                   error.kind == WebContentError::Kind::loadFailed ||
+                                   error.kind == WebContentError::Kind::rendererEnded;
+        co_return notRead;
     }
     const WebViewResult &page = fetched.value();
     const QString text = (co_await plainTextInBackground(page.content)).value_or(page.content);

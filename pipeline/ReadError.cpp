@@ -23,6 +23,37 @@ QString ReadError::failedStep(ReadStep step)
     return QStringLiteral("the read failed");
 }
 
+QString ReadError::runningStep(ReadStep step)
+{
+    switch (step) {
+    case ReadStep::page:
+        return QStringLiteral("Loading the page…");
+    case ReadStep::document:
+        return QStringLiteral("Reading the document…");
+    case ReadStep::transcript:
+        return QStringLiteral("Fetching the video's transcript…");
+    case ReadStep::summary:
+        return QStringLiteral("Summarizing…");
+    case ReadStep::highlighting:
+        return QStringLiteral("Highlighting…");
+    case ReadStep::category:
+        return QStringLiteral("Filing…");
+    case ReadStep::tags:
+        return QStringLiteral("Tagging…");
+    }
+    return QStringLiteral("Reading…");
+}
+
+bool ReadError::needsSettings() const
+{
+    return httpStatus == 401 || httpStatus == 403 || httpStatus == 404;
+}
+
+ReadError ReadError::fromError(ReadStep step, const Error &error)
+{
+    return ReadError{step, error.description, error.httpStatus, error.retryAfter};
+}
+
 QString ReadError::message() const
 {
     return failedStep(step) + QStringLiteral(": ") + description;

@@ -58,6 +58,7 @@ QCoro::Task<ReadResult> ReaderService::readWithOwnCopies(ReaderService service, 
 
 QCoro::Task<ReadResult> ReaderService::readVideo(QString address, TextBinding result, bool force) const
 {
+    stepBegins(ReadStep::transcript);
     const Result<QString, YouTubeTranscriptError> transcript = co_await fetchTranscript(address);
     if (!transcript) {
         const QString line =
@@ -73,8 +74,10 @@ QCoro::Task<ReadResult> ReaderService::readVideo(QString address, TextBinding re
 
 QCoro::Task<ReadResult> ReaderService::readWebPage(QString address, TextBinding result, bool force) const
 {
+    stepBegins(ReadStep::page);
     qCInfo(lcReaderService, "fetch article: start");
-    const Result<WebViewResult, ReadError> fetched = co_await readLinkText(address);
+    const Result<WebViewResult, ReadError> fetched =
+        co_await readLinkText(address, [this](ReadStep step) { stepBegins(step); });
     if (!fetched) {
         co_return ReadOutcome{std::nullopt, fetched.error(), {}};
     }
@@ -98,6 +101,10 @@ QCoro::Task<ReadResult> ReaderService::processContent(QString title, QString tex
     std::optional<Article> stored;
     if (!force) {
         stored = co_await findArticleInBackground(*m_store, address);
+    }
+    // A link saved but never read (as an import leaves it) has nothing to show: it is read as a new one.
+    if (stored && stored->summary.isEmpty() && stored->article.isEmpty()) {
+        stored.reset();
     }
     if (stored) {
         co_await fillMissingTitle(*stored, title, address);
@@ -137,7 +144,8 @@ QCoro::Task<ReadResult> ReaderService::runFreshPipeline(QString title, QString t
 {
     // A stored address loses its summary, category and tags until the stages refill it; its favourite mark
     // stays. Tags a row holds before it was ever summarized are not the model's but the user's (an import
-    // brought them): they stay, and the tags the read makes join them.
+    // brought them): they stay, and the tags the read makes join them; so does its title when the page has
+    // none.
     const std::optional<Article> stored = co_await findArticleInBackground(*m_store, address);
     Article record;
     record.url = address;
@@ -145,6 +153,9 @@ QCoro::Task<ReadResult> ReaderService::runFreshPipeline(QString title, QString t
     record.article = std::move(text);
     if (stored && stored->summary.isEmpty()) {
         record.tags = stored->tags;
+        if (record.title.isEmpty()) {
+            record.title = stored->title;
+        }
     }
     co_await saveArticleInBackground(*m_store, address, record, readArticleFields);
 
@@ -166,15 +177,16 @@ QCoro::Task<ReadResult> ReaderService::runFreshPipeline(QString title, QString t
 QCoro::Task<Status<ReadError>> ReaderService::summarizeAndEmphasize(Article &record, QString address,
                                                                     TextBinding result) const
 {
+    stepBegins(ReadStep::summary);
     // Without an endpoint the summary is the first request that cannot be sent.
     if (!m_endpoint) {
-        co_return ReadError{ReadStep::summary, m_endpoint.error().description};
+        co_return ReadError::fromError(ReadStep::summary, m_endpoint.error());
     }
     const ModelEndpoint &endpoint = m_endpoint.value();
     const ArticleReader reader(*m_store, Summarizer(m_maxArticleCharacters));
     const Status<> summarized = co_await reader.readAndSummarize(record, address, endpoint, result);
     if (!summarized) {
-        co_return ReadError{ReadStep::summary, summarized.error().description};
+        co_return ReadError::fromError(ReadStep::summary, summarized.error());
     }
     co_return co_await emphasizeAndStore(record, address, endpoint, result);
 }
@@ -183,9 +195,10 @@ QCoro::Task<Status<ReadError>> ReaderService::emphasizeAndStore(Article &record,
                                                                 ModelEndpoint endpoint,
                                                                 TextBinding result) const
 {
+    stepBegins(ReadStep::highlighting);
     const Status<> emphasized = co_await Emphasizer().emphasize(record.summary, std::move(endpoint), result);
     if (!emphasized) {
-        co_return ReadError{ReadStep::highlighting, emphasized.error().description};
+        co_return ReadError::fromError(ReadStep::highlighting, emphasized.error());
     }
     record.summary = result.get();
     co_await saveArticleInBackground(*m_store, address, record, ArticleField::summary);
@@ -194,11 +207,12 @@ QCoro::Task<Status<ReadError>> ReaderService::emphasizeAndStore(Article &record,
 
 QCoro::Task<std::optional<ReadError>> ReaderService::categorizeArticle(Article &record) const
 {
+    stepBegins(ReadStep::category);
     const TextCategorizer categorizer;
     const QString sample = Summarizer::leadingCharacters(record.summary, categorySampleLength);
     const Result<CategoryResult> answer = co_await categorizer.requestCategory(sample, m_endpoint.value());
     if (!answer) {
-        co_return ReadError{ReadStep::category, answer.error().description};
+        co_return ReadError::fromError(ReadStep::category, answer.error());
     }
     if (answer.value().category.isEmpty()) {
         co_return std::nullopt;
@@ -211,6 +225,7 @@ QCoro::Task<std::optional<ReadError>> ReaderService::categorizeArticle(Article &
 
 QCoro::Task<std::optional<ReadError>> ReaderService::tagArticle(Article &record) const
 {
+    stepBegins(ReadStep::tags);
     const QString text =
         isYouTubeLink(record.url) ? record.title + QLatin1Char('\n') + record.article : record.url;
     // The tag model is fixed; the service and key are the read's.
@@ -221,7 +236,7 @@ QCoro::Task<std::optional<ReadError>> ReaderService::tagArticle(Article &record)
     record.tags = withTagsAdded(record.tags, made);
     co_await saveArticleInBackground(*m_store, record.url, record, ArticleField::tags);
     if (!tags) {
-        co_return ReadError{ReadStep::tags, tags.error().description};
+        co_return ReadError::fromError(ReadStep::tags, tags.error());
     }
     co_return std::nullopt;
 }
@@ -234,6 +249,20 @@ QStringList ReaderService::withTagsAdded(QStringList kept, const QStringList &ma
         }
     }
     return kept;
+}
+
+ReaderService ReaderService::withStepObserver(std::function<void(ReadStep)> observer) const
+{
+    ReaderService observed = *this;
+    observed.m_onStep = std::move(observer);
+    return observed;
+}
+
+void ReaderService::stepBegins(ReadStep step) const
+{
+    if (m_onStep) {
+        m_onStep(step);
+    }
 }
 
 QString ReaderService::tagsLine(const QStringList &tags)

@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace brevora {
@@ -42,6 +43,11 @@ public:
     // fails with that error when the read needs the model.
     QCoro::Task<ReadResult> readArticle(Article article, Result<ModelEndpoint> endpoint, TextBinding result,
                                         bool force) const;
+
+    // The same service, telling observer each step of a read as it begins. The observer is copied into
+    // every read started from the copy and called on the main thread; it must stay callable until the read
+    // ends (a view that may go first checks that it is still there).
+    ReaderService withStepObserver(std::function<void(ReadStep)> observer) const;
 
     // The line written after tagging: tags = ["a", "b"].
     static QString tagsLine(const QStringList &tags);
@@ -88,6 +94,9 @@ private:
     // What the read under way on this copy worked out when it started.
     Result<ModelEndpoint> m_endpoint = Error{};
     int m_maxArticleCharacters = 0;
+    std::function<void(ReadStep)> m_onStep;
+
+    void stepBegins(ReadStep step) const;
 };
 
 } // namespace brevora

@@ -10,7 +10,7 @@ namespace brevora::platform {
 namespace {
 
 // Names from the Adwaita theme (adwaita-icon-theme); symbolic variants match the flat look of the views.
-constexpr std::array<SymbolIcon, 25> table{{
+constexpr std::array<SymbolIcon, 27> table{{
     {"plus", "list-add-symbolic", 0},
     {"star", "non-starred-symbolic", 0},
     {"star.fill", "starred-symbolic", 0},
@@ -33,6 +33,8 @@ constexpr std::array<SymbolIcon, 25> table{{
     {"envelope", "mail-send-symbolic", 0},
     {"gearshape", "preferences-system-symbolic", 0},
     {"trash", "user-trash-symbolic", 0},
+    {"pause.fill", "media-playback-pause-symbolic", 0},
+    {"play.fill", "media-playback-start-symbolic", 0},
     {"1.circle.fill", "", 1},
     {"2.circle.fill", "", 2},
     {"3.circle.fill", "", 3},

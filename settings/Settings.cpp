@@ -22,6 +22,8 @@ const QString openAIBaseURLKey = QStringLiteral("openAIBaseURL");
 const QString syncFolderKey = QStringLiteral("syncFolder");
 const QString maxArticleCharactersKey = QStringLiteral("maxArticleCharacters");
 const QString readerThemeKey = QStringLiteral("readerTheme");
+const QString readingJobsKey = QStringLiteral("readingJobs");
+const QString readingPausedKey = QStringLiteral("readingPaused");
 
 // INI files keep every value as text, so "a number" means text that reads as one.
 std::optional<double> storedNumber(const QSettings &store, const QString &key)
@@ -146,6 +148,9 @@ Settings::Settings(const QString &filePath, QObject *parent)
     m_readerTheme = storedString(*m_store, readerThemeKey).value_or(defaultReaderTheme);
     m_maxArticleCharacters =
         storedPositiveInteger(*m_store, maxArticleCharactersKey).value_or(defaultMaxArticleCharacters);
+    const int jobs = storedPositiveInteger(*m_store, readingJobsKey).value_or(defaultReadingJobs);
+    m_readingJobs = jobs <= maxReadingJobs ? jobs : defaultReadingJobs;
+    m_readingPaused = m_store->value(readingPausedKey).toString() == QLatin1String("true");
     m_foregroundColor = colorFromHex(defaultForegroundHex).value_or(QColor(Qt::black));
     m_font = fontFor(m_fontFamily, m_fontSize);
 }
@@ -221,6 +226,23 @@ void Settings::setMaxArticleCharacters(int characters)
     m_maxArticleCharacters = characters > 0 ? characters : defaultMaxArticleCharacters;
     store(maxArticleCharactersKey, m_maxArticleCharacters);
     emit maxArticleCharactersChanged();
+}
+
+void Settings::setReadingJobs(int jobs)
+{
+    m_readingJobs = jobs > 0 && jobs <= maxReadingJobs ? jobs : defaultReadingJobs;
+    store(readingJobsKey, m_readingJobs);
+    emit readingJobsChanged();
+}
+
+void Settings::setReadingPaused(bool paused)
+{
+    if (paused == m_readingPaused) {
+        return;
+    }
+    m_readingPaused = paused;
+    store(readingPausedKey, paused);
+    emit readingPausedChanged();
 }
 
 void Settings::updateFont()

@@ -31,6 +31,8 @@ class Settings : public QObject
     Q_PROPERTY(QString syncFolder READ syncFolder WRITE setSyncFolder NOTIFY syncFolderChanged)
     Q_PROPERTY(int maxArticleCharacters READ maxArticleCharacters WRITE setMaxArticleCharacters NOTIFY
                    maxArticleCharactersChanged)
+    Q_PROPERTY(int readingJobs READ readingJobs WRITE setReadingJobs NOTIFY readingJobsChanged)
+    Q_PROPERTY(bool readingPaused READ readingPaused WRITE setReadingPaused NOTIFY readingPausedChanged)
 
 public:
     static constexpr double defaultFontSize = 16.0;
@@ -42,6 +44,8 @@ public:
     static inline const QString defaultReaderTheme = QStringLiteral("system");
     // About 15,000 words: more than any article a person reads in one sitting.
     static constexpr int defaultMaxArticleCharacters = 100'000;
+    static constexpr int defaultReadingJobs = 2;
+    static constexpr int maxReadingJobs = 16;
 
     // The user's preferences file.
     static QString defaultFilePath();
@@ -76,6 +80,13 @@ public:
     // stays whole. Only a positive whole number counts, else the default.
     int maxArticleCharacters() const { return m_maxArticleCharacters; }
     void setMaxArticleCharacters(int characters);
+    // How many pages the reading queue reads at once: a whole number from 1 to maxReadingJobs, else the
+    // default.
+    int readingJobs() const { return m_readingJobs; }
+    void setReadingJobs(int jobs);
+    // The window's reading queue was paused by the user, and stays so at the next start.
+    bool readingPaused() const { return m_readingPaused; }
+    void setReadingPaused(bool paused);
 
     // Rebuilds font from fontFamily and fontSize and announces a change of the whole object.
     Q_INVOKABLE void updateFont();
@@ -93,6 +104,8 @@ signals:
     void openAIBaseURLChanged();
     void syncFolderChanged();
     void maxArticleCharactersChanged();
+    void readingJobsChanged();
+    void readingPausedChanged();
 
 private:
     void store(const QString &key, const QVariant &value);
@@ -109,6 +122,8 @@ private:
     Result<QUrl> m_openAIBaseAddress = QUrl(defaultOpenAIBaseURL);
     QString m_syncFolder;
     int m_maxArticleCharacters = defaultMaxArticleCharacters;
+    int m_readingJobs = defaultReadingJobs;
+    bool m_readingPaused = false;
 };
 
 } // namespace brevora

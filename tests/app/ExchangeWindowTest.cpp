@@ -64,9 +64,15 @@ TEST(ExchangeWindow, ImportAndExportThroughTheFileMenu)
     EXPECT_TRUE(app.waitForOutput(
         line(QStringLiteral("Imported bookmarks.html: 7 added, 0 already present, 6 skipped"))))
         << app.output().toStdString();
+    // It asks whether to read what it added; Escape leaves that for later, and the queue stays paused.
+    EXPECT_TRUE(
+        app.waitForOutput(line(QStringLiteral("Reading queue: asks: Read and summarize 7 articles now?"))))
+        << app.output().toStdString();
     QTest::qWait(1000);
     EXPECT_TRUE(AppUnderTest::screenshot(QStringLiteral("exchange-import-done.png"), *main));
     ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("Escape")));
+    EXPECT_TRUE(app.waitForOutput(line(QStringLiteral("Reading queue: paused"))))
+        << app.output().toStdString();
     QTest::qWait(500);
 
     // Ctrl+Shift+E, "Export…": Brevora's own file unless another name filter is chosen; the name gets its

@@ -67,6 +67,8 @@ TEST(UntrustedTextWindow, NamesTitlesAndServiceErrorsAreShownAsTextAndFetchNothi
     {
         QSettings preferences(app.preferencesFile(), QSettings::IniFormat);
         preferences.setValue(QStringLiteral("openAIBaseURL"), model.service.baseUrl().toString());
+        // The seeded articles have no summary: the reading queue, paused, leaves them as they are.
+        preferences.setValue(QStringLiteral("readingPaused"), true);
     }
     const QString story = pages.url(QStringLiteral("/story")).toString();
     {

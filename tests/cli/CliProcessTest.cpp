@@ -792,7 +792,6 @@ TEST_F(BrevoraCli, ImportAddsEachLinkOnceAndNamesWhatItSkipped)
         EXPECT_TRUE(first.err.contains(QStringLiteral("brevora-cli: skipped ") + entry.describe()))
             << first.err.toStdString();
     }
-    EXPECT_FALSE(first.err.contains(QStringLiteral("wait to be read")));
     const QStringList listed = run({QStringLiteral("list")}).out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(listed.size(), links);
     EXPECT_TRUE(listed.first().startsWith(expected.value().links().first().article.url + QLatin1Char('\t')));
@@ -802,9 +801,9 @@ TEST_F(BrevoraCli, ImportAddsEachLinkOnceAndNamesWhatItSkipped)
     EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
     EXPECT_EQ(again.out, QStringLiteral("0 added, %1 already present, %2 skipped\n").arg(links).arg(skipped));
 
-    const CliRun urls = run({QStringLiteral("import"), exchangeData + QStringLiteral("/urls.txt")});
+    const CliRun urls = run(
+        {QStringLiteral("import"), QStringLiteral("--no-read"), exchangeData + QStringLiteral("/urls.txt")});
     EXPECT_EQ(urls.exitCode, 0) << urls.err.toStdString();
-    EXPECT_TRUE(urls.err.contains(QStringLiteral("wait to be read"))) << urls.err.toStdString();
 
     for (const QString &broken : {exchangeData + QStringLiteral("/library-truncated.json"),
                                   exchangeData + QStringLiteral("/no-such-file.html")}) {

@@ -575,6 +575,23 @@ TEST_F(ReadingPipeline, WithoutForceTheStoredArticleIsShownOrCompleted)
     EXPECT_EQ(row->summary, StagedModelService::emphasized);
     EXPECT_EQ(row->category, QStringLiteral("Science"));
     EXPECT_EQ(row->tags, QStringList{QStringLiteral("owls")});
+
+    // A link saved but never read (an import's) is read from its page, keeping what the import gave it.
+    store().deleteArticle(address);
+    Article imported = Article::placeholder(address);
+    imported.title = QStringLiteral("Saved title");
+    imported.tags = QStringList{QStringLiteral("saved")};
+    ASSERT_EQ(store().importArticles({imported}).value().added, 1);
+    model.service.clearRequests();
+    shown.clear();
+    ASSERT_TRUE(read(address, false).ok());
+    EXPECT_EQ(model.stagesRequested(),
+              (QList<Stage>{Stage::summary, Stage::emphasis, Stage::category, Stage::tags}));
+    EXPECT_EQ(shown, StagedModelService::emphasized);
+    const std::optional<Article> readRow = store().findArticle(address);
+    EXPECT_EQ(readRow->summary, StagedModelService::emphasized);
+    EXPECT_EQ(readRow->title, QStringLiteral("Owls at night"));
+    EXPECT_EQ(readRow->tags.first(), QStringLiteral("saved"));
 }
 
 namespace {

@@ -112,6 +112,9 @@ TEST_F(DetailViewBackendTest, ANewLinkStreamsItsSummaryWhileTheSpinnerShows)
     QSignalSpy finished(&backend, &DetailViewBackend::loadFinished);
     QStringList shown;
     QObject::connect(&backend, &DetailViewBackend::resultChanged, [&] { shown << backend.result(); });
+    QStringList steps;
+    QObject::connect(&backend, &DetailViewBackend::readingStepChanged,
+                     [&] { steps << backend.readingStep(); });
 
     backend.readerAppeared();
     EXPECT_TRUE(backend.forceReload());
@@ -127,6 +130,9 @@ TEST_F(DetailViewBackendTest, ANewLinkStreamsItsSummaryWhileTheSpinnerShows)
     EXPECT_FALSE(backend.showErrorAlert());
     EXPECT_EQ(loadingCount(), 0);
     EXPECT_EQ(backend.reloadSymbol(), u"arrow.clockwise"_qs);
+    // Each step is named beside the spinner while it runs, and nothing once the read has ended.
+    EXPECT_EQ(steps, (QStringList{u"Loading the page…"_qs, u"Summarizing…"_qs, u"Highlighting…"_qs,
+                                  u"Filing…"_qs, u"Tagging…"_qs, QString()}));
 }
 
 TEST_F(DetailViewBackendTest, AFailedFirstLoadShowsTheErrorAlertAndAFailedReloadDoesNot)
@@ -143,6 +149,7 @@ TEST_F(DetailViewBackendTest, AFailedFirstLoadShowsTheErrorAlertAndAFailedReload
     EXPECT_EQ(backend.errorMessage(),
               u"Failed to fetch and read content: the summary could not be made: "_qs +
                   corpusErrorMessage(u"error-401-invalid-api-key.json"_qs));
+    EXPECT_TRUE(backend.failureNeedsSettings()) << "a refused key is the settings' to fix";
     EXPECT_FALSE(backend.forceReload());
     EXPECT_EQ(loadingCount(), 0);
 
@@ -194,6 +201,27 @@ TEST_F(DetailViewBackendTest, TheAlertNamesTheStepThatFailedAndWhy)
         EXPECT_TRUE(backend.errorMessage().startsWith(c.expected)) << backend.errorMessage().toStdString();
         EXPECT_EQ(model.service.requests().isEmpty(), !c.emphasisFails);
     }
+}
+
+// A page without an article says so: the reader is never left blank without a word.
+TEST_F(DetailViewBackendTest, APageWithoutAnArticleSaysSo)
+{
+    pages.route(QStringLiteral("/empty"),
+                HttpResponse::html("<html><head><title>Empty</title></head><body></body></html>"));
+    const QString empty = pages.url(QStringLiteral("/empty")).toString();
+    store().saveArticle(empty, Article::placeholder(empty));
+    DetailViewBackend backend(reading);
+    ASSERT_TRUE(select(backend, empty));
+    QSignalSpy finished(&backend, &DetailViewBackend::loadFinished);
+    backend.readerAppeared();
+    ASSERT_TRUE(waitFor(finished));
+    EXPECT_FALSE(finished.first().first().toBool());
+    EXPECT_TRUE(backend.showErrorAlert());
+    EXPECT_TRUE(backend.errorMessage().startsWith(
+        u"Failed to fetch and read content: the page could not be read: "_qs))
+        << backend.errorMessage().toStdString();
+    EXPECT_FALSE(backend.failureNeedsSettings());
+    EXPECT_TRUE(model.service.requests().isEmpty());
 }
 
 TEST_F(DetailViewBackendTest, TwoLoadsCountTwiceAndStopOnlyHidesTheSpinner)

@@ -18,6 +18,9 @@ Rectangle {
     property bool isMovable
     property SidebarModel library
     readonly property color accent: "#0a84ff"
+    // Where the article's read stands: "waiting", "reading", "failed", or empty once it is read.
+    readonly property var readingQueue: AppData.readingQueue
+    readonly property string readingMark: readingQueue ? (readingQueue.marksRevision, readingQueue.markOf(url)) : ""
 
     objectName: "article:" + url
     radius: 8
@@ -36,6 +39,23 @@ Rectangle {
             Layout.topMargin: 1
             name: "book"
             tint: articleRow.isSelected ? articleRow.accent : palette.windowText
+        }
+        // A small mark at the line's start while the article waits, is read, or failed.
+        Label {
+            objectName: "readingMark"
+            Layout.alignment: Qt.AlignTop
+            visible: articleRow.readingMark.length > 0
+            text: articleRow.readingMark === "failed" ? "!" : articleRow.readingMark === "reading" ? "…" : "◦"
+            font.bold: articleRow.readingMark === "failed"
+            color: articleRow.readingMark === "failed" ? "#d70015" : palette.placeholderText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: articleRow.readingMark === "failed" ? "Reading failed"
+                             : articleRow.readingMark === "reading" ? "Reading…" : "Waiting to be read"
+            ToolTip.visible: markHover.hovered && articleRow.readingMark === "failed"
+            ToolTip.text: articleRow.readingQueue ? articleRow.readingQueue.failureOf(articleRow.url) : ""
+            HoverHandler {
+                id: markHover
+            }
         }
         ColumnLayout {
             Layout.fillWidth: true
@@ -95,6 +115,15 @@ Rectangle {
 
     Menu {
         id: menu
+        MenuItem {
+            objectName: "retryReading"
+            text: "Retry Reading"
+            visible: articleRow.readingMark === "failed"
+            height: visible ? implicitHeight : 0
+            icon.source: "image://symbol/arrow.clockwise"
+            icon.color: palette.text
+            onTriggered: articleRow.readingQueue.retry(articleRow.url)
+        }
         MenuItem {
             objectName: "deleteArticle"
             text: "Delete"

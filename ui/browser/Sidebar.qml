@@ -12,6 +12,8 @@ ColumnLayout {
 
     // The library the program keeps, by category, site and tag.
     required property SidebarModel libraryModel
+    // The program's reading queue, shown in the footer while it has work; none in a sidebar without one.
+    property ReadingQueueStatus readingQueue: null
 
     function focusSearch() {
         searchField.forceActiveFocus(Qt.ShortcutFocusReason);
@@ -74,6 +76,14 @@ ColumnLayout {
             width: ListView.view.width
             library: sidebar.libraryModel
         }
+    }
+
+    ReadingQueueBar {
+        status: sidebar.readingQueue
+        Layout.fillWidth: true
+        Layout.leftMargin: 8
+        Layout.rightMargin: 4
+        Layout.topMargin: 4
     }
 
     FavoritesFilter {

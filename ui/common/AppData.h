@@ -33,6 +33,8 @@ class AppData : public QObject
     Q_PROPERTY(bool favouritesOnly READ favouritesOnly NOTIFY selectedFilterChanged)
     Q_PROPERTY(bool hideWebView READ hideWebView WRITE setHideWebView NOTIFY hideWebViewChanged)
     Q_PROPERTY(bool hasAlert READ hasAlert NOTIFY alertInfoChanged)
+    // The program's reading queue, for the marks of the sidebar's lines; none until the program sets it.
+    Q_PROPERTY(QObject *readingQueue READ readingQueue CONSTANT)
     Q_PROPERTY(brevora::AlertInfo alertInfo READ alertInfoOrEmpty NOTIFY alertInfoChanged)
 
 public:
@@ -65,6 +67,10 @@ public:
     // The person dismissed the alert.
     Q_INVOKABLE void dismissAlert() { setAlertInfo(std::nullopt); }
 
+    QObject *readingQueue() const { return m_readingQueue; }
+    // Set once, before the window is loaded.
+    void setReadingQueue(QObject *queue) { m_readingQueue = queue; }
+
 signals:
     void selectionChanged();
     void selectedArticleUrlChanged();
@@ -74,6 +80,7 @@ signals:
     void alertInfoChanged();
 
 private:
+    QObject *m_readingQueue = nullptr;
     void select(std::optional<Panel> selection, bool newDetailView);
 
     // Fields in the order they are given their first values.

@@ -20,6 +20,8 @@ Item {
     readonly property alias backend: backend
 
     signal webViewToggled
+    // A failure of the key or the service asked for the settings.
+    signal openSettingsRequested
 
     DetailViewBackend {
         id: backend
@@ -96,6 +98,17 @@ Item {
         palette.dark: "#0a84ff"
     }
 
+    // Which step of the read runs now, beside the spinner.
+    Label {
+        objectName: "readingStep"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: parent.height / 2 + 32
+        visible: backend.busy && text.length > 0
+        text: backend.readingStep
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
     Dialog {
         id: errorAlert
         objectName: "errorAlert"
@@ -105,9 +118,37 @@ Item {
         closePolicy: Popup.CloseOnEscape
         focus: true
         title: "Error"
-        standardButtons: Dialog.Ok
         visible: backend.showErrorAlert
         onClosed: backend.showErrorAlert = false
+        footer: DialogButtonBox {
+            Button {
+                objectName: "errorOpenSettings"
+                text: "Open Settings"
+                visible: backend.failureNeedsSettings
+                Accessible.name: text
+                DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
+                onClicked: {
+                    errorAlert.close();
+                    root.openSettingsRequested();
+                }
+            }
+            Button {
+                objectName: "errorRetry"
+                text: "Retry"
+                Accessible.name: text
+                DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
+                onClicked: {
+                    errorAlert.close();
+                    backend.reload();
+                }
+            }
+            Button {
+                objectName: "errorOk"
+                text: "OK"
+                Accessible.name: text
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+        }
         AcceptOnReturn {
             dialog: errorAlert
         }

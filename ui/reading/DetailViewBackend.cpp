@@ -301,6 +301,7 @@ QCoro::Task<> DetailViewBackend::firstLoad()
         co_return;
     }
     if (!loaded) {
+        self->m_failureNeedsSettings = loaded.error().needsSettings();
         self->setErrorMessage(DetailLayout::loadFailureMessage(loaded.error().message()));
         self->setShowErrorAlert(true);
     }
@@ -339,13 +340,34 @@ QCoro::Task<Status<ReadError>> DetailViewBackend::load()
     // lowers the counter it raised, which the program keeps.
     ProgressViewManager &progress = m_reading->busy();
     progress.raiseBusy();
-    const ReadResult read =
-        co_await m_reading->readerService().readArticle(m_article, resultBinding(), m_forceReload);
+    const QPointer<DetailViewBackend> self(this);
+    const ReaderService service = m_reading->readerService().withStepObserver([self](ReadStep step) {
+        if (self) {
+            self->setReadingStep(ReadError::runningStep(step));
+        }
+    });
+    const ReadResult read = co_await service.readArticle(m_article, resultBinding(), m_forceReload);
     progress.lowerBusy();
+    if (self) {
+        self->setReadingStep(QString());
+    }
     if (!read) {
         co_return read.error();
     }
+    // A page without an article says so rather than leaving the reader blank.
+    if (const std::optional<ReadError> &notRead = read.value().notRead) {
+        co_return *notRead;
+    }
     co_return Done{};
+}
+
+void DetailViewBackend::setReadingStep(const QString &step)
+{
+    if (step == m_readingStep) {
+        return;
+    }
+    m_readingStep = step;
+    emit readingStepChanged();
 }
 
 void DetailViewBackend::stop()

@@ -54,6 +54,10 @@ class DetailViewBackend : public QObject
     Q_PROPERTY(bool showErrorAlert READ showErrorAlert WRITE setShowErrorAlert NOTIFY showErrorAlertChanged)
     // The line of facts above the summary: site, date added, category, tags.
     Q_PROPERTY(QString facts READ facts NOTIFY factsChanged)
+    // The last failure is one the settings change (the key, the service's address or model).
+    Q_PROPERTY(bool failureNeedsSettings READ failureNeedsSettings NOTIFY errorMessageChanged)
+    // What the read under way does now ("Summarizing…"); empty while none runs.
+    Q_PROPERTY(QString readingStep READ readingStep NOTIFY readingStepChanged)
     Q_PROPERTY(bool isFavorite READ isFavorite NOTIFY favoriteChanged)
     Q_PROPERTY(QString favoriteSymbol READ favoriteSymbol NOTIFY favoriteChanged)
     Q_PROPERTY(int loadingCount READ loadingCount WRITE setLoadingCount NOTIFY loadingCountChanged)
@@ -97,6 +101,8 @@ public:
     QString errorMessage() const { return m_errorMessage; }
     bool showErrorAlert() const { return m_showErrorAlert; }
     void setShowErrorAlert(bool show);
+    bool failureNeedsSettings() const { return m_failureNeedsSettings; }
+    QString readingStep() const { return m_readingStep; }
     // The binding to result that the pipeline writes through; it ignores writes once this is gone.
     TextBinding resultBinding();
 
@@ -135,6 +141,7 @@ signals:
     void forceReloadChanged();
     void errorMessageChanged();
     void showErrorAlertChanged();
+    void readingStepChanged();
     void favoriteChanged();
     void factsChanged();
     void loadingCountChanged();
@@ -168,6 +175,7 @@ private:
     void refreshFacts();
     void setForceReload(bool force);
     void setErrorMessage(const QString &message);
+    void setReadingStep(const QString &step);
     QCoro::Task<> firstLoad();
     QCoro::Task<> reloadTask();
     QCoro::Task<Status<ReadError>> load();
@@ -187,6 +195,8 @@ private:
     bool m_forceReload = false;
     QString m_errorMessage;
     bool m_showErrorAlert = false;
+    bool m_failureNeedsSettings = false;
+    QString m_readingStep;
 
     double m_availableWidth = 0;
     bool m_widthMeasured = false;

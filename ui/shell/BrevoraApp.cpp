@@ -1,5 +1,7 @@
 #include "ui/shell/BrevoraApp.h"
 
+#include "ui/common/ReadingQueueStatus.h"
+
 #include "library/ArticleCache.h"
 #include "platform/CacheFolder.h"
 #include "platform/GlobalHotKey.h"
@@ -63,7 +65,10 @@ BrevoraApp::BrevoraApp(QGuiApplication &application)
 
     ArticleCache &store = m_core.store();
     m_addLinkFlow = std::make_unique<AddLinkFlow>(m_appData, store);
+    m_readingQueue = std::make_unique<ReadingQueueStatus>(store, m_core.settings(), m_core.keyStore());
     m_reading = std::make_unique<ReadingContext>(store, m_core.settings(), m_core.keyStore());
+    m_reading->setReadingQueue(m_readingQueue.get());
+    m_appData.setReadingQueue(m_readingQueue.get());
     m_library = std::make_unique<SidebarModel>(store, m_appData);
     m_about = std::make_unique<AboutInfo>(
         platform::Updater::builtInVersion(), [&store] { return store.databasePath(); },
@@ -86,6 +91,8 @@ BrevoraApp::BrevoraApp(QGuiApplication &application)
         m_core.settings(), m_core.keys(), *m_settingsWindow,
         Commands::Actions{[this] { triggerAddLink(); }, [&store] { refreshLibraryInBackground(store); }});
     m_exchange = std::make_unique<ExchangeController>(store);
+    connect(m_exchange.get(), &ExchangeController::imported, m_readingQueue.get(),
+            &ReadingQueueStatus::askToRead);
     registerSingletons();
 }
 
@@ -122,6 +129,8 @@ bool BrevoraApp::loadMainWindow()
         connect(qApp, &QCoreApplication::aboutToQuit, window,
                 [this, window] { m_placement.remember(*window); });
     }
+    // Articles that wait to be read (an import's, or those a quit program left) are read in the background.
+    m_readingQueue->start();
     return true;
 }
 

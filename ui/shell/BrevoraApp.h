@@ -21,6 +21,7 @@ class Commands;
 class ExchangeController;
 class HotKeyText;
 class ReadingContext;
+class ReadingQueueStatus;
 class SettingsWindowController;
 class SidebarModel;
 class UpdaterController;
@@ -60,6 +61,7 @@ private:
     std::unique_ptr<UpdaterController> m_updaterController;
     std::unique_ptr<CheckForUpdatesViewModel> m_updateCheck;
     std::unique_ptr<AddLinkFlow> m_addLinkFlow;
+    std::unique_ptr<ReadingQueueStatus> m_readingQueue;
     std::unique_ptr<ReadingContext> m_reading;
     std::unique_ptr<SidebarModel> m_library;
     QQmlApplicationEngine m_engine;

@@ -63,6 +63,7 @@ SplitView {
         Sidebar {
             id: sidebar
             libraryModel: content.libraryModel
+            readingQueue: content.reading.readingQueue
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumWidth: 150
@@ -120,6 +121,7 @@ SplitView {
                     hideWebView: AppData.hideWebView
                     onWebViewToggled: AppData.hideWebView = !AppData.hideWebView
                     sidebarFold: fold
+                    onOpenSettingsRequested: Commands.openSettingsWindow()
                 }
             }
         }

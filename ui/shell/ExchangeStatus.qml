@@ -5,15 +5,45 @@ import Brevora.App
 import Brevora.Common
 
 // What the File menu's import or export is doing, and how it ended: the counts, the entries it skipped,
-// or why it failed. Not modal: the window stays in use while the work runs.
+// or why it failed. Not modal: the window stays in use while the work runs. After an import that added
+// links it asks whether to read them now; Return reads them, Escape leaves them for later.
 Dialog {
     id: dialog
     objectName: "exchangeStatus"
     anchors.centerIn: Overlay.overlay
     modal: false
     focus: true
-    standardButtons: Dialog.Close
     width: Math.min(520, parent ? parent.width - 40 : 520)
+
+    readonly property var queue: AppData.readingQueue
+    readonly property string question: queue ? queue.question : ""
+    readonly property bool asking: question.length > 0
+
+    // The question outlives a status closed while the import ran.
+    onAskingChanged: {
+        if (asking && !visible) {
+            title = "Import"
+            open()
+        }
+    }
+    onAccepted: if (asking) queue.readNow()
+    onRejected: if (asking) queue.readLater()
+
+    footer: DialogButtonBox {
+        Button {
+            objectName: "exchangeStatusAccept"
+            text: dialog.asking ? "Read Now" : "Close"
+            DialogButtonBox.buttonRole: dialog.asking ? DialogButtonBox.AcceptRole : DialogButtonBox.RejectRole
+            Accessible.name: text
+        }
+        Button {
+            objectName: "exchangeStatusLater"
+            text: "Later"
+            visible: dialog.asking
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            Accessible.name: text
+        }
+    }
 
     AcceptOnReturn {
         dialog: dialog
@@ -42,6 +72,18 @@ Dialog {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
+        }
+
+        Label {
+            objectName: "readQuestion"
+            visible: dialog.asking
+            Layout.fillWidth: true
+            text: dialog.question
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            font.bold: true
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
 
         Label {

@@ -1,0 +1,122 @@
+// The reading queue over the 43 pages of the corpus, served from 127.0.0.1, with a local model service that
+// answers at once: the time to read them all with one page at a time and with two, several runs each, over
+// a fresh library each run. Prints each median, the ratio of one job's median to two jobs' (the target is at
+// least 1.7), and the machine's load (as uptime shows it) beside each figure. Run it with
+// bench/pipeline/queue.
+#include "library/ArticleCache.h"
+#include "pipeline/CoreServices.h"
+#include "pipeline/ReadingQueue.h"
+#include "platform/WebEngineProcess.h"
+#include "settings/APIKeyStore.h"
+#include "settings/Settings.h"
+#include "tests/pipeline/StagedModelService.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/TempXdg.h"
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace brevora;
+using namespace brevora::test;
+
+namespace {
+
+QString load()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QStringLiteral("unknown");
+    }
+    const QList<QByteArray> fields = file.readAll().split(' ');
+    return QStringLiteral("load average: %1, %2, %3")
+        .arg(QString::fromLatin1(fields.value(0)), QString::fromLatin1(fields.value(1)),
+             QString::fromLatin1(fields.value(2)));
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// One run over a fresh library holding a placeholder of every page: seconds until the queue is done, or a
+// negative number when a page was not read.
+double readAll(CoreServices &core, const QStringList &pages, int jobs)
+{
+    QTemporaryDir folder;
+    ArticleCache store(folder.path(), nullptr);
+    for (const QString &page : pages) {
+        store.saveArticle(page, Article::placeholder(page));
+    }
+    ReadingQueue queue(store, core.settings(), core.keyStore());
+    queue.setJobs(jobs);
+    QElapsedTimer timer;
+    timer.start();
+    const ReadingQueue::RunEnd end = QCoro::waitFor(queue.run());
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const int read = queue.finishedCount();
+    if (end.end != ReadingQueue::End::finished) {
+        std::fprintf(stderr, "bench: the run ended early: %s\n", qPrintable(end.message));
+        return -1;
+    }
+    std::fprintf(stderr, "  %d jobs: %.2f s for %d pages (%s)\n", jobs, seconds, read, qPrintable(load()));
+    return seconds;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    platform::prepareWebEngineProcess();
+    QGuiApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
+
+    TempXdg xdg;
+    CoreServices core;
+    LocalHttpServer server;
+    StagedModelService model;
+    const QString corpus = QStringLiteral(BREVORA_CORPUS_DIR "/readability-pages");
+    server.serveFolder(QStringLiteral("/pages"), corpus);
+    core.settings().setOpenAIBaseURL(model.service.baseUrl().toString());
+    QStringList pages;
+    for (const QString &name : QDir(corpus).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        pages.append(
+            server.url(QStringLiteral("/pages/") + name + QStringLiteral("/source.html")).toString());
+    }
+    std::fprintf(stderr, "bench: %lld pages, %d runs each\n", static_cast<long long>(pages.size()), runs);
+
+    // The engine and the store run once before anything is measured, as in a running program.
+    std::ignore = readAll(core, pages.mid(0, 2), 1);
+    std::vector<double> one;
+    std::vector<double> two;
+    for (int run = 0; run < runs; ++run) {
+        // Alternating, so that a change of the machine's load weighs on both alike.
+        one.push_back(readAll(core, pages, 1));
+        two.push_back(readAll(core, pages, 2));
+    }
+    if (std::any_of(one.begin(), one.end(), [](double s) { return s < 0; }) ||
+        std::any_of(two.begin(), two.end(), [](double s) { return s < 0; })) {
+        return 1;
+    }
+    const double oneJob = median(one);
+    const double twoJobs = median(two);
+    std::printf("queue over %lld corpus pages, median of %d runs:\n", static_cast<long long>(pages.size()),
+                runs);
+    std::printf("  1 job:  %.2f s  (%s)\n", oneJob, qPrintable(load()));
+    std::printf("  2 jobs: %.2f s  (%s)\n", twoJobs, qPrintable(load()));
+    std::printf("  ratio 1 job / 2 jobs: %.2f (target at least 1.7)  (%s)\n", oneJob / twoJobs,
+                qPrintable(load()));
+    return 0;
+}

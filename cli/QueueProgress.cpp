@@ -1,0 +1,79 @@
+#include "cli/QueueProgress.h"
+
+#include "base/ConsoleSink.h"
+
+#include <QLocale>
+
+#include <cstdio>
+
+namespace brevora::cli {
+
+namespace {
+
+// The bar is the program's own text and needs the carriage return the console sink drops.
+void writeRaw(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace
+
+QString QueueProgress::bar(int finished, int total, int width)
+{
+    const int filled = total > 0 ? std::min(width, static_cast<int>(qint64(finished) * width / total)) : 0;
+    const QLocale locale(QLocale::English);
+    return QLatin1Char('[') + QString(filled, QLatin1Char('#')) + QString(width - filled, QLatin1Char('-')) +
+           QStringLiteral("] ") + locale.toString(finished) + QStringLiteral(" of ") + locale.toString(total);
+}
+
+QString QueueProgress::line(const QString &url, const QueueDecision &decision)
+{
+    switch (decision.kind) {
+    case QueueDecision::Kind::done:
+        return QStringLiteral("read: ") + url;
+    case QueueDecision::Kind::tryAgain:
+        return QStringLiteral("will try again: ") + url + QStringLiteral(": ") + decision.reason;
+    case QueueDecision::Kind::failed:
+        return QStringLiteral("failed: ") + url + QStringLiteral(": ") + decision.reason;
+    case QueueDecision::Kind::serviceBusy:
+        return QStringLiteral("the service asked to wait: ") + url + QStringLiteral(": ") + decision.reason;
+    case QueueDecision::Kind::stop:
+        return QStringLiteral("stopped: ") + url + QStringLiteral(": ") + decision.reason;
+    }
+    return url;
+}
+
+void QueueProgress::articleEnded(const QString &url, const QueueDecision &decision, int finished, int total)
+{
+    if (!m_onTerminal) {
+        ConsoleSink::writeLine(ConsoleSink::Channel::error, line(url, decision));
+        return;
+    }
+    if (decision.kind == QueueDecision::Kind::failed) {
+        // A failure stays on the screen above the bar.
+        writeRaw(QStringLiteral("\r\x1b[K"));
+        ConsoleSink::writeLine(ConsoleSink::Channel::error, line(url, decision));
+    }
+    progress(finished, total);
+}
+
+void QueueProgress::progress(int finished, int total)
+{
+    if (!m_onTerminal) {
+        return;
+    }
+    writeRaw(QStringLiteral("\r\x1b[K") + bar(finished, total, 30));
+    m_barShown = true;
+}
+
+void QueueProgress::finish()
+{
+    if (m_barShown) {
+        writeRaw(QStringLiteral("\n"));
+        m_barShown = false;
+    }
+}
+
+} // namespace brevora::cli
