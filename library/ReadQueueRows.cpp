@@ -3,6 +3,9 @@
 #include "library/ArticleSchema.h"
 #include "library/SqliteConnection.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace brevora {
 
 const QString ReadQueueRows::createTableStatement =
@@ -78,7 +81,8 @@ Result<QList<QueueEntry>> ReadQueueRows::entries()
     }
 }
 
-Result<std::optional<QueueEntry>> ReadQueueRows::claimNext(qint64 now, const QString &reader)
+Result<std::optional<QueueEntry>> ReadQueueRows::claimNext(qint64 now, const QString &reader,
+                                                           const QStringList &passedOver)
 {
     std::optional<QueueEntry> claimed;
     const Status<> done = ArticleSchema::inTransaction(m_db, [&]() -> Status<> {
@@ -86,11 +90,14 @@ Result<std::optional<QueueEntry>> ReadQueueRows::claimNext(qint64 now, const QSt
             entryColumns +
             QStringLiteral(" AND COALESCE(q.failedForGood, 0) = 0 AND COALESCE(q.notBefore, 0) <= ?1 "
                            "AND (COALESCE(q.reader, '') = '' OR q.claimedAt < ?2) "
+                           "AND a.url NOT IN (SELECT value FROM json_each(?3)) "
                            "ORDER BY a.rowid LIMIT 1"));
         if (!next) {
             return next.error();
         }
-        next.value().bind(1, now).bind(2, now - claimLifetimeMs);
+        const QString passedOverJson = QString::fromUtf8(
+            QJsonDocument(QJsonArray::fromStringList(passedOver)).toJson(QJsonDocument::Compact));
+        next.value().bind(1, now).bind(2, now - claimLifetimeMs).bind(3, passedOverJson);
         Result<bool> row = next.value().step();
         if (!row) {
             return row.error();

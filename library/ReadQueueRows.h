@@ -51,8 +51,10 @@ public:
     Result<QList<QueueEntry>> entries();
 
     // In one transaction: the first article that is waiting, may be tried at now and is read by nobody
-    // (or by a claim older than claimLifetimeMs), claimed for reader. None when no article is ready.
-    Result<std::optional<QueueEntry>> claimNext(qint64 now, const QString &reader);
+    // (or by a claim older than claimLifetimeMs) and is not one of passedOver, claimed for reader. None when
+    // no article is ready.
+    Result<std::optional<QueueEntry>> claimNext(qint64 now, const QString &reader,
+                                                const QStringList &passedOver = {});
     // The earliest time a waiting article that is not ready yet may be tried; none when none waits for one.
     Result<std::optional<qint64>> nextReadyTime();
     // The reader's claim on url ends; the article waits again as it was.

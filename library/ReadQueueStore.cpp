@@ -40,11 +40,12 @@ Result<QList<QueueEntry>> ReadQueueStore::entries() const
     return found;
 }
 
-Result<std::optional<QueueEntry>> ReadQueueStore::claimNext(qint64 now, const QString &reader) const
+Result<std::optional<QueueEntry>> ReadQueueStore::claimNext(qint64 now, const QString &reader,
+                                                            const QStringList &passedOver) const
 {
     std::optional<QueueEntry> claimed;
     const Status<> done = use(true, [&](ReadQueueRows &rows) -> Status<> {
-        Result<std::optional<QueueEntry>> next = rows.claimNext(now, reader);
+        Result<std::optional<QueueEntry>> next = rows.claimNext(now, reader, passedOver);
         if (!next) {
             return next.error();
         }

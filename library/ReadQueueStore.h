@@ -22,7 +22,8 @@ public:
     explicit ReadQueueStore(ArticleCache &store) : m_store(&store) {}
 
     Result<QList<QueueEntry>> entries() const;
-    Result<std::optional<QueueEntry>> claimNext(qint64 now, const QString &reader) const;
+    Result<std::optional<QueueEntry>> claimNext(qint64 now, const QString &reader,
+                                                const QStringList &passedOver = {}) const;
     Result<std::optional<qint64>> nextReadyTime() const;
     Status<> release(const QString &url, const QString &reader) const;
     Status<> releaseClaims(const std::function<bool(const QString &reader)> &isGone) const;

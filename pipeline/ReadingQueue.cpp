@@ -124,6 +124,28 @@ QCoro::Task<ReadingQueue::RunEnd> ReadingQueue::run()
     co_return m_end;
 }
 
+void ReadingQueue::readElsewhere(const QString &url)
+{
+    if (++m_readElsewhere[url] == 1) {
+        emit readElsewhereChanged();
+    }
+}
+
+void ReadingQueue::doneElsewhere(const QString &url)
+{
+    const auto found = m_readElsewhere.find(url);
+    if (found == m_readElsewhere.end()) {
+        return;
+    }
+    if (--found.value() == 0) {
+        m_readElsewhere.erase(found);
+        // A read that failed there leaves the article waiting here.
+        ++m_changes;
+        emit stateChanged();
+        emit readElsewhereChanged();
+    }
+}
+
 QCoro::Task<> ReadingQueue::recount()
 {
     const Result<QList<QueueEntry>> entries = co_await onPool([this] { return m_queue.entries(); });
@@ -161,8 +183,9 @@ QCoro::Task<bool> ReadingQueue::waitForWork(int worker)
         co_await pauseFor(longestNap);
         co_return true;
     }
+    const QStringList passedOver = m_readElsewhere.keys();
     Result<std::optional<QueueEntry>> claimed =
-        co_await onPool([this, now] { return m_queue.claimNext(now, m_reader); });
+        co_await onPool([this, now, &passedOver] { return m_queue.claimNext(now, m_reader, passedOver); });
     if (m_stopping) {
         if (claimed && claimed.value()) {
             const QString *const url = &claimed.value()->url;

@@ -6,6 +6,7 @@
 #include "pipeline/QueueDecision.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -70,6 +71,13 @@ public:
     QCoro::Task<> recount();
     int finishedCount() const { return m_finished; }
     QStringList readingNow() const { return QStringList(m_reading.cbegin(), m_reading.cend()); }
+    bool isReading(const QString &url) const { return m_reading.contains(url); }
+    bool isReadElsewhere(const QString &url) const { return m_readElsewhere.contains(url); }
+
+    // While an article is read by someone else in this program (the reader view), the queue passes it
+    // over, so no page is read and summarized twice at once. Calls nest.
+    void readElsewhere(const QString &url);
+    void doneElsewhere(const QString &url);
 
 signals:
     void articleStarted(const QString &url);
@@ -77,6 +85,8 @@ signals:
     void progressChanged();
     // Something changed that may give a waiting worker work, or end the run.
     void stateChanged();
+    // readElsewhere or doneElsewhere changed what is read in this program.
+    void readElsewhereChanged();
 
 private:
     QCoro::Task<> work(int worker);
@@ -107,6 +117,7 @@ private:
     Result<ModelEndpoint> m_endpoint = Error{};
     qint64 m_holdUntil = 0;
     QSet<QString> m_reading;
+    QHash<QString, int> m_readElsewhere;
     int m_total = 0;
     int m_finished = 0;
     // Counts the changes that may give a napping worker something to do.

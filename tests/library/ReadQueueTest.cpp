@@ -65,6 +65,16 @@ TEST_F(ReadQueueTest, LiveArticlesWithoutASummaryWaitInTheOrderTheyCame)
 
 TEST_F(ReadQueueTest, ClaimsGoOnePerReaderAndFailuresWaitTheirTurn)
 {
+    // An article read elsewhere (the reader view) is passed over, whatever its address holds.
+    const QString quoted = QStringLiteral("https://example.org/a?q=\"x\"]");
+    store->saveArticle(quoted, Article::placeholder(quoted));
+    const Result<std::optional<QueueEntry>> passing = queue().claimNext(now, me, {first, quoted});
+    ASSERT_TRUE(passing);
+    ASSERT_TRUE(passing.value());
+    EXPECT_EQ(passing.value()->url, second);
+    ASSERT_TRUE(queue().release(second, me));
+    store->deleteArticle(quoted);
+
     EXPECT_EQ(claim(now, me), first);
     EXPECT_EQ(claim(now, other), second);
     // The first one's read failed for now: it waits, and the next one comes first.

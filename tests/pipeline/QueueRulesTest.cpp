@@ -1,9 +1,15 @@
+#include "library/ArticleCache.h"
 #include "pipeline/QueueDecision.h"
 #include "pipeline/RetryAfter.h"
+#include "settings/APIKeyManager.h"
+#include "settings/APIKeyStore.h"
+#include "settings/Settings.h"
+#include "tests/support/TempXdg.h"
 #include "ui/common/ReadingQueueStatus.h"
 
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QTimeZone>
 
 using namespace brevora;
@@ -131,4 +137,41 @@ TEST(ReadFeedback, EachStepSaysWhatRunsAndKeyOrServiceFailuresPointToTheSettings
     }
     EXPECT_EQ(ReadingQueueStatus::progressText(37, 1234), QStringLiteral("37 of 1,234"));
     EXPECT_EQ(ReadingQueueStatus::progressText(0, 0), QStringLiteral("0 of 0"));
+}
+
+TEST(ReadingQueueStatus, AnImportIsAskedAboutAndWhatIsReadNowIsListed)
+{
+    EXPECT_EQ(ReadingQueueStatus::readQuestion(1234),
+              QStringLiteral("Read and summarize 1,234 articles now?"));
+    EXPECT_EQ(ReadingQueueStatus::readQuestion(1), QStringLiteral("Read and summarize 1 article now?"));
+
+    test::TempXdg xdg;
+    ArticleCache store(xdg.appDataDir(), nullptr);
+    Settings settings(xdg.settingsFile());
+    APIKeyManager keys;
+    APIKeyStore keyStore(keys);
+    ReadingQueueStatus status(store, settings, keyStore);
+    const QString first = QStringLiteral("https://example.org/first");
+    const QString added = QStringLiteral("https://example.org/added");
+    store.saveArticle(first, Article::placeholder(first));
+    store.saveArticle(added, Article::placeholder(added));
+
+    // The reader view reads the added link: it is listed as read now, the other waits.
+    status.queue().readElsewhere(added);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status.markOf(added) == QStringLiteral("reading"); }));
+    EXPECT_EQ(status.markOf(first), QStringLiteral("waiting"));
+    ASSERT_EQ(status.readingLines().size(), 1);
+    EXPECT_EQ(status.readingLines().first().toMap().value(QStringLiteral("url")).toString(), added);
+    EXPECT_EQ(status.readingLines().first().toMap().value(QStringLiteral("site")).toString(),
+              QStringLiteral("example.org"));
+    status.queue().doneElsewhere(added);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status.readingLines().isEmpty(); }));
+
+    // Asked, nothing is paused yet; later pauses, and the pause is kept.
+    status.askToRead(2);
+    EXPECT_EQ(status.question(), QStringLiteral("Read and summarize 2 articles now?"));
+    EXPECT_FALSE(status.paused());
+    status.readLater();
+    EXPECT_TRUE(status.question().isEmpty());
+    EXPECT_TRUE(settings.readingPaused());
 }

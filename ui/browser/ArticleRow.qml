@@ -5,8 +5,9 @@ import Brevora.Common
 import Brevora.Browser
 
 // An article's line: book, title (or address) on up to two lines with its site and date under it, and a faint
-// star for favourites. A tap selects it; its context
-// menu deletes it; in a category it can be dragged onto another category, offering its address as text.
+// star for favourites. A tap selects it (a line outside the library's list, row -1, by its address); its
+// context menu deletes it; in a category it can be dragged onto another category, offering its address as
+// text.
 Rectangle {
     id: articleRow
     property int row: -1
@@ -99,6 +100,8 @@ Rectangle {
         onClicked: (mouse) => {
             if (mouse.button === Qt.RightButton)
                 menu.popup()
+            else if (articleRow.row < 0)
+                AppData.selectArticleAt(articleRow.url, articleRow.title)
             else
                 articleRow.library.selectArticle(articleRow.row)
         }

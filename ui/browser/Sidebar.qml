@@ -36,6 +36,50 @@ ColumnLayout {
         Keys.onDownPressed: lines.forceActiveFocus(Qt.TabFocusReason)
     }
 
+    // The articles read now, above the groups, so that a link just added shows at once.
+    ColumnLayout {
+        objectName: "readingNow"
+        visible: readingRepeater.count > 0
+        Layout.fillWidth: true
+        Layout.leftMargin: 6
+        Layout.rightMargin: 10
+        spacing: 0
+
+        Label {
+            Layout.leftMargin: 2
+            Layout.topMargin: 4
+            Layout.bottomMargin: 4
+            text: "Reading…"
+            font.bold: true
+            font.pixelSize: 14
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+        Repeater {
+            id: readingRepeater
+            model: sidebar.readingQueue ? sidebar.readingQueue.readingLines : []
+            delegate: ArticleRow {
+                required property var modelData
+                Layout.fillWidth: true
+                Layout.preferredHeight: 56
+                title: modelData.title
+                detail: modelData.site
+                url: modelData.url
+                isSelected: AppData.selectedArticleUrl === modelData.url
+                library: sidebar.libraryModel
+                activeFocusOnTab: true
+                Accessible.role: Accessible.ListItem
+                Accessible.name: "Reading: " + modelData.title
+                Keys.onReturnPressed: AppData.selectArticleAt(modelData.url, modelData.title)
+                Keys.onEnterPressed: AppData.selectArticleAt(modelData.url, modelData.title)
+                FocusFrame {
+                    anchors.fill: parent
+                    visible: parent.activeFocus
+                }
+            }
+        }
+    }
+
     ListView {
         id: lines
         objectName: "sidebarList"

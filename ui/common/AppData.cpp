@@ -6,6 +6,13 @@ namespace brevora {
 
 AppData::AppData(QObject *parent) : QObject(parent) {}
 
+void AppData::selectArticleAt(const QString &url, const QString &title)
+{
+    Article article = Article::placeholder(url);
+    article.title = title;
+    setSelection(Panel::article(article));
+}
+
 void AppData::setSelection(std::optional<Panel> selection)
 {
     select(std::move(selection), false);

@@ -51,6 +51,9 @@ public:
     bool hasArticleSelection() const { return !selectedArticleUrl().isEmpty(); }
     QString selectedArticleUrl() const;
     Q_INVOKABLE void clearSelection() { setSelection(std::nullopt); }
+    // Selects the article at url as a line outside the library's groups names it (the detail view reads
+    // the row itself).
+    Q_INVOKABLE void selectArticleAt(const QString &url, const QString &title);
     QVariantList detailViews() const;
 
     QString selectedFilter() const { return m_selectedFilter; }

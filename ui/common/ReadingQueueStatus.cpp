@@ -6,9 +6,12 @@
 #include "settings/Settings.h"
 
 #include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTimer>
 #include <QLocale>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
+#include <QUrl>
+#include <QVariantMap>
 
 namespace brevora {
 
@@ -18,6 +21,7 @@ ReadingQueueStatus::ReadingQueueStatus(ArticleCache &store, Settings &settings, 
 {
     connect(&m_queue, &ReadingQueue::articleStarted, this, &ReadingQueueStatus::refreshMarks);
     connect(&m_queue, &ReadingQueue::articleEnded, this, &ReadingQueueStatus::refreshMarks);
+    connect(&m_queue, &ReadingQueue::readElsewhereChanged, this, &ReadingQueueStatus::refreshMarks);
     // A link added, deleted or read from the window changes what waits.
     connect(&store, &ArticleCache::articlesBySiteChanged, this, &ReadingQueueStatus::refreshMarks);
     connect(&m_queue, &ReadingQueue::progressChanged, this, &ReadingQueueStatus::changed);
@@ -53,14 +57,22 @@ QCoro::Task<> ReadingQueueStatus::readMarks()
         if (!self || !entries) {
             break;
         }
-        const QStringList reading = m_queue.readingNow();
         m_marks.clear();
         m_failures.clear();
+        m_readingLines.clear();
         for (const QueueEntry &entry : entries.value()) {
-            const bool read = reading.contains(entry.url) || !entry.reader.isEmpty();
+            const bool read =
+                m_queue.isReading(entry.url) || m_queue.isReadElsewhere(entry.url) || !entry.reader.isEmpty();
             m_marks.insert(entry.url, entry.failedForGood ? QStringLiteral("failed")
                                       : read              ? QStringLiteral("reading")
                                                           : QStringLiteral("waiting"));
+            if (read && !entry.failedForGood) {
+                m_readingLines.append(QVariantMap{
+                    {QStringLiteral("url"), entry.url},
+                    {QStringLiteral("title"), entry.title.isEmpty() ? entry.url : entry.title},
+                    {QStringLiteral("site"), QUrl(entry.url).host()},
+                });
+            }
             if (!entry.failure.isEmpty()) {
                 m_failures.insert(entry.url, entry.failure);
             }
@@ -105,6 +117,15 @@ QString ReadingQueueStatus::progressText(int finished, int total)
 {
     const QLocale english(QLocale::English);
     return english.toString(finished) + QStringLiteral(" of ") + english.toString(total);
+}
+
+QCoro::Task<> ReadingQueueStatus::untilQueueHasRead(QString url)
+{
+    // Polled rather than awaited on a signal: the queue may go before this ends, at quit.
+    QPointer<ReadingQueueStatus> self(this);
+    while (self && m_queue.isReading(url)) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(200));
+    }
 }
 
 QString ReadingQueueStatus::readQuestion(int count)

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <QVariantList>
 
 #include <QCoro/QCoroTask>
 
@@ -32,6 +33,9 @@ class ReadingQueueStatus : public QObject
     Q_PROPERTY(QString question READ question NOTIFY changed)
     // Raised whenever the marks change, for bindings that ask markOf.
     Q_PROPERTY(int marksRevision READ marksRevision NOTIFY marksChanged)
+    // The articles read now, by the queue or by the reader view, in the order they were added: each a map
+    // of "url", "title" (the address while it has none) and "site".
+    Q_PROPERTY(QVariantList readingLines READ readingLines NOTIFY marksChanged)
 
 public:
     // All three must outlive this object.
@@ -68,10 +72,15 @@ public:
     // The failed article waits again and the queue reads it, unless paused.
     Q_INVOKABLE void retry(const QString &url);
     int marksRevision() const { return m_marksRevision; }
+    QVariantList readingLines() const { return m_readingLines; }
     // Reads the marks again from the library.
     void refreshMarks();
 
     ReadingQueue &queue() { return m_queue; }
+
+    // Ends when the queue is not reading url (at once when it is not): a view that opens an article the
+    // queue reads shows the queue's result rather than reading the page a second time.
+    QCoro::Task<> untilQueueHasRead(QString url);
 
 signals:
     void changed();
@@ -93,6 +102,7 @@ private:
     ReadQueueStore m_store;
     QHash<QString, QString> m_marks;
     QHash<QString, QString> m_failures;
+    QVariantList m_readingLines;
     int m_marksRevision = 0;
     bool m_marksWanted = false;
     bool m_readingMarks = false;

@@ -2,6 +2,7 @@
 
 #include "library/ArticleCache.h"
 #include "settings/Settings.h"
+#include "ui/common/ReadingQueueStatus.h"
 #include "ui/reading/ArticleFacts.h"
 #include "ui/reading/ArticleFavorite.h"
 #include "ui/reading/DetailLayout.h"
@@ -341,12 +342,30 @@ QCoro::Task<Status<ReadError>> DetailViewBackend::load()
     ProgressViewManager &progress = m_reading->busy();
     progress.raiseBusy();
     const QPointer<DetailViewBackend> self(this);
+    const QPointer<ReadingQueueStatus> queue(m_reading->readingQueue());
+    const Article article = m_article;
+    const bool force = m_forceReload;
+    const QString url = article.url;
+    if (queue) {
+        if (queue->queue().isReading(url)) {
+            setReadingStep(ReadError::runningStep(ReadStep::summary));
+            co_await queue->untilQueueHasRead(url);
+            if (!self) {
+                progress.lowerBusy();
+                co_return Done{};
+            }
+        }
+        queue->queue().readElsewhere(url);
+    }
     const ReaderService service = m_reading->readerService().withStepObserver([self](ReadStep step) {
         if (self) {
             self->setReadingStep(ReadError::runningStep(step));
         }
     });
-    const ReadResult read = co_await service.readArticle(m_article, resultBinding(), m_forceReload);
+    const ReadResult read = co_await service.readArticle(article, resultBinding(), force);
+    if (queue) {
+        queue->queue().doneElsewhere(url);
+    }
     progress.lowerBusy();
     if (self) {
         self->setReadingStep(QString());
