@@ -1,6 +1,7 @@
 #include "pipeline/ReaderService.h"
 #include "acquire/TitleFetcher.h"
 #include "library/ArticleCache.h"
+#include "pipeline/ArticleReader.h"
 #include "llm/Emphasizer.h"
 #include "llm/TagGenerator.h"
 #include "settings/Settings.h"
@@ -153,9 +154,12 @@ TEST_F(ReadingPipeline, FreshReadOfAGermanPageStoresEachStageAndAsksEachStageFor
     EXPECT_EQ(finished->tags, (QStringList{QStringLiteral("rents"), QStringLiteral("housing")}));
     EXPECT_TRUE(finished->isFavorite);
 
-    // The reader column: the summary as it streamed, then the emphasized text.
-    EXPECT_EQ(writes.value(1), QStringLiteral("Rents rose"));
-    EXPECT_TRUE(writes.contains(QStringLiteral("Rents rose by a fifth.")));
+    // The reader column: the heading from the start, the summary under it as it streamed, then the
+    // emphasized text.
+    const QString heading = ArticleReader::headedSummary(title, QString());
+    EXPECT_EQ(writes.value(0), heading);
+    EXPECT_TRUE(writes.contains(heading + QStringLiteral("Rents rose")));
+    EXPECT_TRUE(writes.contains(heading + QStringLiteral("Rents rose by a fifth.")));
     EXPECT_EQ(shown, StagedModelService::emphasized);
 
     // The requests: the settings' model for the summary, emphasis and category; the tag model fixed.
@@ -347,7 +351,7 @@ TEST_F(ReadingPipeline, FailingSummaryOrEmphasisReachesTheCallerWithTheRowAsFarA
         EXPECT_TRUE(row->category.isEmpty());
         EXPECT_EQ(model.stagesRequested().size(), failing == Stage::summary ? 1 : 2);
         if (error.contains(QStringLiteral("8 MB"))) {
-            EXPECT_TRUE(shown.startsWith(QStringLiteral("Owls. Owls. ")));
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("**Owls at night**\n\nOwls. Owls. ")));
         }
     }
 }

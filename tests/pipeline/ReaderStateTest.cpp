@@ -66,7 +66,7 @@ TEST_F(SummaryStage, TextTheResultHeldBecomesPartOfTheStoredSummary)
         waitForValue(reader.readAndSummarize(record, record.url, endpoint, TextBinding::over(shown))).ok());
     const QString expected = QStringLiteral("**Rents**\n\nEarlier. Rents rose by a fifth.");
     EXPECT_EQ(record.summary, expected);
-    EXPECT_EQ(shown, QStringLiteral("Earlier. Rents rose by a fifth.")); // the heading is only stored
+    EXPECT_EQ(shown, expected); // shown with its heading from the first piece on
     EXPECT_EQ(store().findArticle(record.url)->summary, expected);
 }
 

@@ -124,7 +124,12 @@ TEST_F(DetailViewBackendTest, ANewLinkStreamsItsSummaryWhileTheSpinnerShows)
     ASSERT_TRUE(waitFor(finished));
 
     EXPECT_TRUE(finished.first().first().toBool());
-    EXPECT_TRUE(shown.contains(StagedModelService::summaryPieces.first())) << "the summary streamed in";
+    // The heading first, then the summary streaming in under it.
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.first().startsWith(u"**"_qs) && shown.first().endsWith(u"**\n\n"_qs))
+        << shown.first().toStdString();
+    EXPECT_TRUE(shown.contains(shown.first() + StagedModelService::summaryPieces.first()))
+        << "the summary streamed in";
     EXPECT_EQ(backend.result(), StagedModelService::emphasized);
     EXPECT_FALSE(backend.forceReload());
     EXPECT_FALSE(backend.showErrorAlert());
@@ -345,7 +350,8 @@ TEST_F(DetailViewBackendTest, AReadGoesOnAfterItsViewIsGone)
     };
     ASSERT_TRUE(QTest::qWaitFor(tagged, 60'000));
     EXPECT_EQ(backend, nullptr);
-    EXPECT_EQ(resultWhenDeleted, u"Rents rose by a fifth."_qs);
+    EXPECT_TRUE(resultWhenDeleted.endsWith(u"**\n\nRents rose by a fifth."_qs))
+        << resultWhenDeleted.toStdString();
     const std::optional<Article> row = store().findArticle(owlsUrl());
     EXPECT_EQ(row->summary, StagedModelService::emphasized);
     EXPECT_EQ(row->tags, (QStringList{u"rents"_qs, u"housing"_qs}));
