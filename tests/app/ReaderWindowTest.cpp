@@ -1,4 +1,6 @@
 #include "library/ArticleCache.h"
+#include "settings/APIKeyManager.h"
+#include "tests/pipeline/StagedModelService.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TinyPdf.h"
 #include "tests/support/window/AppUnderTest.h"
@@ -6,6 +8,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QSettings>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -347,6 +350,68 @@ TEST_F(ReaderWindow, AtA760PointWidthTheSidebarFoldsAndTheToolbarShowsIt)
     const QImage searching = screenshot(QStringLiteral("window-760-search-dark.png"), *main);
     ASSERT_FALSE(searching.isNull());
     EXPECT_NE(searching.pixelColor(130, 72), searching.pixelColor(130, 520)) << "the search field is drawn";
+}
+
+// A read the service refuses says in the reader which step failed and why, with Retry and Open Settings;
+// Retry reads again.
+TEST_F(ReaderWindow, AFailedReadNamesItsStepAndOffersRetryAndSettings)
+{
+    brevora::test::StagedModelService model;
+    model.summary = [](const brevora::test::RecordedRequest &) {
+        return brevora::test::FakeOpenAIService::Answer::errorFile(
+            QStringLiteral("error-401-invalid-api-key.json"));
+    };
+    brevora::APIKeyManager keys;
+    ASSERT_TRUE(QCoro::waitFor(keys.saveAPIKey(QStringLiteral("sk-refused-9f8e7d"))));
+    // The other tests start without a key.
+    const struct KeyRemoved
+    {
+        brevora::APIKeyManager &keys;
+        ~KeyRemoved() { std::ignore = QCoro::waitFor(keys.saveAPIKey(QString())); }
+    } keyRemoved{keys};
+    QDir().mkpath(QFileInfo(app.preferencesFile()).path());
+    {
+        QSettings preferences(app.preferencesFile(), QSettings::IniFormat);
+        preferences.setValue(QStringLiteral("openAIBaseURL"), model.service.baseUrl().toString());
+        // The queue would read the article first.
+        preferences.setValue(QStringLiteral("readingPaused"), true);
+    }
+    const QString batsUrl = owlsUrl + QStringLiteral("?bats");
+    {
+        brevora::ArticleCache store(app.home() + QStringLiteral("/.local/share/Brevora"), nullptr);
+        brevora::Article bats = brevora::Article::placeholder(batsUrl);
+        bats.title = QStringLiteral("Bats at dusk");
+        bats.category = QStringLiteral("Technology");
+        store.saveArticle(batsUrl, bats);
+    }
+    ASSERT_TRUE(app.start());
+    main = AppUnderTest::waitForWindow(mainTitle);
+    ASSERT_TRUE(main) << app.output().toStdString();
+    ASSERT_TRUE(app.waitForLibraryShown()) << app.output().toStdString();
+    ASSERT_TRUE(AppUnderTest::focus(*main));
+    QTest::qWait(300);
+
+    // The first article of the second category, Technology.
+    open(batsUrl,
+         {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Right"), QStringLiteral("Right")});
+    ASSERT_TRUE(logged(
+        QStringLiteral("Read failed: Failed to fetch and read content: the summary could not be made: "),
+        30000))
+        << app.output().toStdString();
+    QTest::qWait(500);
+    EXPECT_FALSE(screenshot(QStringLiteral("reader-read-failed.png"), *main).isNull());
+    const qsizetype summaries = model.service.requests().size();
+
+    // Tab reaches Retry (after Open Settings); it reads again, and fails again the same way.
+    model.summary = [](const brevora::test::RecordedRequest &) {
+        return brevora::test::FakeOpenAIService::Answer::stream(
+            brevora::test::StagedModelService::summaryPieces);
+    };
+    EXPECT_EQ(press(QStringLiteral("Tab")), u"Open Settings");
+    EXPECT_EQ(press(QStringLiteral("Tab")), u"Retry");
+    ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("space")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.service.requests().size() > summaries + 1; }, 30000))
+        << app.output().toStdString();
 }
 
 TEST_F(ReaderWindow, DeleteOffersUndoAndLeavesTheOpenArticleOnScreen)

@@ -117,6 +117,8 @@ Item {
         modal: false
         closePolicy: Popup.CloseOnEscape
         focus: true
+        // The message wraps inside the reader rather than widening the alert past it.
+        width: Math.min(480, parent.width - 32)
         title: "Error"
         visible: backend.showErrorAlert
         onClosed: backend.showErrorAlert = false
@@ -156,7 +158,9 @@ Item {
             text: backend.errorMessage
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            width: Math.min(implicitWidth, 420)
+            width: errorAlert.availableWidth
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "ui/reading/DetailViewBackend.h"
 
+#include "base/ConsoleSink.h"
 #include "library/ArticleCache.h"
 #include "settings/Settings.h"
 #include "ui/common/ReadingQueueStatus.h"
@@ -304,6 +305,7 @@ QCoro::Task<> DetailViewBackend::firstLoad()
     if (!loaded) {
         self->m_failureNeedsSettings = loaded.error().needsSettings();
         self->setErrorMessage(DetailLayout::loadFailureMessage(loaded.error().message()));
+        ConsoleSink::log(QStringLiteral("Read failed: ") + self->m_errorMessage);
         self->setShowErrorAlert(true);
     }
     self->setForceReload(false);
