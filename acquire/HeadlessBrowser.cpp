@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScriptCollection>
@@ -24,7 +25,7 @@ using Kind = WebContentError::Kind;
 
 WebContentError failure(Kind kind, QString description)
 {
-    return WebContentError{kind, std::move(description)};
+    return WebContentError{kind, std::move(description), {}, {}};
 }
 
 // Pages come only from the web: another scheme (a local file, say) would hand local data to the
@@ -72,6 +73,14 @@ const QString documentSizeScript =
 
 HeadlessBrowser::HeadlessBrowser(QObject *parent) : QObject(parent)
 {
+    // The profile cancels every download. One the page's own load turned into (its load stopped just
+    // before) tells the read what the address serves; any other the page starts is no concern of it.
+    connect(&extractionProfile(), &QWebEngineProfile::downloadRequested, this,
+            [this](QWebEngineDownloadRequest *download) {
+                if (m_loadStopped && m_webView && download->page() == m_webView.get()) {
+                    onDownloadRequested(download->url(), download->mimeType());
+                }
+            });
     m_timeout.setSingleShot(true);
     connect(&m_timeout, &QTimer::timeout, this, [this] {
         deliver(failure(Kind::timedOut, QStringLiteral("The page did not finish loading within %1 seconds")
@@ -95,6 +104,7 @@ QCoro::Task<WebContentResult> HeadlessBrowser::fetchWebContent(QString address)
 
     m_result.reset();
     m_scriptStarted = false;
+    m_loadStopped = false;
     ++m_read;
     auto page = std::make_unique<ExtractionPage>(&extractionProfile());
     addReadabilityScript(page->scripts());
@@ -120,6 +130,15 @@ QCoro::Task<WebContentResult> HeadlessBrowser::fetchWebContent(QString address)
     co_return *m_result;
 }
 
+void HeadlessBrowser::onDownloadRequested(const QUrl &url, const QString &mimeType)
+{
+    deliver(WebContentError{Kind::download,
+                            QStringLiteral("%1 is a file to download (%2), not a page")
+                                .arg(url.toDisplayString(QUrl::RemoveUserInfo),
+                                     mimeType.isEmpty() ? QStringLiteral("no type") : mimeType),
+                            mimeType, url});
+}
+
 void HeadlessBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
 {
     switch (info.status()) {
@@ -129,8 +148,14 @@ void HeadlessBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
         checkEngineDocumentSize();
         return;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
-        deliver(
-            failure(Kind::loadFailed, QStringLiteral("Loading %1 was stopped").arg(info.url().toString())));
+        // A load the engine turned into a download stops before the download is announced.
+        m_loadStopped = true;
+        QTimer::singleShot(downloadGrace, this, [this, read = m_read, url = info.url()] {
+            if (m_read == read) {
+                deliver(
+                    failure(Kind::loadFailed, QStringLiteral("Loading %1 was stopped").arg(url.toString())));
+            }
+        });
         return;
     case QWebEngineLoadingInfo::LoadFailedStatus:
         deliver(failure(

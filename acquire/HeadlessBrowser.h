@@ -24,9 +24,11 @@ class ExtractionPage;
 using WebContentResult = Result<WebViewResult, WebContentError>;
 
 // Reads one web page the way a browser sees it: loads it in an off-screen page of the shared
-// extraction profile with the readability script injected, and answers the readable article.
-// One browser serves one read; the caller keeps it alive until the result has arrived, and
-// dropping it releases the page. Main thread only. Several browsers may read at once.
+// extraction profile with the readability script injected, and answers the readable article. An
+// address the engine downloads instead of showing (a PDF, say) answers a download error with the file's
+// type, for the caller to read the file itself. One browser serves one read; the caller keeps it alive until
+// the result has arrived, and dropping it releases the page. Main thread only. Several browsers may read at
+// once.
 //
 // The engine loads the page document itself, where no byte count can reach it, so the document's size
 // is guarded twice: the program's own request for the same address runs beside the engine's load,
@@ -41,6 +43,8 @@ class HeadlessBrowser : public QObject
 public:
     static constexpr std::chrono::milliseconds loadTimeout{60000};
     static constexpr qsizetype maxPageBytes = limits::pageBytes;
+    // How long a stopped load waits for the download the engine may have turned it into.
+    static constexpr std::chrono::milliseconds downloadGrace{2000};
 
     explicit HeadlessBrowser(QObject *parent = nullptr);
     ~HeadlessBrowser() override;
@@ -57,6 +61,7 @@ signals:
 
 private:
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    void onDownloadRequested(const QUrl &url, const QString &mimeType);
     QCoro::Task<> checkDocumentSize(QUrl url, int read);
     void checkEngineDocumentSize();
     void evaluateExtractionScript();
@@ -68,6 +73,7 @@ private:
     std::function<void(WebContentResult)> m_loadCompletionHandler;
     std::optional<WebContentResult> m_result;
     bool m_scriptStarted = false;
+    bool m_loadStopped = false;
     int m_read = 0; // tells a size check of an earlier read from the current one
     QTimer m_timeout;
     std::chrono::milliseconds m_loadTimeout = loadTimeout;

@@ -38,6 +38,15 @@ QString LinkService::withoutUserInfo(const QString &address)
 
 QCoro::Task<std::optional<QString>> LinkService::getFinalURL(QString link)
 {
+    const std::optional<LinkTarget> target = co_await resolveLink(std::move(link));
+    if (!target) {
+        co_return std::nullopt;
+    }
+    co_return target->address;
+}
+
+QCoro::Task<std::optional<LinkTarget>> LinkService::resolveLink(QString link)
+{
     const QUrl url(withoutUserInfo(link), QUrl::StrictMode);
     if (!url.isValid() || url.isRelative()) {
         co_return std::nullopt;
@@ -50,7 +59,8 @@ QCoro::Task<std::optional<QString>> LinkService::getFinalURL(QString link)
     if (!answered) {
         co_return std::nullopt;
     }
-    co_return withoutUserInfo(answered.value().finalUrl.toString(QUrl::FullyEncoded));
+    co_return LinkTarget{withoutUserInfo(answered.value().finalUrl.toString(QUrl::FullyEncoded)),
+                         answered.value().status, answered.value().header("Content-Type")};
 }
 
 } // namespace brevora

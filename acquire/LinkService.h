@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
@@ -8,6 +9,17 @@
 #include <optional>
 
 namespace brevora {
+
+// Where a link leads: the address after all redirects, and the HTTP status and Content-Type (empty when
+// it names none) the server answers there.
+struct LinkTarget
+{
+    QString address;
+    int status = 0;
+    QByteArray contentType;
+
+    bool succeeded() const { return status >= 200 && status < 300; }
+};
 
 // The rules for new links: which text is a link, and the address a link finally resolves to. Both answer
 // none rather than an error.
@@ -22,6 +34,8 @@ public:
     // the link is no URL or no response came. An error status still gives its address. Neither the
     // request nor the answer carries a user name or password.
     static QCoro::Task<std::optional<QString>> getFinalURL(QString link);
+    // The same request, answering the Content-Type of the final address too.
+    static QCoro::Task<std::optional<LinkTarget>> resolveLink(QString link);
 
     // The address without the user name and password it may hold ("https://user:pass@host/" gives
     // "https://host/"); any other text as it is.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 namespace brevora {
 
@@ -17,10 +18,14 @@ struct WebContentError
         invalidAnswer, // the script's answer lacks a string title or content
         rendererEnded, // the page's renderer process ended during the read
         tooLarge,      // the page's document is larger than the limit for one page
+        download,      // the engine began to download the address (a PDF, say) instead of showing it
     };
 
     Kind kind;
     QString description;
+    // What the engine began to download: its MIME type and address (download only).
+    QString downloadMimeType;
+    QUrl downloadUrl;
 
     friend bool operator==(const WebContentError &, const WebContentError &) = default;
 };

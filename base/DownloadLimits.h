@@ -11,6 +11,8 @@ namespace brevora::limits {
 // A page's HTML document: the page read off screen, and the pages fetched for a title, for a site's
 // icon links and for a video's captions (its watch page and its player's answer).
 inline constexpr qsizetype pageBytes = 10'000'000;
+// A document read in place of a web page: a PDF or a plain-text file.
+inline constexpr qsizetype documentBytes = 50'000'000;
 // One site icon.
 inline constexpr qsizetype iconBytes = 5'000'000;
 // One caption track of a video.

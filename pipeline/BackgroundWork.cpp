@@ -34,4 +34,12 @@ QCoro::Task<std::optional<QString>> plainTextInBackground(QString html)
     co_return text;
 }
 
+QCoro::Task<Result<DocumentText>> documentTextInBackground(DocumentType type, DownloadedDocument document)
+{
+    const DownloadedDocument *const source = &document;
+    Result<DocumentText> text =
+        co_await QtConcurrent::run([type, source] { return DocumentDownload::read(type, *source); });
+    co_return text;
+}
+
 } // namespace brevora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "acquire/DocumentDownload.h"
 #include "library/Article.h"
 #include "library/ArticleFields.h"
 
@@ -19,6 +20,9 @@ class ArticleCache;
 QCoro::Task<> saveArticleInBackground(ArticleCache &store, QString key, Article article,
                                       ArticleFields fields);
 QCoro::Task<std::optional<Article>> findArticleInBackground(ArticleCache &store, QString url);
+
+// The text of a downloaded document (DocumentDownload::read), worked out on the thread pool.
+QCoro::Task<Result<DocumentText>> documentTextInBackground(DocumentType type, DownloadedDocument document);
 
 // The plain text of a page's HTML, worked out on the thread pool; none as htmlToPlainText gives it.
 QCoro::Task<std::optional<QString>> plainTextInBackground(QString html);

@@ -7,6 +7,8 @@ QString ReadError::failedStep(ReadStep step)
     switch (step) {
     case ReadStep::page:
         return QStringLiteral("the page could not be read");
+    case ReadStep::document:
+        return QStringLiteral("the document could not be read");
     case ReadStep::transcript:
         return QStringLiteral("the video's transcript could not be fetched");
     case ReadStep::summary:
@@ -26,6 +28,8 @@ QString ReadError::runningStep(ReadStep step)
     switch (step) {
     case ReadStep::page:
         return QStringLiteral("Loading the page…");
+    case ReadStep::document:
+        return QStringLiteral("Reading the document…");
     case ReadStep::transcript:
         return QStringLiteral("Fetching the video's transcript…");
     case ReadStep::summary:

@@ -11,6 +11,7 @@ namespace brevora {
 enum class ReadStep
 {
     page,         // loading the web page and finding its article
+    document,     // downloading a document that is no web page (a PDF, plain text) and reading its text
     transcript,   // fetching a video's transcript
     summary,      // the model's summary
     highlighting, // the model's bold marks on the summary

@@ -16,8 +16,8 @@ struct ReadOutcome
 {
     // The page that was read, its content the plain text; none for a video and when nothing was read.
     std::optional<WebViewResult> webViewResult;
-    // Why nothing was read (no page, no article in it, no transcript): the page or transcript step and
-    // its reason; none when the text was read. Not a failure of the read: nothing was stored and the
+    // Why nothing was read (no page, no article in it, a document without text, no transcript): the page,
+    // document or transcript step and its reason; none when the text was read. Not a failure of the read: nothing was stored and the
     // caller's text is untouched.
     std::optional<ReadError> notRead;
     // Steps that failed without failing the read (the category, the tags): the article is stored

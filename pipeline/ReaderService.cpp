@@ -1,6 +1,5 @@
 #include "pipeline/ReaderService.h"
 
-#include "acquire/HeadlessBrowser.h"
 #include "acquire/TitleFetcher.h"
 #include "acquire/YouTubeLink.h"
 #include "acquire/YouTubeTranscript.h"
@@ -11,22 +10,11 @@
 #include "llm/TextCategorizer.h"
 #include "pipeline/ArticleReader.h"
 #include "pipeline/BackgroundWork.h"
+#include "pipeline/LinkText.h"
 #include "pipeline/ReaderLog.h"
 #include "settings/Settings.h"
 
-#include <memory>
-
 namespace brevora {
-
-namespace {
-
-// The browser may be the one whose signal resumed the read, so it goes once that call has returned.
-struct DeleteLater
-{
-    void operator()(QObject *object) const { object->deleteLater(); }
-};
-
-} // namespace
 
 ReaderService::ReaderService(ArticleCache &store, const Settings &settings, APIKeyStore &keys)
     : m_store(&store), m_settings(&settings), m_keys(&keys)
@@ -87,28 +75,21 @@ QCoro::Task<ReadResult> ReaderService::readVideo(QString address, TextBinding re
 QCoro::Task<ReadResult> ReaderService::readWebPage(QString address, TextBinding result, bool force) const
 {
     stepBegins(ReadStep::page);
-    std::unique_ptr<HeadlessBrowser, DeleteLater> browser(new HeadlessBrowser);
     qCInfo(lcReaderService, "fetch article: start");
-    const WebContentResult fetched = co_await browser->fetchWebContent(address);
-    browser.reset();
+    const Result<WebViewResult, ReadError> fetched =
+        co_await readLinkText(address, [this](ReadStep step) { stepBegins(step); });
     if (!fetched) {
-        const WebContentError::Kind kind = fetched.error().kind;
-        ReadError notRead{ReadStep::page, fetched.error().description};
-        notRead.pageMayLoadLater = kind == WebContentError::Kind::timedOut ||
-                                   kind == WebContentError::Kind::loadFailed ||
-                                   kind == WebContentError::Kind::rendererEnded;
-        co_return ReadOutcome{std::nullopt, notRead, {}};
+        co_return ReadOutcome{std::nullopt, fetched.error(), {}};
     }
     const WebViewResult &page = fetched.value();
-    const QString text = (co_await plainTextInBackground(page.content)).value_or(page.content);
     qCInfo(lcReaderService, "fetch article: end");
     qCInfo(lcReaderService, "summarize article: start");
-    ReadResult processed = co_await processContent(page.title, text, address, result, force);
+    ReadResult processed = co_await processContent(page.title, page.content, address, result, force);
     if (!processed) {
         co_return processed;
     }
     qCInfo(lcReaderService, "summarize article: end");
-    processed.value().webViewResult = WebViewResult{page.title, page.lang, text};
+    processed.value().webViewResult = page;
     co_return processed;
 }
 

@@ -33,10 +33,10 @@ public:
     // outlive every read started here.
     ReaderService(ArticleCache &store, const Settings &settings, APIKeyStore &keys);
 
-    // Reads the article's url (a video's transcript or a web page) and, with force set or when the
-    // address is not stored yet, runs the model stages. Each read works out its model endpoint once, as
-    // it starts, and every stage of it asks that endpoint. The read works on its own copy of this
-    // service and of its text, so it runs to the end after the caller, the service and the binding's
+    // Reads the article's url (a video's transcript, a web page, or a PDF or plain-text document) and, with
+    // force set or when the address is not stored yet, runs the model stages. Each read works out its model
+    // endpoint once, as it starts, and every stage of it asks that endpoint. The read works on its own copy
+    // of this service and of its text, so it runs to the end after the caller, the service and the binding's
     // owner are gone; the binding sees every write while its owner lives.
     QCoro::Task<ReadResult> readArticle(Article article, TextBinding result, bool force) const;
     // The same with the endpoint the caller worked out, or why there is none: then the summary step

@@ -2,6 +2,7 @@
 #include "settings/APIKeyManager.h"
 #include "tests/pipeline/StagedModelService.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/TinyPdf.h"
 #include "tests/support/window/AppUnderTest.h"
 #include "tests/support/window/FocusTrail.h"
 
@@ -275,6 +276,42 @@ TEST_F(ReaderWindow, OnA1280x720ScreenTheWindowFitsAndTheReaderFindsAndShowsTheP
     ASSERT_TRUE(reopened);
     QTest::qWait(500);
     EXPECT_EQ(geometryOf(*reopened).value_or(QRect()).size(), QSize(1000, 600));
+}
+
+// A PDF link: its summary in the reader, the document itself in the engine's viewer beside it.
+TEST_F(ReaderWindow, TheWebColumnShowsAPdfInTheEnginesViewer)
+{
+    brevora::test::TinyPdf census;
+    census.title = QStringLiteral("Owl Census");
+    census.pages = {{QStringLiteral("Owl Census"), QStringLiteral("Barn owls counted this winter: 212.")}};
+    pages.route(QStringLiteral("/census.pdf"),
+                brevora::test::HttpResponse::text(census.bytes(), "application/pdf"));
+    const QString censusUrl = pages.url(QStringLiteral("/census.pdf")).toString();
+    {
+        brevora::ArticleCache store(app.home() + QStringLiteral("/.local/share/Brevora"), nullptr);
+        save(store, censusUrl, QStringLiteral("Owl Census"),
+             QStringLiteral("**Owl Census**\n\n212 barn owls."));
+    }
+    start();
+    // Science opened from the keyboard, then its line.
+    ASSERT_EQ(press(QStringLiteral("ctrl+l")), u"Search");
+    press(QStringLiteral("Down"));
+    press(QStringLiteral("Right"));
+    ASSERT_TRUE(goTo(QStringLiteral("Owl Census"))) << focusTrail().join(u", ").toStdString();
+    ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("Return")));
+    ASSERT_TRUE(logged(QStringLiteral("Selected article: ") + censusUrl)) << app.output().toStdString();
+    QTest::qWait(1000);
+
+    const std::optional<QRect> placed = geometryOf(*main);
+    ASSERT_TRUE(placed);
+    ASSERT_TRUE(clickAt(*main, QPoint(placed->width() - 58, 39)));
+    QTest::qWait(4000);
+    const QImage withPdf = screenshot(QStringLiteral("reader-with-pdf.png"), *main);
+    ASSERT_FALSE(withPdf.isNull());
+    // The viewer's grey around the page, low in the right half, where the page itself would be white.
+    const QColor around = withPdf.pixelColor(placed->width() - 30, placed->height() - 30);
+    EXPECT_LT(around.lightness(), 140) << around.name().toStdString();
+    EXPECT_LT(std::abs(around.red() - around.blue()), 20) << around.name().toStdString();
 }
 
 TEST_F(ReaderWindow, AtA760PointWidthTheSidebarFoldsAndTheToolbarShowsIt)

@@ -3,6 +3,7 @@
 #include "library/SqliteConnection.h"
 #include "settings/APIKeyManager.h"
 #include "tests/pipeline/StagedModelService.h"
+#include "tests/support/DocumentFixtures.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TempXdg.h"
 
@@ -275,6 +276,49 @@ TEST_F(BrevoraCli, AddReadsEachLinkAndNamesEachFailure)
                                request.messageContent(0).contains(QStringLiteral(" in Japanese "));
                     });
     EXPECT_TRUE(languageAsked);
+}
+
+TEST_F(BrevoraCli, AddReadsPdfAndPlainTextDocumentsAndSaysWhyOneCannotBeRead)
+{
+    storeKey(goodKey);
+    const std::pair<const char *, QByteArray> documents[] = {{"/report.pdf", germanReport().bytes()},
+                                                             {"/scan.pdf", scannedReport().bytes()},
+                                                             {"/locked.pdf", lockedReport().bytes()},
+                                                             {"/cut.pdf", truncatedReport()}};
+    for (const auto &[path, body] : documents) {
+        pages.route(QString::fromLatin1(path), HttpResponse::text(body, "application/pdf"));
+    }
+    pages.route(QStringLiteral("/notes.txt"), HttpResponse::text(frenchText));
+    const auto link = [this](const char *path) { return pages.url(QString::fromLatin1(path)).toString(); };
+
+    const CliRun read = run({QStringLiteral("add"), link("/report.pdf"), link("/notes.txt")});
+    EXPECT_EQ(read.exitCode, 0) << read.err.toStdString();
+    EXPECT_TRUE(read.out.contains(QStringLiteral("Title: Eulen im Winterwald\nCategory: Business\n")))
+        << read.out.toStdString();
+    EXPECT_TRUE(read.out.contains(QStringLiteral("Title: Les chouettes de la for\u00eat\n")))
+        << read.out.toStdString();
+    QStringList languages;
+    for (const RecordedRequest &request : model.service.requests()) {
+        if (stageOf(request) == Stage::summary) {
+            const QString prompt = request.messageContent(0);
+            languages.append(
+                prompt.mid(prompt.indexOf(QStringLiteral(" in ")) + 4).section(QLatin1Char(' '), 0, 0));
+        }
+    }
+    EXPECT_EQ(languages, (QStringList{QStringLiteral("German"), QStringLiteral("French")}));
+
+    const CliRun refused =
+        run({QStringLiteral("add"), link("/scan.pdf"), link("/locked.pdf"), link("/cut.pdf")});
+    EXPECT_EQ(refused.exitCode, 1);
+    const QString step = QStringLiteral(": the document could not be read: ");
+    for (const auto &[path, reason] :
+         {std::pair{"/scan.pdf", noTextReason}, std::pair{"/locked.pdf", lockedReason},
+          std::pair{"/cut.pdf", truncatedReason}}) {
+        EXPECT_TRUE(refused.err.contains(link(path) + step + reason + QLatin1Char('\n')))
+            << refused.err.toStdString();
+    }
+    EXPECT_EQ(run({QStringLiteral("show"), link("/report.pdf")}).out,
+              StagedModelService::emphasized + QLatin1Char('\n'));
 }
 
 TEST_F(BrevoraCli, AServiceErrorFailsTheAddWithTheServicesMessage)

@@ -4,7 +4,8 @@ import Brevora.Reading
 
 // A web page on screen, set up like the off-screen reader: the readability script runs in every
 // frame in its own script world, media waits for the user, and after each page load the page's
-// title and readable text are handed to contentReady.
+// title and readable text are handed to contentReady. A PDF opens in the engine's own viewer, which
+// needs plugins on.
 WebEngineView {
     id: view
 
@@ -16,6 +17,8 @@ WebEngineView {
     signal contentReady(var result)
 
     settings.playbackRequiresUserGesture: true
+    settings.pluginsEnabled: true
+    settings.pdfViewerEnabled: true
 
     Component.onCompleted: {
         const script = WebViewSupport.readabilityScript();
