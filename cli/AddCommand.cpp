@@ -118,15 +118,23 @@ QCoro::Task<std::optional<QString>> serviceProblem(CoreServices &core)
     co_return std::nullopt;
 }
 
-QCoro::Task<int> addLinks(CoreServices &core, QStringList links)
+QCoro::Task<bool> readyToRead(CoreServices &core)
 {
     // Nothing is fetched or sent for a library that could not keep the result.
     if (const Status<> writable = core.store().checkWritable(); !writable) {
         printError(writable.error().description);
-        co_return 1;
+        co_return false;
     }
     if (const std::optional<QString> problem = co_await serviceProblem(core)) {
         printError(*problem);
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<int> addLinks(CoreServices &core, QStringList links)
+{
+    if (!co_await readyToRead(core)) {
         co_return 1;
     }
     bool everyLinkRead = true;

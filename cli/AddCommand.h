@@ -22,4 +22,8 @@ QCoro::Task<int> addLinks(CoreServices &core, QStringList links);
 // Why no link can be read with the stored key and service address; none when they can be used.
 QCoro::Task<std::optional<QString>> serviceProblem(CoreServices &core);
 
+// Whether links may be read now: the library can be written and the key and service address can be used.
+// When not, says why on standard error; nothing is fetched or sent.
+QCoro::Task<bool> readyToRead(CoreServices &core);
+
 } // namespace brevora::cli

@@ -61,12 +61,7 @@ QCoro::Task<> stopNow(ReadingQueue &queue, QueueProgress &progress, const RunCou
 
 QCoro::Task<int> readQueue(CoreServices &core, ReadQueueOptions options)
 {
-    if (const Status<> writable = core.store().checkWritable(); !writable) {
-        printError(writable.error().description);
-        co_return 1;
-    }
-    if (const std::optional<QString> problem = co_await serviceProblem(core)) {
-        printError(*problem);
+    if (!co_await readyToRead(core)) {
         co_return 1;
     }
     if (options.retryFailed) {

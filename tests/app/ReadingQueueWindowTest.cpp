@@ -49,20 +49,6 @@ bool waitUntil(const std::function<bool()> &done, int milliseconds = 60000)
     return done();
 }
 
-// The tag request names the article's address: the articles read to their end.
-QStringList taggedUrls(const StagedModelService &model)
-{
-    QStringList urls;
-    for (const RecordedRequest &request : model.service.requests()) {
-        if (stageOf(request) == Stage::tags) {
-            const QString prompt = request.messageContent(1);
-            const qsizetype start = prompt.indexOf(QLatin1Char('\'')) + 1;
-            urls.append(prompt.mid(start, prompt.lastIndexOf(QLatin1Char('\'')) - start));
-        }
-    }
-    return urls;
-}
-
 } // namespace
 
 // Links that wait to be read are read in the background: the sidebar's footer shows how far the queue has
@@ -162,7 +148,7 @@ TEST(ReadingQueueWindow, TheFooterBarShowsProgressAndPausesAndResumesTheQueue)
     QTest::qWait(500);
     EXPECT_TRUE(AppUnderTest::screenshot(QStringLiteral("reading-queue-import-question.png"), *again));
     ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("Return")));
-    ASSERT_TRUE(waitUntil([&] { return taggedUrls(model).contains(imported); }))
+    ASSERT_TRUE(waitUntil([&] { return model.taggedUrls().contains(imported); }))
         << app.output().toStdString();
     ASSERT_TRUE(AppUnderTest::closeWindow(*again));
     EXPECT_EQ(app.waitForExit(), 0) << app.output().toStdString();

@@ -129,20 +129,6 @@ protected:
                           [stage](const RecordedRequest &request) { return stageOf(request) == stage; }));
     }
 
-    // The tag request names the article's address: how many times each article was read to its end.
-    QStringList taggedUrls() const
-    {
-        QStringList urls;
-        for (const RecordedRequest &request : model.service.requests()) {
-            if (stageOf(request) == Stage::tags) {
-                const QString prompt = request.messageContent(1);
-                const qsizetype start = prompt.indexOf(QLatin1Char('\'')) + 1;
-                urls.append(prompt.mid(start, prompt.lastIndexOf(QLatin1Char('\'')) - start));
-            }
-        }
-        return urls;
-    }
-
     TempXdg xdg;
     StagedModelService model;
     LocalHttpServer pages;
@@ -196,7 +182,7 @@ TEST_F(ReadQueueCli, ReadsWhatWaitsOnceAndShowsWhatFailedAndWhy)
     EXPECT_EQ(retried.exitCode, 1);
     EXPECT_TRUE(retried.err.contains(QStringLiteral("1 articles that failed wait to be read again.")));
     EXPECT_TRUE(retried.err.contains(QStringLiteral("failed: ") + nothing));
-    EXPECT_EQ(taggedUrls(), (QStringList{heise, yahoo}));
+    EXPECT_EQ(model.taggedUrls(), (QStringList{heise, yahoo}));
 }
 
 TEST_F(ReadQueueCli, AServiceThatAsksToWaitIsLeftAloneThatLong)
@@ -292,11 +278,12 @@ TEST_F(ReadQueueCli, AKilledOrStoppedRunLosesNothingAndReadsNothingTwice)
 
     QProcess killed;
     start(killed, {QStringLiteral("read-queue")});
-    ASSERT_TRUE(waitUntil(
-        [&] { return taggedUrls().size() >= 2 && requestsOf(Stage::summary) > taggedUrls().size(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return model.taggedUrls().size() >= 2 && requestsOf(Stage::summary) > model.taggedUrls().size();
+    }));
     ::kill(static_cast<pid_t>(killed.processId()), SIGKILL);
     finish(killed);
-    const int readBefore = static_cast<int>(taggedUrls().size());
+    const int readBefore = static_cast<int>(model.taggedUrls().size());
     const QJsonObject afterKill = queueState();
     EXPECT_EQ(urlsIn(afterKill, QStringLiteral("waiting")).size() + readBefore, urls.size())
         << QJsonDocument(afterKill).toJson().toStdString();
@@ -313,7 +300,7 @@ TEST_F(ReadQueueCli, AKilledOrStoppedRunLosesNothingAndReadsNothingTwice)
 
     const CliRun rest = run({QStringLiteral("read-queue")});
     EXPECT_EQ(rest.exitCode, 0) << rest.err.toStdString();
-    QStringList tagged = taggedUrls();
+    QStringList tagged = model.taggedUrls();
     tagged.sort();
     QStringList expected = urls;
     expected.sort();
@@ -348,7 +335,7 @@ TEST_F(ReadQueueCli, AnImportReadsWhatItAddedAndKeepsWhatTheFileSaidOfIt)
         << imported.out.toStdString();
     EXPECT_TRUE(imported.err.contains(QStringLiteral("Read 2, failed 0, still waiting 0.")))
         << imported.err.toStdString();
-    EXPECT_EQ(taggedUrls().size(), 2);
+    EXPECT_EQ(model.taggedUrls().size(), 2);
 
     const std::optional<Article> article = stored(heise);
     ASSERT_TRUE(article);
@@ -364,5 +351,5 @@ TEST_F(ReadQueueCli, AnImportReadsWhatItAddedAndKeepsWhatTheFileSaidOfIt)
 
     const CliRun again = run({QStringLiteral("import"), file});
     EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
-    EXPECT_EQ(taggedUrls().size(), 2);
+    EXPECT_EQ(model.taggedUrls().size(), 2);
 }

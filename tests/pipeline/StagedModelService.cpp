@@ -80,6 +80,19 @@ StagedModelService::StagedModelService()
     });
 }
 
+QStringList StagedModelService::taggedUrls() const
+{
+    QStringList urls;
+    for (const RecordedRequest &request : service.requests()) {
+        if (stageOf(request) == Stage::tags) {
+            const QString prompt = request.messageContent(1);
+            const qsizetype start = prompt.indexOf(QLatin1Char('\'')) + 1;
+            urls.append(prompt.mid(start, prompt.lastIndexOf(QLatin1Char('\'')) - start));
+        }
+    }
+    return urls;
+}
+
 QList<Stage> StagedModelService::stagesRequested() const
 {
     QList<Stage> stages;

@@ -45,6 +45,8 @@ public:
     QList<QPair<Stage, std::optional<Article>>> rowsAtRequests;
 
     QList<Stage> stagesRequested() const;
+    // The tag request names the article's address: the addresses read to their end, in order.
+    QStringList taggedUrls() const;
     // The one request of a stage; fails the test when there is not exactly one.
     RecordedRequest requestOf(Stage stage) const;
     std::optional<Article> rowAt(Stage stage) const;
