@@ -1,5 +1,6 @@
 #include "acquire/ExtractionProfile.h"
 
+#include "acquire/ExtractionPagePool.h"
 #include "acquire/ExtractionRequestFilter.h"
 #include "platform/WebEngineProcess.h"
 
@@ -49,6 +50,7 @@ QWebEngineProfile &extractionProfile()
 {
     static QWebEngineProfile *profile = [] {
         platform::prepareWebEngineProcess();
+        ExtractionPagePool::prepare();
         // No storage name: an off-the-record profile that keeps cookies and cache in memory only.
         auto *made = new QWebEngineProfile(QCoreApplication::instance());
         made->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);

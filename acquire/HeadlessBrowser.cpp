@@ -1,6 +1,7 @@
 #include "acquire/HeadlessBrowser.h"
 
 #include "acquire/ExtractionPage.h"
+#include "acquire/ExtractionPagePool.h"
 #include "acquire/ExtractionProfile.h"
 #include "acquire/ReadabilityScript.h"
 #include "acquire/ReadableText.h"
@@ -91,7 +92,23 @@ HeadlessBrowser::HeadlessBrowser(QObject *parent) : QObject(parent)
     });
 }
 
-HeadlessBrowser::~HeadlessBrowser() = default;
+HeadlessBrowser::~HeadlessBrowser()
+{
+    releasePage();
+}
+
+void HeadlessBrowser::releasePage()
+{
+    if (!m_webView) {
+        return;
+    }
+    m_webView->disconnect(this);
+    // Only a page whose read ended with its article is known to be idle and sound.
+    if (m_result && m_result->ok()) {
+        ExtractionPagePool::shared().giveBack(std::move(m_webView));
+    }
+    m_webView.reset();
+}
 
 QCoro::Task<WebContentResult> HeadlessBrowser::fetchWebContent(QString address)
 {
@@ -106,8 +123,8 @@ QCoro::Task<WebContentResult> HeadlessBrowser::fetchWebContent(QString address)
     m_scriptStarted = false;
     m_loadStopped = false;
     ++m_read;
-    auto page = std::make_unique<ExtractionPage>(&extractionProfile());
-    addReadabilityScript(page->scripts());
+    releasePage();
+    std::unique_ptr<ExtractionPage> page = ExtractionPagePool::shared().take();
     connect(page.get(), &QWebEnginePage::loadingChanged, this, &HeadlessBrowser::onLoadingChanged);
     connect(page.get(), &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus, int exitCode) {

@@ -27,8 +27,8 @@ using WebContentResult = Result<WebViewResult, WebContentError>;
 // extraction profile with the readability script injected, and answers the readable article. An
 // address the engine downloads instead of showing (a PDF, say) answers a download error with the file's
 // type, for the caller to read the file itself. One browser serves one read; the caller keeps it alive until
-// the result has arrived, and dropping it releases the page. Main thread only. Several browsers may read at
-// once.
+// the result has arrived, and dropping it releases the page, which goes back to the pool of warm pages when
+// the read ended with its article. Main thread only. Several browsers may read at once.
 //
 // The engine loads the page document itself, where no byte count can reach it, so the document's size
 // is guarded twice: the program's own request for the same address runs beside the engine's load,
@@ -68,6 +68,8 @@ private:
     void onScriptAnswer(const QVariant &answer);
     void diagnoseScriptFailure();
     void deliver(WebContentResult result);
+    // Lets go of the page of the last read, back to the pool when it ended normally.
+    void releasePage();
 
     std::unique_ptr<ExtractionPage> m_webView;
     std::function<void(WebContentResult)> m_loadCompletionHandler;

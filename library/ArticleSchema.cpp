@@ -12,6 +12,17 @@ const QString ArticleSchema::createTableStatement = QStringLiteral(
     "\"category\" TEXT NOT NULL, \"subcategory\" TEXT NOT NULL, \"modifiedDate\" TEXT, "
     "\"tags\" TEXT NOT NULL, \"isDeleted\" INTEGER NOT NULL, \"isFavorite\" INTEGER NOT NULL)");
 
+const QString ArticleSchema::listingIndexName = QStringLiteral("articlesListing");
+
+Status<> ArticleSchema::ensureListingIndex(SqliteConnection &db)
+{
+    return db.execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1\" ON \"articles\" (\"isDeleted\", \"url\", "
+                       "\"host\", \"title\", \"category\", \"subcategory\", \"tags\", "
+                       "\"isFavorite\", \"modifiedDate\")")
+            .arg(listingIndexName));
+}
+
 Result<qint64> ArticleSchema::version(SqliteConnection &db)
 {
     return db.integerValue(QStringLiteral("PRAGMA user_version"));

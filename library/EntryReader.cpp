@@ -7,17 +7,22 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <algorithm>
+
 namespace brevora {
 
 namespace {
 
-// The groupings never need the page text or the summary, so their reads leave both long columns alone.
-const QString entriesStatement = QStringLiteral(
-    "SELECT rowid, \"url\", \"host\", \"title\", \"category\", \"subcategory\", \"tags\", "
-    "\"isFavorite\", \"modifiedDate\" FROM \"articles\" WHERE (\"isDeleted\" = 0) ORDER BY rowid");
+// The groupings never need the page text or the summary, so their reads leave both long columns alone. Every
+// column read here is in the listing index, which SQLite then reads instead of the rows; in the index's
+// order, so the rows are put in insertion order afterwards (cheaper than SQLite's sort). The rows after a
+// given one are few: there the unary plus keeps SQLite from walking the whole index instead of seeking.
+const QString entriesStatement =
+    QStringLiteral("SELECT rowid, \"url\", \"host\", \"title\", \"category\", \"subcategory\", \"tags\", "
+                   "\"isFavorite\", \"modifiedDate\" FROM \"articles\" WHERE (\"isDeleted\" = 0)");
 const QString entriesAfterStatement = QStringLiteral(
     "SELECT rowid, \"url\", \"host\", \"title\", \"category\", \"subcategory\", \"tags\", "
-    "\"isFavorite\", \"modifiedDate\" FROM \"articles\" WHERE (\"isDeleted\" = 0) AND (rowid > ?) "
+    "\"isFavorite\", \"modifiedDate\" FROM \"articles\" WHERE (+\"isDeleted\" = 0) AND (rowid > ?) "
     "ORDER BY rowid");
 const QString entryStatement = QStringLiteral(
     "SELECT rowid, \"url\", \"host\", \"title\", \"category\", \"subcategory\", \"tags\", "
@@ -94,7 +99,7 @@ Result<std::vector<ArticleEntryRef>> EntryReader::all()
     if (!statement) {
         return statement.error();
     }
-    return readAll(statement.value());
+    return readAll(statement.value(), Order::any);
 }
 
 Result<std::vector<ArticleEntryRef>> EntryReader::after(qint64 afterRowid)
@@ -104,10 +109,10 @@ Result<std::vector<ArticleEntryRef>> EntryReader::after(qint64 afterRowid)
         return statement.error();
     }
     statement.value().bind(1, afterRowid);
-    return readAll(statement.value());
+    return readAll(statement.value(), Order::insertion);
 }
 
-Result<std::vector<ArticleEntryRef>> EntryReader::readAll(SqliteStatement &statement)
+Result<std::vector<ArticleEntryRef>> EntryReader::readAll(SqliteStatement &statement, Order order)
 {
     std::vector<ArticleEntryRef> entries;
     for (;;) {
@@ -116,12 +121,19 @@ Result<std::vector<ArticleEntryRef>> EntryReader::readAll(SqliteStatement &state
             return row.error();
         }
         if (!row.value()) {
-            return entries;
+            break;
         }
-        ArticleEntryRef entry = entryFrom(statement);
-        reportUnfiled(*entry);
-        entries.push_back(std::move(entry));
+        entries.push_back(entryFrom(statement));
     }
+    if (order == Order::any) {
+        std::sort(entries.begin(), entries.end(), [](const ArticleEntryRef &a, const ArticleEntryRef &b) {
+            return a->position < b->position;
+        });
+    }
+    for (const ArticleEntryRef &entry : entries) {
+        reportUnfiled(*entry);
+    }
+    return entries;
 }
 
 ArticleEntryRef EntryReader::entryFrom(const SqliteStatement &row)

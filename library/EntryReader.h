@@ -29,8 +29,15 @@ public:
     static void reportUnfiled(const ArticleEntry &entry);
 
 private:
+    // The order the statement gives its rows in.
+    enum class Order
+    {
+        insertion,
+        any
+    };
+
     ArticleEntryRef entryFrom(const SqliteStatement &row);
-    Result<std::vector<ArticleEntryRef>> readAll(SqliteStatement &statement);
+    Result<std::vector<ArticleEntryRef>> readAll(SqliteStatement &statement, Order order);
 
     SqliteConnection &m_db;
     LibraryIndex &m_index;

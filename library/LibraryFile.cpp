@@ -103,6 +103,7 @@ void LibraryFile::open()
     }
     ensureTable();
     migrate();
+    ensureListingIndex();
 }
 
 void LibraryFile::ensureTable()
@@ -113,6 +114,18 @@ void LibraryFile::ensureTable()
     if (Status<> ensured = ArticleSchema::ensureTable(*m_db); !ensured) {
         qCCritical(lcDatabase).noquote()
             << QStringLiteral("Failed to check/create database: %1").arg(ensured.error().description);
+    }
+}
+
+void LibraryFile::ensureListingIndex()
+{
+    if (!isWritable()) {
+        return;
+    }
+    // Only a faster listing depends on it: without it the groupings read the table.
+    if (Status<> ensured = ArticleSchema::ensureListingIndex(*m_db); !ensured) {
+        qCWarning(lcDatabase).noquote()
+            << QStringLiteral("Failed to index the library's listing: %1").arg(ensured.error().description);
     }
 }
 

@@ -30,6 +30,7 @@ public:
     void open();
     void ensureTable();
     void migrate();
+    void ensureListingIndex();
 
     // Where the library belongs inside the sync container; none without one. Reads only what never changes
     // and the container, which answers any thread, so it needs no lock.

@@ -2,12 +2,15 @@
 // summary, 500 hosts, 300 tags): one saveArticle with its three grouping refreshes against the naive rebuild
 // (every live address looked up on its own, three times) in the same run; one save of an article that a
 // model answer gave 20,000 tags; start-up (open and first groupings), first with no listing in the caches
-// folder (the first start, which reads the table) and then with the listing the store keeps there; and the
-// heap the groupings hold.
+// folder (the first start, which reads the table, through its listing index) and then with the listing the
+// store keeps there; one write of a row alone, with and without the listing index; and the heap the
+// groupings hold.
 #include "BenchLibrary.h"
 #include "NaiveGroupings.h"
 
 #include "library/ArticleCache.h"
+#include "library/ArticleRows.h"
+#include "library/ArticleSchema.h"
 #include "library/ListingFile.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +22,8 @@
 #include <QRandomGenerator>
 
 #include <malloc.h>
+
+#include <tuple>
 
 using namespace brevora;
 
@@ -146,6 +151,44 @@ void BM_StartUpWithListing(benchmark::State &state)
     startUp(state, true);
 }
 
+// The write alone (one read's fields over an existing row, no groupings) on the library of state.range(0)
+// articles, with the listing index (state.range(1) = 1) and without it (0), to show what keeping the index
+// costs a write. The index is put back after the run without it.
+void BM_WriteRow(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const bool withIndex = state.range(1) != 0;
+    const QString file =
+        bench::benchLibrary(QStringLiteral("library"), count) + QStringLiteral("/db.sqlite3");
+    std::shared_ptr<SqliteConnection> db = SqliteConnection::open(file).value();
+    const QString dropIndex =
+        QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(ArticleSchema::listingIndexName);
+    if (!(withIndex ? ArticleSchema::ensureListingIndex(*db) : db->execute(dropIndex))) {
+        state.SkipWithError("could not set up the listing index");
+        return;
+    }
+    ArticleRows rows(*db);
+    QRandomGenerator random(2);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString url = bench::benchArticleUrl(random.bounded(count));
+        std::optional<Article> article = rows.liveRow(url).value();
+        article->title = QStringLiteral("Retitled %1").arg(random.generate());
+        article->category = random.bounded(2) == 0 ? QStringLiteral("Science") : QStringLiteral("Business");
+        article->tags = QStringList{QStringLiteral("tag%1").arg(random.bounded(300))};
+        const QString host = article->host;
+        state.ResumeTiming();
+        if (!rows.save(url, *article, host, readArticleFields)) {
+            state.SkipWithError("the write failed");
+            return;
+        }
+    }
+    state.counters["listing_index"] = withIndex ? 1 : 0;
+    if (!withIndex) {
+        std::ignore = ArticleSchema::ensureListingIndex(*db);
+    }
+}
+
 // Heap held by the groupings (the published dictionaries and what they share), measured once.
 void BM_GroupingsMemory(benchmark::State &state)
 {
@@ -163,6 +206,13 @@ void BM_GroupingsMemory(benchmark::State &state)
 
 } // namespace
 
+BENCHMARK(BM_WriteRow)
+    ->Args({100000, 1})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_SaveArticle)
     ->Arg(1000)
     ->Arg(10000)

@@ -84,6 +84,8 @@ QString benchLibrary(const QString &name, int count)
         mustSucceed(row.run());
     }
     mustSucceed(db->execute(QStringLiteral("COMMIT")));
+    // As a library this build writes has it.
+    mustSucceed(ArticleSchema::ensureListingIndex(*db));
     return folder;
 }
 

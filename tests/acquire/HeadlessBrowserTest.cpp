@@ -1,12 +1,15 @@
 #include "acquire/HeadlessBrowser.h"
+#include "acquire/ExtractionPagePool.h"
 #include "acquire/ReadableText.h"
 #include "platform/ResourceFolder.h"
 #include "tests/support/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -168,6 +171,64 @@ TEST(HeadlessBrowser, PagesWithFramesEnd)
     const WebContentResult frameset = readPage(server.url(QStringLiteral("/frameset")).toString());
     ASSERT_FALSE(frameset.ok());
     EXPECT_EQ(frameset.error().kind, Kind::noArticle);
+}
+
+// Runs the event loop until the pool has the given number of pages ready, or ten seconds have passed.
+bool waitForReadyPages(std::size_t count)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (ExtractionPagePool::shared().readyCount() != count && clock.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return ExtractionPagePool::shared().readyCount() == count;
+}
+
+void waitFor(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+}
+
+// Reads reuse the page of an earlier read, which must bring nothing of the site it read to the next: a
+// timer the first page left behind never navigates anywhere, and the next read gets its own article.
+TEST(HeadlessBrowser, ALaterReadReusesTheEarlierPageWithNothingLeftOfItsSite)
+{
+    LocalHttpServer server;
+    server.route(
+        QStringLiteral("/first"),
+        HttpResponse::html(articlePage(
+            "First", "<script>setTimeout(() => { location.href = '/left-behind'; }, 600);</script>")));
+    server.route(QStringLiteral("/second"), HttpResponse::html(articlePage("Second")));
+    server.route(QStringLiteral("/left-behind"), HttpResponse::html(articlePage("Left behind")));
+    server.route(QStringLiteral("/broken"), HttpResponse::text("gone", "text/plain", 500));
+
+    ExtractionPagePool &pool = ExtractionPagePool::shared();
+    pool.releaseIdle();
+    const WebContentResult first = readPage(server.url(QStringLiteral("/first")).toString());
+    ASSERT_TRUE(first.ok()) << first.error().description.toStdString();
+    EXPECT_EQ(first.value().title, QStringLiteral("First"));
+    ASSERT_TRUE(waitForReadyPages(1));
+
+    // Longer than the first page's timer.
+    waitFor(1000);
+    const WebContentResult second = readPage(server.url(QStringLiteral("/second")).toString());
+    ASSERT_TRUE(second.ok()) << second.error().description.toStdString();
+    EXPECT_EQ(second.value().title, QStringLiteral("Second"));
+    EXPECT_EQ(pool.readyCount(), std::size_t(0)) << "the second read took the idle page";
+    for (const HttpRequest &request : server.requests()) {
+        EXPECT_NE(request.path(), QStringLiteral("/left-behind"));
+    }
+
+    // A failed read's page is not kept.
+    ASSERT_TRUE(waitForReadyPages(1));
+    pool.releaseIdle();
+    EXPECT_FALSE(readPage(server.url(QStringLiteral("/broken")).toString()).ok());
+    waitFor(500);
+    EXPECT_EQ(pool.readyCount(), std::size_t(0));
 }
 
 TEST(HeadlessBrowser, PageWithoutAnArticleEndsWithAnError)

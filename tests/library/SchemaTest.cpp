@@ -88,6 +88,48 @@ TEST_F(LibraryTest, VersionOneFileIsLeftUnchanged)
     EXPECT_EQ(fileBytes(databaseFile()), before);
 }
 
+// The listing index lets the groupings skip the long columns; it must not change the table, which other
+// readers of the file rely on, nor the order the groupings list articles in.
+TEST_F(LibraryTest, AFileWithoutTheListingIndexGainsItAndKeepsItsTableAndOrder)
+{
+    QDir().mkpath(documents());
+    execute(databaseFile(),
+            {ArticleSchema::createTableStatement, QStringLiteral("PRAGMA user_version = 1"),
+             QStringLiteral(
+                 "INSERT INTO articles VALUES ('https://z.example/1', 'z.example', 'Zed', 'text', 'sum', "
+                 "'Science', '', '2020-01-01T00:00:00.000', 'b', 0, 0)"),
+             QStringLiteral(
+                 "INSERT INTO articles VALUES ('https://a.example/2', 'a.example', 'Ay', 'text', 'sum', "
+                 "'Science', '', '2020-01-02T00:00:00.000', 'a', 0, 1)"),
+             QStringLiteral(
+                 "INSERT INTO articles VALUES ('https://m.example/3', 'm.example', 'Em', 'text', 'sum', "
+                 "'Science', '', '2020-01-03T00:00:00.000', '', 1, 0)")});
+    auto store = openStore();
+    store->refreshGroupings();
+
+    const QString schema =
+        QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE tbl_name = 'articles' "
+                       "AND sql IS NOT NULL ORDER BY type DESC");
+    const QList<QStringList> objects = rows(databaseFile(), schema);
+    ASSERT_EQ(objects.size(), 2);
+    EXPECT_EQ(objects[0], (QStringList{QStringLiteral("table"), QStringLiteral("articles"),
+                                       ArticleSchema::createTableStatement}));
+    EXPECT_EQ(objects[1].value(1), ArticleSchema::listingIndexName);
+    const QString plan =
+        rows(databaseFile(), QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid, url, host, title, category, "
+                                            "subcategory, tags, isFavorite, modifiedDate FROM articles "
+                                            "WHERE isDeleted = 0"))
+            .value(0)
+            .value(3);
+    EXPECT_TRUE(plan.contains(QStringLiteral("COVERING INDEX"))) << plan.toStdString();
+
+    const ArticleList science = store->currentGroupings().byCategory->at(QStringLiteral("Science"));
+    ASSERT_EQ(science.size(), 2);
+    EXPECT_EQ(science[0]->url, QStringLiteral("https://z.example/1"));
+    EXPECT_EQ(science[1]->url, QStringLiteral("https://a.example/2"));
+    EXPECT_TRUE(science[1]->isFavorite);
+}
+
 TEST_F(LibraryTest, NewerFileIsReadButNeverWritten)
 {
     {
