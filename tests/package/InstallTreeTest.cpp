@@ -25,24 +25,24 @@ namespace {
 
 const QString goodKey = QStringLiteral("sk-installed-5b1e9d7c3a");
 
-struct Run
+struct ProcessRun
 {
     int exitCode = -1;
     QString out;
     QString err;
 };
 
-Run run(const QString &program, const QStringList &arguments,
-        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+ProcessRun run(const QString &program, const QStringList &arguments,
+               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
     process.closeWriteChannel();
     QCoro::waitFor(qCoro(process).waitForFinished(std::chrono::minutes(3)));
-    return Run{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-               QString::fromUtf8(process.readAllStandardOutput()),
-               QString::fromUtf8(process.readAllStandardError())};
+    return ProcessRun{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                      QString::fromUtf8(process.readAllStandardOutput()),
+                      QString::fromUtf8(process.readAllStandardError())};
 }
 
 QString contents(const QString &path)
@@ -57,6 +57,13 @@ QString entryValue(const QString &text, const QString &key)
     const QRegularExpression line(QStringLiteral("^%1=(.*)$").arg(QRegularExpression::escape(key)),
                                   QRegularExpression::MultilineOption);
     return line.match(text).captured(1);
+}
+
+std::string sorted(const QSet<QString> &names)
+{
+    QStringList list(names.cbegin(), names.cend());
+    list.sort();
+    return list.join(QLatin1Char(' ')).toStdString();
 }
 
 // Everything the build installs, in a temporary prefix made once for the whole suite.
@@ -86,7 +93,7 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("MANWIDTH"), QStringLiteral("400"));
         environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        const Run page = run(
+        const ProcessRun page = run(
             QStringLiteral("man"),
             {QStringLiteral("-l"), installed(QStringLiteral("share/man/man1/%1.gz").arg(name))}, environment);
         EXPECT_EQ(page.exitCode, 0) << page.err.toStdString();
@@ -94,7 +101,7 @@ protected:
     }
 
     static inline std::unique_ptr<QTemporaryDir> prefixDir;
-    static inline Run installRun;
+    static inline ProcessRun installRun;
 };
 
 } // namespace
@@ -159,7 +166,7 @@ TEST_F(InstallTree, TheInstalledCliReadsAPageWithTheScriptBesideIt)
     ASSERT_TRUE(QCoro::waitFor(keys.saveAPIKey(goodKey)));
     const QString page = pages.url(QStringLiteral("/pages/heise/source.html")).toString();
 
-    const Run read = run(cli(), {QStringLiteral("add"), page});
+    const ProcessRun read = run(cli(), {QStringLiteral("add"), page});
     EXPECT_EQ(read.exitCode, 0) << read.err.toStdString();
     EXPECT_TRUE(read.out.contains(QStringLiteral("Title: 1Password für Mac generiert Einmal-Passwörter")))
         << read.out.toStdString();
@@ -168,17 +175,18 @@ TEST_F(InstallTree, TheInstalledCliReadsAPageWithTheScriptBesideIt)
     const QString script = installed(QStringLiteral("share/brevora/Readability.js"));
     const QString aside = script + QStringLiteral(".aside");
     ASSERT_TRUE(QFile::rename(script, aside));
-    const Run without = run(cli(), {QStringLiteral("add"),
-                                    pages.url(QStringLiteral("/pages/heise/source.html?again")).toString()});
+    const ProcessRun without =
+        run(cli(),
+            {QStringLiteral("add"), pages.url(QStringLiteral("/pages/heise/source.html?again")).toString()});
     ASSERT_TRUE(QFile::rename(aside, script));
-    EXPECT_EQ(without.exitCode, 1);
+    EXPECT_EQ(without.exitCode, 1) << without.err.toStdString();
     EXPECT_TRUE(without.err.contains(QStringLiteral("Readability.js"))) << without.err.toStdString();
 }
 
 TEST_F(InstallTree, TheManualPagesDescribeEveryCommandAndOptionTheProgramsHave)
 {
     // The commands brevora-cli --help lists, and each one's usage line as its own --help gives it.
-    const Run overview = run(cli(), {QStringLiteral("--help")});
+    const ProcessRun overview = run(cli(), {QStringLiteral("--help")});
     ASSERT_EQ(overview.exitCode, 0);
     const QString commandList =
         overview.out.section(QStringLiteral("Commands:\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
@@ -193,7 +201,7 @@ TEST_F(InstallTree, TheManualPagesDescribeEveryCommandAndOptionTheProgramsHave)
     const QString cliPage = manualPage(QStringLiteral("brevora-cli.1")).simplified();
     for (const QString &command : commands) {
         SCOPED_TRACE(command.toStdString());
-        const Run help = run(cli(), {command, QStringLiteral("--help")});
+        const ProcessRun help = run(cli(), {command, QStringLiteral("--help")});
         ASSERT_EQ(help.exitCode, 0);
         const QString usage = help.out.section(QLatin1Char('\n'), 0, 0).section(QStringLiteral("Usage: "), 1);
         ASSERT_FALSE(usage.isEmpty()) << help.out.toStdString();
@@ -207,12 +215,12 @@ TEST_F(InstallTree, TheManualPagesDescribeEveryCommandAndOptionTheProgramsHave)
          match.hasNext();) {
         sections.insert(match.next().captured(1));
     }
-    EXPECT_EQ(sections, commands);
+    EXPECT_EQ(sorted(sections), sorted(commands));
 
     // The window program's options, from its own --help.
     QProcessEnvironment offscreen = QProcessEnvironment::systemEnvironment();
     offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    const Run windowHelp =
+    const ProcessRun windowHelp =
         run(installed(QStringLiteral("bin/brevora")), {QStringLiteral("--help")}, offscreen);
     ASSERT_EQ(windowHelp.exitCode, 0) << windowHelp.err.toStdString();
     const QString windowPage = manualPage(QStringLiteral("brevora.1"));
@@ -227,7 +235,7 @@ TEST_F(InstallTree, TheManualPagesDescribeEveryCommandAndOptionTheProgramsHave)
 
     // Both format without a warning from the formatter.
     for (const QString &name : {QStringLiteral("brevora.1"), QStringLiteral("brevora-cli.1")}) {
-        const Run lint =
+        const ProcessRun lint =
             run(QStringLiteral("groff"), {QStringLiteral("-man"), QStringLiteral("-ww"), QStringLiteral("-z"),
                                           QStringLiteral(BREVORA_SOURCE_DIR "/resources/") + name});
         EXPECT_EQ(lint.exitCode, 0);
