@@ -33,19 +33,21 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Brevora developers <packages@brevora.or
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://brevora.org)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Copy the address of a web article or a video and add it: Brevora loads the page in an off-screen browser
-engine, takes out the readable article or the video's captions, and has a chat-completion service (OpenAI or
-any compatible one, a local one too) write a short summary. Each article is filed under a category, tagged
-and kept in a local library browsed by category, site and tag and searched by its words.
+# The long description below the summary, in lines short enough for a terminal.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Copy the address of a web article or a video and add it: Brevora loads
+the page in an off-screen browser engine, takes out the readable article or
+the video's captions, and has a chat-completion service (OpenAI or any
+compatible one, a local one too) write a short summary. Each article is filed
+under a category, tagged and kept in a local library browsed by category,
+site and tag and searched by its words.
 .
-The package holds the window program, brevora, and brevora-cli, which reads links, searches, imports and
-exports the same library without a window.")
-# The libraries the binaries link come from dpkg-shlibdeps. What they load at run time is listed by hand:
-# the web engine's helper process, the QML modules the views import, the SVG and image-format plugins (the
-# application icon, the symbolic icons and the sites' icons) and the icon theme the symbols come from.
+The package holds the window program, brevora, and brevora-cli, which reads
+links, searches, imports and exports the same library without a window.")
+# The libraries the binaries link come from dpkg-shlibdeps (the web engine's helper process with them).
+# What they load at run time is listed by hand: the QML modules the views import, the SVG and image-format
+# plugins (the application icon, the symbolic icons and the sites' icons) and the icon theme of the symbols.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6webenginecore6-bin, qml6-module-qtqml, qml6-module-qtqml-workerscript, \
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qml6-module-qtqml, qml6-module-qtqml-workerscript, \
 qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-layouts, qml6-module-qtquick-templates, \
 qml6-module-qtquick-window, qml6-module-qtquick-dialogs, qml6-module-qt-labs-folderlistmodel, \
 qml6-module-qtquick-shapes, qml6-module-qtwebengine, libqt6svg6, qt6-image-formats-plugins, adwaita-icon-theme")
