@@ -25,16 +25,6 @@ constexpr qint64 longestNap = 1000;
 // How soon a napping worker notices a change.
 constexpr qint64 napStep = 20;
 
-// Runs work on the thread pool, for a coroutine to await. GCC destroys a temporary with a destructor twice
-// when it is part of a co_await expression, so the work must capture only pointers and plain values: the
-// awaiting frame keeps what they point to.
-template <typename Work>
-auto onPool(Work work)
-{
-    static_assert(std::is_trivially_destructible_v<Work>, "capture pointers into the awaiting frame");
-    return QtConcurrent::run(work);
-}
-
 qint64 nowMs()
 {
     return QDateTime::currentMSecsSinceEpoch();
@@ -42,13 +32,39 @@ qint64 nowMs()
 
 } // namespace
 
+// GCC destroys a temporary with a destructor twice when it is part of a co_await expression, so the work
+// must capture only pointers and plain values: the awaiting frame keeps what they point to.
+template <typename Work>
+auto ReadingQueue::onPool(Work work)
+{
+    static_assert(std::is_trivially_destructible_v<Work>, "capture pointers into the awaiting frame");
+    m_poolWork.fetch_add(1);
+    return QtConcurrent::run([this, work] {
+        struct Finished
+        {
+            std::atomic<int> &count;
+            ~Finished()
+            {
+                count.fetch_sub(1);
+                count.notify_all();
+            }
+        } finished{m_poolWork};
+        return work();
+    });
+}
+
 ReadingQueue::ReadingQueue(ArticleCache &store, const Settings &settings, APIKeyStore &keys, QObject *parent)
     : QObject(parent), m_store(&store), m_settings(&settings), m_keys(&keys), m_queue(store),
       m_reader(ReaderIdentity::current()), m_jobs(settings.readingJobs()),
       m_jitter([] { return QRandomGenerator::global()->generateDouble(); })
 {}
 
-ReadingQueue::~ReadingQueue() = default;
+ReadingQueue::~ReadingQueue()
+{
+    for (int running = m_poolWork.load(); running != 0; running = m_poolWork.load()) {
+        m_poolWork.wait(running);
+    }
+}
 
 void ReadingQueue::endWith(End end, const QString &message)
 {

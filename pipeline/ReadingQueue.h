@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 namespace brevora {
@@ -99,6 +100,9 @@ private:
     std::function<Status<>()> recordingOf(const QueueEntry &entry, const QueueDecision &decision);
     QCoro::Task<> pauseFor(qint64 milliseconds);
     void endWith(End end, const QString &message);
+    // Runs work on the thread pool for a coroutine to await, counted in m_poolWork.
+    template <typename Work>
+    auto onPool(Work work);
 
     ArticleCache *m_store;
     const Settings *m_settings;
@@ -122,6 +126,9 @@ private:
     int m_finished = 0;
     // Counts the changes that may give a napping worker something to do.
     quint64 m_changes = 0;
+    // Work on the thread pool that still uses this queue and the library; the queue waits for it when it
+    // goes, as the library may go right after it.
+    std::atomic<int> m_poolWork = 0;
 };
 
 } // namespace brevora
