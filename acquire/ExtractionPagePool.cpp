@@ -21,7 +21,7 @@ ExtractionPagePool *sharedPool = nullptr;
 void releaseIdlePages()
 {
     if (sharedPool != nullptr) {
-        sharedPool->releaseIdle();
+        sharedPool->close();
     }
 }
 
@@ -49,6 +49,12 @@ void ExtractionPagePool::releaseIdle()
     m_idle.clear();
 }
 
+void ExtractionPagePool::close()
+{
+    m_closed = true;
+    releaseIdle();
+}
+
 std::unique_ptr<ExtractionPage> ExtractionPagePool::take()
 {
     const auto ready =
@@ -66,7 +72,8 @@ std::unique_ptr<ExtractionPage> ExtractionPagePool::take()
 
 void ExtractionPagePool::giveBack(std::unique_ptr<ExtractionPage> page)
 {
-    if (!page || m_idle.size() >= maxIdle) {
+    // Once the application ends, a page is only deleted: the engine may already be gone.
+    if (!page || m_idle.size() >= maxIdle || m_closed || QCoreApplication::closingDown()) {
         return;
     }
     if (!m_releaseAdded) {

@@ -35,6 +35,8 @@ public:
     std::size_t readyCount() const;
     // Deletes the idle pages.
     void releaseIdle();
+    // Deletes the idle pages and keeps none from now on: the application ends.
+    void close();
 
 private:
     explicit ExtractionPagePool(QObject *parent);
@@ -49,6 +51,7 @@ private:
 
     std::vector<Idle> m_idle;
     bool m_releaseAdded = false;
+    bool m_closed = false;
 };
 
 } // namespace brevora
