@@ -17,13 +17,15 @@ class AppUnderTest
 {
 public:
     AppUnderTest();
+    // The program on a HOME kept by the caller (a benchmark's prepared library) instead of a fresh one.
+    explicit AppUnderTest(QString home);
     ~AppUnderTest();
 
-    QString home() const { return m_home.path(); }
-    QString preferencesFile() const
-    {
-        return m_home.path() + QStringLiteral("/.config/Brevora/Brevora.conf");
-    }
+    QString home() const { return m_fixedHome.isEmpty() ? m_home.path() : m_fixedHome; }
+    // The environment the program (or its command-line sibling) gets for a HOME: the XDG folders below it,
+    // the X platform.
+    static QProcessEnvironment environmentFor(const QString &home);
+    QString preferencesFile() const { return home() + QStringLiteral("/.config/Brevora/Brevora.conf"); }
 
     // A variable the program gets from the next start on, over the test's own environment.
     void setEnvironment(const QString &name, const QString &value) { m_environment.insert(name, value); }
@@ -64,6 +66,7 @@ public:
 
 private:
     QTemporaryDir m_home;
+    QString m_fixedHome;
     QProcessEnvironment m_environment;
     QProcess m_process;
     QString m_output;
