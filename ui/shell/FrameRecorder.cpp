@@ -7,6 +7,9 @@
 #include <QQuickWindow>
 #include <QSaveFile>
 
+#include <chrono>
+#include <thread>
+
 namespace brevora {
 
 namespace {
@@ -37,7 +40,11 @@ FrameRecorder::FrameRecorder(QQuickWindow &window, QString file, qsizetype frame
     // The swap is timed where it happens, on the rendering thread; the next frame is asked for on the
     // window's thread, once that thread is free to take the request.
     connect(
-        &window, &QQuickWindow::frameSwapped, this, [this] { recordSwap(FrameLog::nowUs()); },
+        &window, &QQuickWindow::frameSwapped, this,
+        [this] {
+            waitForVerticalBlank();
+            recordSwap(FrameLog::nowUs());
+        },
         Qt::DirectConnection);
     connect(
         &window, &QQuickWindow::frameSwapped, this,
@@ -84,6 +91,17 @@ void FrameRecorder::stop()
     if (lineRecorder == this) {
         qInstallMessageHandler(previousHandler);
         lineRecorder = nullptr;
+    }
+}
+
+void FrameRecorder::waitForVerticalBlank() const
+{
+    // An X server without a screen swaps at once, so a window asked for frames without pause would draw
+    // as fast as the processor lets it and take the program's time. A screen's swap waits for its next
+    // refresh: the swap here waits as long, so that only the program can make a frame late.
+    if (m_lastSwapUs >= 0) {
+        std::this_thread::sleep_until(
+            std::chrono::steady_clock::time_point(std::chrono::microseconds(m_lastSwapUs + refreshUs)));
     }
 }
 

@@ -17,10 +17,11 @@ class QQuickWindow;
 namespace brevora {
 
 // Measures how long the window's thread keeps each frame waiting. While it lives it has the window render
-// without pause (each swap asks for the next frame), so that the time between two swaps is the time the
-// next frame waited for the program; it keeps every frame's start and interval, and the program's log
-// lines with their times, in memory taken up front, and writes them to its file (a FrameLog) when the
-// program quits. Made only when the environment names that file: otherwise the window is left alone.
+// without pause (each swap asks for the next frame, and waits for the screen's refresh as a swap does on a
+// real screen), so that the time between two swaps is the time the next frame waited for the program. It
+// keeps every frame's start and interval, and the program's log lines with their times, in memory taken up
+// front, and writes them to its file (a FrameLog) when the program quits. Made only when the environment
+// names that file: otherwise the window is left alone.
 class FrameRecorder : public QObject
 {
     Q_OBJECT
@@ -30,6 +31,8 @@ public:
     // About an hour at sixty frames a second.
     static constexpr qsizetype defaultFrameCapacity = 1 << 18;
     static constexpr qsizetype defaultLineCapacity = 1 << 16;
+    // The screen refresh a swap waits for: sixty a second.
+    static constexpr qint64 refreshUs = 16'667;
 
     // A recorder on the window when the environment names a file; none otherwise.
     static std::unique_ptr<FrameRecorder> startIfRequested(QQuickWindow &window);
@@ -49,6 +52,7 @@ public:
 private:
     static void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message);
     void recordLine(const QMessageLogContext &context, const QString &message);
+    void waitForVerticalBlank() const;
     void stop();
 
     QPointer<QQuickWindow> m_window;
