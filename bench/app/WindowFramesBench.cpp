@@ -32,6 +32,7 @@
 #include <QCoro/QCoroTask>
 
 #include <cstdio>
+#include <tuple>
 
 using brevora::FrameLog;
 using brevora::bench::FrameReport;
@@ -43,6 +44,7 @@ namespace {
 
 constexpr int keyPauseMs = 80;
 constexpr int idleMs = 3000;
+constexpr int quitWaitMs = 60'000;
 const QString mainTitle = QStringLiteral("Brevora");
 const QString pageFile = QStringLiteral(BREVORA_CORPUS_DIR "/readability-pages/ars-1/source.html");
 
@@ -114,6 +116,30 @@ QString preparedHome(int count, const QString &folder)
         fail(QStringLiteral("cannot write %1").arg(ready));
     }
     return home;
+}
+
+// Where the program's window thread is, by gdb (which holds the program a few seconds): the stack printed
+// when the program stops answering the bench.
+QString guiThreadStack(qint64 pid)
+{
+    QProcess gdb;
+    gdb.setProcessChannelMode(QProcess::MergedChannels);
+    gdb.start(QStringLiteral("gdb"),
+              {QStringLiteral("-p"), QString::number(pid), QStringLiteral("-batch"), QStringLiteral("-nx"),
+               QStringLiteral("-ex"), QStringLiteral("thread 1"), QStringLiteral("-ex"),
+               QStringLiteral("bt 40")});
+    if (!gdb.waitForFinished(120'000)) {
+        gdb.kill();
+        gdb.waitForFinished(5000);
+        return QStringLiteral("  (gdb did not answer)\n");
+    }
+    QString stack;
+    for (const QString &line : QString::fromUtf8(gdb.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char('#'))) {
+            stack += QStringLiteral("  ") + line.left(220) + QLatin1Char('\n');
+        }
+    }
+    return stack.isEmpty() ? QStringLiteral("  (no stack: gdb could not attach)\n") : stack;
 }
 
 // A summary of about a hundred pieces, streamed one every 90 ms: ten seconds of text arriving.
@@ -261,15 +287,24 @@ int main(int argc, char **argv)
                    model.stagesRequested().contains(brevora::test::Stage::tags);
         },
         120'000);
+    if (!read) {
+        std::printf("the reading did not end within 120 s; the window thread:\n%s",
+                    qPrintable(guiThreadStack(program.processId())));
+    }
     QTest::qWait(1500);
 
     phase(QStringLiteral("quitting"), false);
     key(QStringLiteral("ctrl+q"));
-    if (program.waitForExit(60'000) != 0) {
-        std::fprintf(stderr, "window frames bench: Ctrl+Q did not end the program; closing its window\n");
-        AppUnderTest::closeWindow(*window);
-        if (program.waitForExit(60'000) != 0) {
-            fail(QStringLiteral("the program did not end"), &program);
+    bool stopped = false;
+    if (program.waitForExit(quitWaitMs) != 0) {
+        // A window thread held up for good: what it is doing, then the frames it had, written on SIGTERM.
+        std::printf("the program did not quit within %d s; its window thread:\n%s", quitWaitMs / 1000,
+                    qPrintable(guiThreadStack(program.processId())));
+        program.terminate();
+        stopped = true;
+        std::ignore = program.waitForExit(60'000);
+        if (program.processId() != 0) {
+            fail(QStringLiteral("the program did not end on SIGTERM"), &program);
         }
     }
     QFile programLog(runFolder + QStringLiteral("/program.log"));
@@ -288,6 +323,9 @@ int main(int argc, char **argv)
     std::printf("search typed: \"%s\"; articles selected by Return: %lld; model requests: %lld; reading %s\n",
                 qPrintable(phrase), static_cast<long long>(selected),
                 static_cast<long long>(model.service.requests().size()), read ? "ended" : "still running");
+    if (stopped) {
+        std::printf("the program was stopped with SIGTERM: its last frame was still waiting then\n");
+    }
     FrameReport(std::move(log).value(), phases, marks, originUs).print(stdout);
     std::printf("\nframe log %s\nprogram output %s\n", qPrintable(frameFile),
                 qPrintable(programLog.fileName()));

@@ -8,7 +8,10 @@
 #include <QSaveFile>
 
 #include <chrono>
-#include <thread>
+#include <csignal>
+#include <fcntl.h>
+#include <tuple>
+#include <unistd.h>
 
 namespace brevora {
 
@@ -19,6 +22,15 @@ std::mutex handlerMutex;
 FrameRecorder *lineRecorder = nullptr;
 QtMessageHandler previousHandler = nullptr;
 
+// Wakes the thread that writes the log when the program is told to end; a zero byte ends that thread.
+int terminationPipe[2] = {-1, -1};
+
+extern "C" void onTermination(int)
+{
+    const char wake = 1;
+    [[maybe_unused]] const ssize_t written = ::write(terminationPipe[1], &wake, 1);
+}
+
 } // namespace
 
 std::unique_ptr<FrameRecorder> FrameRecorder::startIfRequested(QQuickWindow &window)
@@ -28,7 +40,9 @@ std::unique_ptr<FrameRecorder> FrameRecorder::startIfRequested(QQuickWindow &win
         return nullptr;
     }
     qCInfo(appLog).noquote() << QStringLiteral("Recording the window's frames into %1").arg(file);
-    return std::make_unique<FrameRecorder>(window, file);
+    auto recorder = std::make_unique<FrameRecorder>(window, file);
+    recorder->writeOnTermination();
+    return recorder;
 }
 
 FrameRecorder::FrameRecorder(QQuickWindow &window, QString file, qsizetype frameCapacity,
@@ -79,9 +93,41 @@ FrameRecorder::FrameRecorder(QQuickWindow &window, QString file, qsizetype frame
 FrameRecorder::~FrameRecorder()
 {
     stop();
+    if (m_terminationWriter.joinable()) {
+        std::signal(SIGTERM, SIG_DFL);
+        const char leave = 0;
+        [[maybe_unused]] const ssize_t written = ::write(terminationPipe[1], &leave, 1);
+        m_terminationWriter.join();
+        ::close(terminationPipe[0]);
+        ::close(terminationPipe[1]);
+        terminationPipe[0] = terminationPipe[1] = -1;
+    }
     if (m_window) {
         disconnect(m_window, nullptr, this, nullptr);
     }
+}
+
+void FrameRecorder::writeOnTermination()
+{
+    if (terminationPipe[0] >= 0 || ::pipe2(terminationPipe, O_CLOEXEC) != 0) {
+        return;
+    }
+    // Its own thread, so that a window thread held up for good still has its frames written; then the
+    // signal ends the program as it would have.
+    m_terminationWriter = std::thread([this] {
+        char wake = 0;
+        if (::read(terminationPipe[0], &wake, 1) != 1 || wake == 0) {
+            return;
+        }
+        m_recording.store(false);
+        std::ignore = writeFile(WaitingFrame::included);
+        std::signal(SIGTERM, SIG_DFL);
+        std::raise(SIGTERM);
+    });
+    struct sigaction action = {};
+    action.sa_handler = onTermination;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
 }
 
 void FrameRecorder::stop()
@@ -110,8 +156,7 @@ void FrameRecorder::recordSwap(qint64 atUs)
     if (!m_recording.load(std::memory_order_relaxed)) {
         return;
     }
-    const qint64 previous = m_lastSwapUs;
-    m_lastSwapUs = atUs;
+    const qint64 previous = m_lastSwapUs.exchange(atUs, std::memory_order_relaxed);
     if (previous < 0) {
         return; // the first swap only starts the first frame
     }
@@ -152,11 +197,15 @@ void FrameRecorder::recordLine(const QMessageLogContext &context, const QString 
                        message});
 }
 
-FrameLog FrameRecorder::snapshot() const
+FrameLog FrameRecorder::snapshot(WaitingFrame waiting) const
 {
     FrameLog log;
     const qsizetype count = m_frameCount.load(std::memory_order_acquire);
     log.frames.assign(m_frames.begin(), m_frames.begin() + std::ptrdiff_t(count));
+    const qint64 lastSwap = m_lastSwapUs.load(std::memory_order_relaxed);
+    if (waiting == WaitingFrame::included && lastSwap >= 0) {
+        log.frames.push_back({lastSwap, FrameLog::nowUs() - lastSwap});
+    }
     log.droppedFrames = m_droppedFrames.load(std::memory_order_relaxed);
     std::lock_guard lock(m_linesMutex);
     log.lines = m_lines;
@@ -164,10 +213,10 @@ FrameLog FrameRecorder::snapshot() const
     return log;
 }
 
-Status<> FrameRecorder::writeFile() const
+Status<> FrameRecorder::writeFile(WaitingFrame waiting) const
 {
     QSaveFile out(m_file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(snapshot().encode()) < 0 || !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly) || out.write(snapshot(waiting).encode()) < 0 || !out.commit()) {
         return Error(
             QStringLiteral("The frame log %1 could not be written: %2").arg(m_file, out.errorString()));
     }

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 class QQuickWindow;
@@ -34,7 +35,15 @@ public:
     // The screen refresh a swap waits for: sixty a second.
     static constexpr qint64 refreshUs = 16'667;
 
-    // A recorder on the window when the environment names a file; none otherwise.
+    // The frame begun by the last swap, still waiting for the next one: kept when the program is stopped.
+    enum class WaitingFrame
+    {
+        left,
+        included,
+    };
+
+    // A recorder on the window when the environment names a file, which also writes its file when the
+    // program is told to end (SIGTERM); none otherwise.
     static std::unique_ptr<FrameRecorder> startIfRequested(QQuickWindow &window);
 
     FrameRecorder(QQuickWindow &window, QString file, qsizetype frameCapacity = defaultFrameCapacity,
@@ -45,14 +54,15 @@ public:
     // thread that renders; never takes a lock or memory.
     void recordSwap(qint64 atUs);
     // What was recorded so far.
-    FrameLog snapshot() const;
-    Status<> writeFile() const;
+    FrameLog snapshot(WaitingFrame waiting = WaitingFrame::left) const;
+    Status<> writeFile(WaitingFrame waiting = WaitingFrame::left) const;
     QString file() const { return m_file; }
 
 private:
     static void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message);
     void recordLine(const QMessageLogContext &context, const QString &message);
     void waitForVerticalBlank() const;
+    void writeOnTermination();
     void stop();
 
     QPointer<QQuickWindow> m_window;
@@ -61,11 +71,12 @@ private:
     std::atomic<qsizetype> m_frameCount{0};
     std::atomic<qint64> m_droppedFrames{0};
     std::atomic<bool> m_recording{true};
-    qint64 m_lastSwapUs = -1; // the rendering thread's alone
+    std::atomic<qint64> m_lastSwapUs{-1}; // written by the rendering thread alone
     mutable std::mutex m_linesMutex;
     std::vector<FrameLog::Line> m_lines;
     qsizetype m_lineCapacity = 0;
     qint64 m_droppedLines = 0;
+    std::thread m_terminationWriter;
 };
 
 } // namespace brevora

@@ -36,6 +36,9 @@ public:
     bool waitForOutput(const QRegularExpression &pattern, int timeoutMs = 15000);
     // Waits until the program says its sidebar first shows the library (so its lines can be clicked).
     bool waitForLibraryShown(int timeoutMs = 30000);
+    qint64 processId() const { return m_process.processId(); }
+    // Asks the program to end, as a session ending does (SIGTERM).
+    void terminate() { m_process.terminate(); }
     // Waits for the program to end; its exit code, or none on a crash or time-out.
     std::optional<int> waitForExit(int timeoutMs = 15000);
 
