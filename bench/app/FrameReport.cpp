@@ -9,9 +9,11 @@ namespace brevora::bench {
 
 namespace {
 
-// How far before a long frame the lines told with it may lie, and how many of the nearest are told.
+// How far before a long frame the lines told with it may lie, and how many are told from before and from
+// during the frame.
 constexpr qint64 leadUpUs = 250'000;
-constexpr std::size_t linesPerFrame = 8;
+constexpr std::ptrdiff_t linesBefore = 4;
+constexpr std::ptrdiff_t linesDuring = 6;
 
 double ms(qint64 us)
 {
@@ -113,14 +115,17 @@ void FrameReport::printAround(std::FILE *out, const FrameLog::Frame &frame) cons
     }
     std::stable_sort(around.begin(), around.end(),
                      [](const Mark &a, const Mark &b) { return a.atUs < b.atUs; });
-    if (around.size() > linesPerFrame) {
-        std::fprintf(out, "        (%zu earlier lines)\n", around.size() - linesPerFrame);
-        around.erase(around.begin(), around.end() - std::ptrdiff_t(linesPerFrame));
+    // What came just before the frame began (what set it going), then what came first while it waited.
+    const auto begun = std::partition_point(around.begin(), around.end(),
+                                            [&](const Mark &line) { return line.atUs < frame.startUs; });
+    const auto from = begun - std::min<std::ptrdiff_t>(begun - around.begin(), linesBefore);
+    const auto to = begun + std::min<std::ptrdiff_t>(around.end() - begun, linesDuring);
+    for (auto line = from; line != to; ++line) {
+        std::fprintf(out, "        %8.3f s %s  %s\n", seconds(line->atUs), line < begun ? "before" : "during",
+                     qPrintable(line->text.left(160)));
     }
-    for (const Mark &line : around) {
-        const char *when = line.atUs < frame.startUs ? "before" : "during";
-        std::fprintf(out, "        %8.3f s %s  %s\n", seconds(line.atUs), when,
-                     qPrintable(line.text.left(160)));
+    if (to != around.end()) {
+        std::fprintf(out, "        (and %zu later lines)\n", std::size_t(around.end() - to));
     }
 }
 

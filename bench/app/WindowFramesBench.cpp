@@ -135,7 +135,8 @@ QString guiThreadStack(qint64 pid)
     }
     QString stack;
     for (const QString &line : QString::fromUtf8(gdb.readAll()).split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1Char('#'))) {
+        // gdb names the frame it stops in once on its own and once in the stack.
+        if (line.startsWith(QLatin1Char('#')) && !stack.endsWith(line.left(220) + QLatin1Char('\n'))) {
             stack += QStringLiteral("  ") + line.left(220) + QLatin1Char('\n');
         }
     }
