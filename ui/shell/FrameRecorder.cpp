@@ -145,9 +145,9 @@ void FrameRecorder::waitForVerticalBlank() const
     // An X server without a screen swaps at once, so a window asked for frames without pause would draw
     // as fast as the processor lets it and take the program's time. A screen's swap waits for its next
     // refresh: the swap here waits as long, so that only the program can make a frame late.
-    if (m_lastSwapUs >= 0) {
+    if (const qint64 lastSwap = m_lastSwapUs.load(std::memory_order_relaxed); lastSwap >= 0) {
         std::this_thread::sleep_until(
-            std::chrono::steady_clock::time_point(std::chrono::microseconds(m_lastSwapUs + refreshUs)));
+            std::chrono::steady_clock::time_point(std::chrono::microseconds(lastSwap + refreshUs)));
     }
 }
 
