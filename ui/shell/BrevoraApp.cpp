@@ -21,6 +21,7 @@
 #include "ui/shell/DesktopIntegration.h"
 #include "ui/shell/ExchangeController.h"
 #include "ui/shell/FocusLog.h"
+#include "ui/shell/FrameRecorder.h"
 #include "ui/shell/HotKeyText.h"
 #include "ui/shell/SettingsWindowController.h"
 #include "ui/shell/UpdaterController.h"
@@ -142,6 +143,7 @@ bool BrevoraApp::loadMainWindow(bool shown)
         window->setVisible(shown);
         connect(qApp, &QCoreApplication::aboutToQuit, window,
                 [this, window] { m_placement.remember(*window); });
+        m_frames = FrameRecorder::startIfRequested(*window);
     }
     // Articles that wait to be read (an import's, or those a quit program left) are read in the background.
     m_readingQueue->start();

@@ -21,6 +21,7 @@ class CheckForUpdatesViewModel;
 class Commands;
 class DesktopIntegration;
 class ExchangeController;
+class FrameRecorder;
 class HotKeyText;
 class ReadingContext;
 class ReadingQueueStatus;
@@ -83,6 +84,7 @@ private:
     std::unique_ptr<Commands> m_commands;
     std::unique_ptr<ExchangeController> m_exchange;
     std::unique_ptr<DesktopIntegration> m_desktop;
+    std::unique_ptr<FrameRecorder> m_frames;
     bool m_background = false;
     WindowPlacement m_placement;
 };

@@ -44,6 +44,11 @@ AppUnderTest::AppUnderTest()
     m_process.setProcessChannelMode(QProcess::MergedChannels);
 }
 
+AppUnderTest::AppUnderTest(QString home) : m_fixedHome(std::move(home))
+{
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+}
+
 AppUnderTest::~AppUnderTest()
 {
     if (m_process.state() != QProcess::NotRunning) {
@@ -52,10 +57,9 @@ AppUnderTest::~AppUnderTest()
     }
 }
 
-bool AppUnderTest::start(const QStringList &arguments)
+QProcessEnvironment AppUnderTest::environmentFor(const QString &home)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const QString home = m_home.path();
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
@@ -64,6 +68,12 @@ bool AppUnderTest::start(const QStringList &arguments)
     if (geteuid() == 0) {
         environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     }
+    return environment;
+}
+
+bool AppUnderTest::start(const QStringList &arguments)
+{
+    QProcessEnvironment environment = environmentFor(home());
     environment.insert(m_environment);
     m_process.setProcessEnvironment(environment);
     m_process.start(QStringLiteral(BREVORA_BINARY_DIR "/bin/brevora"), arguments);

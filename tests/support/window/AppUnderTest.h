@@ -17,13 +17,15 @@ class AppUnderTest
 {
 public:
     AppUnderTest();
+    // The program on a HOME kept by the caller (a benchmark's prepared library) instead of a fresh one.
+    explicit AppUnderTest(QString home);
     ~AppUnderTest();
 
-    QString home() const { return m_home.path(); }
-    QString preferencesFile() const
-    {
-        return m_home.path() + QStringLiteral("/.config/Brevora/Brevora.conf");
-    }
+    QString home() const { return m_fixedHome.isEmpty() ? m_home.path() : m_fixedHome; }
+    // The environment the program (or its command-line sibling) gets for a HOME: the XDG folders below it,
+    // the X platform.
+    static QProcessEnvironment environmentFor(const QString &home);
+    QString preferencesFile() const { return home() + QStringLiteral("/.config/Brevora/Brevora.conf"); }
 
     // A variable the program gets from the next start on, over the test's own environment.
     void setEnvironment(const QString &name, const QString &value) { m_environment.insert(name, value); }
@@ -34,6 +36,9 @@ public:
     bool waitForOutput(const QRegularExpression &pattern, int timeoutMs = 15000);
     // Waits until the program says its sidebar first shows the library (so its lines can be clicked).
     bool waitForLibraryShown(int timeoutMs = 30000);
+    qint64 processId() const { return m_process.processId(); }
+    // Asks the program to end, as a session ending does (SIGTERM).
+    void terminate() { m_process.terminate(); }
     // Waits for the program to end; its exit code, or none on a crash or time-out.
     std::optional<int> waitForExit(int timeoutMs = 15000);
 
@@ -64,6 +69,7 @@ public:
 
 private:
     QTemporaryDir m_home;
+    QString m_fixedHome;
     QProcessEnvironment m_environment;
     QProcess m_process;
     QString m_output;
