@@ -84,8 +84,12 @@ SidebarModel::SidebarModel(ArticleCache &store, AppData &appData, QObject *paren
         }
     });
     connect(&m_search, &SidebarSearch::summariesRead, this, &SidebarModel::refilter);
+    connect(&m_search, &SidebarSearch::answerReady, this, &SidebarModel::refilter);
+    connect(&m_layout, &QFutureWatcherBase::finished, this, &SidebarModel::adoptLayout);
     connect(&m_search, &SidebarSearch::completed, this, &SidebarModel::searchIndexCompleted);
-    applyGroupings();
+    // What the store holds now is shown at once.
+    const Groupings groupings = m_store.publishedGroupings();
+    takeIn(SidebarTree::layOut(*groupings.byCategory, *groupings.bySite, *groupings.byTag));
 }
 
 SidebarModel::~SidebarModel()
@@ -96,8 +100,12 @@ SidebarModel::~SidebarModel()
 void SidebarModel::waitForBackgroundWork()
 {
     m_backgroundWork.waitForFinished();
+    // A future whose result was taken never counts as finished again: only one still running is waited for.
+    if (m_layout.isRunning()) {
+        m_layout.waitForFinished();
+    }
     m_deletion.waitForWork();
-    m_search.waitForRead();
+    m_search.waitForWork();
 }
 
 int SidebarModel::rowCount(const QModelIndex &parent) const
@@ -355,17 +363,52 @@ void SidebarModel::scheduleGroupings()
 void SidebarModel::applyGroupings()
 {
     m_groupingsScheduled = false;
-    m_tree.setGroupings(m_store.articlesByCategory(), m_store.articlesBySite(), m_store.articlesByTag());
+    if (m_layingOut) {
+        m_layOutAgain = true;
+        return;
+    }
+    // Laying the groupings out takes long with a large library: a worker does it, the GUI thread adopts it.
+    m_layingOut = true;
+    m_layout.setFuture(QtConcurrent::run([groupings = m_store.publishedGroupings()] {
+        return SidebarTree::layOut(*groupings.byCategory, *groupings.bySite, *groupings.byTag);
+    }));
+}
+
+void SidebarModel::adoptLayout()
+{
+    m_layingOut = false;
+    takeIn(m_layout.future().takeResult());
+    if (m_layOutAgain) {
+        m_layOutAgain = false;
+        applyGroupings();
+    }
+}
+
+void SidebarModel::takeIn(SidebarTree::Layout layout)
+{
+    m_tree.adopt(std::move(layout));
     m_tree.setSelectedUrl(m_appData.selectedArticleUrl());
     m_search.setEntries(m_tree.entries());
+    m_filterPending = true;
     refilter();
     emit groupingsApplied();
 }
 
 void SidebarModel::refilter()
 {
-    m_tree.setSearching(m_search.searches(m_searchText));
-    m_tree.applyFilter(m_search.kept(m_searchText, m_appData.favouritesOnly()));
+    const bool favouritesOnly = m_appData.favouritesOnly();
+    SidebarSearch::Outcome outcome = m_search.kept(m_searchText, favouritesOnly);
+    if (outcome.ready) {
+        m_tree.setSearching(m_search.searches(m_searchText));
+    } else if (m_filterPending) {
+        // New groupings cannot wait for the answer: they show what the lines showed until it comes.
+        outcome.kept = m_search.lastKept(favouritesOnly);
+    } else {
+        // The lines stay as they are until the answer comes.
+        return;
+    }
+    m_filterPending = false;
+    m_tree.applyFilter(std::move(outcome.kept));
     replaceRows(m_tree.rows());
 }
 

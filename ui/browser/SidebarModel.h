@@ -7,6 +7,7 @@
 
 #include <QAbstractListModel>
 #include <QFutureSynchronizer>
+#include <QFutureWatcher>
 #include <QtQml/qqmlregistration.h>
 
 namespace brevora {
@@ -96,7 +97,9 @@ public:
     Q_INVOKABLE bool moveArticleToCategory(const QVariant &data, const QString &category);
 
     // Every listed article's summary has been read for the search.
-    bool searchIndexIsComplete() const { return m_search.isComplete(); }
+    bool searchIndexIsComplete() const { return !m_layingOut && m_search.isComplete(); }
+    // The lines follow the groupings and the search text: no layout, search or summary read runs or waits to.
+    bool searchIsSettled() const { return !m_layingOut && !m_groupingsScheduled && m_search.isSettled(); }
     // Waits for the work this model started on other threads.
     void waitForBackgroundWork();
 
@@ -109,6 +112,8 @@ signals:
 private:
     void scheduleGroupings();
     void applyGroupings();
+    void adoptLayout();
+    void takeIn(SidebarTree::Layout layout);
     void refilter();
     void replaceRows(std::vector<SidebarRow> next);
     bool holds(int row) const { return row >= 0 && size_t(row) < m_rows.size(); }
@@ -123,6 +128,12 @@ private:
     TextMatchList m_textMatches;
     std::vector<SidebarRow> m_rows;
     bool m_groupingsScheduled = false;
+    // The groupings were taken in and not yet filtered.
+    bool m_filterPending = false;
+    QFutureWatcher<SidebarTree::Layout> m_layout;
+    bool m_layingOut = false;
+    // Groupings arrived while the last were laid out.
+    bool m_layOutAgain = false;
     QFutureSynchronizer<void> m_backgroundWork;
     DeletionUndo m_deletion;
 };

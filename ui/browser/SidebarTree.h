@@ -16,9 +16,25 @@ namespace brevora {
 class SidebarTree
 {
 public:
-    // Takes in the store's three groupings.
+    // What the tree makes of the store's three groupings: every listed article at its slot and each
+    // family's groups. The costly part of taking in groupings, so any thread: the sidebar lays out on a
+    // worker and only adopts the layout on the GUI thread.
+    struct Layout
+    {
+        std::vector<ArticleEntryRef> entries;
+        std::vector<BrowserGroup> categories;
+        std::vector<BrowserGroup> sites;
+        std::vector<BrowserGroup> tags;
+    };
+    static Layout layOut(const ArticleGrouping &byCategory, const ArticleGrouping &bySite,
+                         const ArticleGrouping &byTag);
+    // Takes in a layout; the expansion of every group name stays.
+    void adopt(Layout layout);
     void setGroupings(const ArticleGrouping &byCategory, const ArticleGrouping &bySite,
-                      const ArticleGrouping &byTag);
+                      const ArticleGrouping &byTag)
+    {
+        adopt(layOut(byCategory, bySite, byTag));
+    }
     const std::vector<ArticleEntryRef> &entries() const { return m_entries; }
 
     GroupList &list(GroupFamily family);
