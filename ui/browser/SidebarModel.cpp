@@ -4,12 +4,9 @@
 #include "library/DatabaseLog.h"
 #include "ui/browser/ArticleDrop.h"
 #include "ui/browser/ArticleLine.h"
-#include "ui/browser/RowDiff.h"
 #include "ui/common/AppData.h"
 
 #include <QtConcurrent>
-
-#include <algorithm>
 
 namespace brevora {
 
@@ -79,8 +76,8 @@ SidebarModel::SidebarModel(ArticleCache &store, AppData &appData, QObject *paren
     connect(&m_appData, &AppData::selectedFilterChanged, this, &SidebarModel::refilter);
     connect(&m_appData, &AppData::selectedArticleUrlChanged, this, [this] {
         m_tree.setSelectedUrl(m_appData.selectedArticleUrl());
-        if (!m_rows.empty()) {
-            emit dataChanged(index(0), index(int(m_rows.size()) - 1), {IsSelectedRole, HoldsSelectionRole});
+        if (m_lines.size() > 0) {
+            emit dataChanged(index(0), index(m_lines.size() - 1), {IsSelectedRole, HoldsSelectionRole});
         }
     });
     connect(&m_search, &SidebarSearch::summariesRead, this, &SidebarModel::refilter);
@@ -110,7 +107,7 @@ void SidebarModel::waitForBackgroundWork()
 
 int SidebarModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : m_lines.size();
 }
 
 QHash<int, QByteArray> SidebarModel::roleNames() const
@@ -137,7 +134,7 @@ QVariant SidebarModel::data(const QModelIndex &index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         return {};
     }
-    const SidebarRow &row = m_rows[size_t(index.row())];
+    const SidebarRow &row = m_lines.at(index.row());
     const GroupList &family = m_tree.list(row.family);
     const bool isGroup = row.kind == SidebarRow::groupLine;
     const bool isArticle = row.kind == SidebarRow::articleLine;
@@ -206,10 +203,10 @@ void SidebarModel::appeared()
 
 void SidebarModel::toggleExpanded(int row)
 {
-    if (row < 0 || size_t(row) >= m_rows.size() || m_rows[size_t(row)].kind != SidebarRow::groupLine) {
+    if (!holds(row) || kindAt(row) != SidebarRow::groupLine) {
         return;
     }
-    const SidebarRow &line = m_rows[size_t(row)];
+    const SidebarRow &line = m_lines.at(row);
     GroupList &family = m_tree.list(line.family);
     const QString name = m_tree.groupOf(line).name;
     family.setExpanded(name, !family.isExpanded(name));
@@ -218,10 +215,10 @@ void SidebarModel::toggleExpanded(int row)
 
 void SidebarModel::selectArticle(int row)
 {
-    if (row < 0 || size_t(row) >= m_rows.size() || m_rows[size_t(row)].kind != SidebarRow::articleLine) {
+    if (!holds(row) || kindAt(row) != SidebarRow::articleLine) {
         return;
     }
-    m_appData.setSelection(Panel::article(articleFromEntry(*m_rows[size_t(row)].entry)));
+    m_appData.setSelection(Panel::article(articleFromEntry(*m_lines.at(row).entry)));
 }
 
 void SidebarModel::deleteArticle(const QString &url)
@@ -235,7 +232,7 @@ void SidebarModel::deleteArticle(const QString &url)
 
 bool SidebarModel::isExpandedGroup(int row) const
 {
-    const SidebarRow &line = m_rows[size_t(row)];
+    const SidebarRow &line = m_lines.at(row);
     return line.kind == SidebarRow::groupLine &&
            m_tree.list(line.family).isExpanded(m_tree.groupOf(line).name);
 }
@@ -295,7 +292,7 @@ void SidebarModel::activate(int row)
 void SidebarModel::deleteAt(int row)
 {
     if (holds(row) && kindAt(row) == SidebarRow::articleLine) {
-        deleteArticle(m_rows[size_t(row)].entry->url);
+        deleteArticle(m_lines.at(row).entry->url);
     }
 }
 
@@ -414,30 +411,19 @@ void SidebarModel::refilter()
 
 void SidebarModel::replaceRows(std::vector<SidebarRow> next)
 {
-    for (const RowStep &step : diffRows(m_rows, next, &SidebarRow::key)) {
-        const auto first = m_rows.begin() + step.first;
-        switch (step.kind) {
-        case RowStep::remove:
-            beginRemoveRows({}, step.first, step.last);
-            m_rows.erase(first, m_rows.begin() + step.last + 1);
-            endRemoveRows();
-            break;
-        case RowStep::insert:
-            beginInsertRows({}, step.first, step.last);
-            m_rows.insert(first, next.begin() + step.first, next.begin() + step.last + 1);
-            endInsertRows();
-            break;
-        case RowStep::move:
-            beginMoveRows({}, step.first, step.last, {}, step.to);
-            std::rotate(m_rows.begin() + step.to, first, first + 1);
-            endMoveRows();
-            break;
-        }
+    const SidebarLines::Announcements announce{
+        [this](int first, int last) { beginRemoveRows({}, first, last); },   [this] { endRemoveRows(); },
+        [this](int first, int last) { beginInsertRows({}, first, last); },   [this] { endInsertRows(); },
+        [this](int from, int to) { beginMoveRows({}, from, from, {}, to); }, [this] { endMoveRows(); }};
+    if (m_linesLayout == m_tree.layoutVersion()) {
+        m_lines.replaceInOrder(std::move(next), announce);
+    } else {
+        m_lines.replaceByKey(std::move(next), announce);
+        m_linesLayout = m_tree.layoutVersion();
     }
-    // Every line now stands where its next version does; what the kept lines show may have changed.
-    m_rows = std::move(next);
-    if (!m_rows.empty()) {
-        emit dataChanged(index(0), index(int(m_rows.size()) - 1));
+    // What the kept lines show may have changed.
+    if (m_lines.size() > 0) {
+        emit dataChanged(index(0), index(m_lines.size() - 1));
     }
 }
 

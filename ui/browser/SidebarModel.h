@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/browser/DeletionUndo.h"
+#include "ui/browser/SidebarLines.h"
 #include "ui/browser/SidebarSearch.h"
 #include "ui/browser/SidebarTree.h"
 #include "ui/browser/TextMatchList.h"
@@ -116,8 +117,8 @@ private:
     void takeIn(SidebarTree::Layout layout);
     void refilter();
     void replaceRows(std::vector<SidebarRow> next);
-    bool holds(int row) const { return row >= 0 && size_t(row) < m_rows.size(); }
-    SidebarRow::Kind kindAt(int row) const { return m_rows[size_t(row)].kind; }
+    bool holds(int row) const { return row >= 0 && row < m_lines.size(); }
+    SidebarRow::Kind kindAt(int row) const { return m_lines.at(row).kind; }
     bool isExpandedGroup(int row) const;
 
     ArticleCache &m_store;
@@ -126,7 +127,9 @@ private:
     SidebarTree m_tree;
     SidebarSearch m_search;
     TextMatchList m_textMatches;
-    std::vector<SidebarRow> m_rows;
+    SidebarLines m_lines;
+    // The layout of the tree the lines were made from.
+    quint64 m_linesLayout = 0;
     bool m_groupingsScheduled = false;
     // The groupings were taken in and not yet filtered.
     bool m_filterPending = false;

@@ -39,6 +39,7 @@ void SidebarTree::adopt(Layout layout)
     m_tags.setGroups(std::move(layout.tags));
     m_kept.reset();
     m_selectedSlot = -1;
+    ++m_layoutVersion;
 }
 
 GroupList &SidebarTree::list(GroupFamily family)
@@ -146,7 +147,8 @@ std::vector<SidebarRow> SidebarTree::rows() const
                                           shown.group,
                                           0,
                                           entry,
-                                          {SidebarRow::articleLine, family, group.name, entry->url, repeat}});
+                                          {SidebarRow::articleLine, family, group.name, entry->url, repeat},
+                                          int(i)});
             }
         }
     }

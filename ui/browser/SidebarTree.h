@@ -30,6 +30,8 @@ public:
                          const ArticleGrouping &byTag);
     // Takes in a layout; the expansion of every group name stays.
     void adopt(Layout layout);
+    // Counts the layouts adopted: lines of the same layout can be compared by their place in the tree.
+    quint64 layoutVersion() const { return m_layoutVersion; }
     void setGroupings(const ArticleGrouping &byCategory, const ArticleGrouping &bySite,
                       const ArticleGrouping &byTag)
     {
@@ -60,6 +62,7 @@ private:
     TagList m_tags;
     std::optional<std::vector<uint8_t>> m_kept;
     int m_selectedSlot = -1;
+    quint64 m_layoutVersion = 0;
 };
 
 } // namespace brevora
