@@ -107,8 +107,6 @@ public:
     const ArticleGrouping &articlesByCategory() const { return m_publisher.byCategory(); }
     const ArticleGrouping &articlesBySite() const { return m_publisher.bySite(); }
     const ArticleGrouping &articlesByTag() const { return m_publisher.byTag(); }
-    // The same three, held for reading on another thread. Main thread only.
-    Groupings publishedGroupings() const { return m_publisher.published(); }
 
     // The groupings as the last write or refresh left them, before they reach the main thread. Any thread.
     Groupings currentGroupings() const;

@@ -34,8 +34,6 @@ public:
     const ArticleGrouping &byCategory() const { return *m_byCategory; }
     const ArticleGrouping &bySite() const { return *m_bySite; }
     const ArticleGrouping &byTag() const { return *m_byTag; }
-    // The three published views, to be read on another thread.
-    Groupings published() const { return Groupings{m_bySite, m_byCategory, m_byTag}; }
 
 signals:
     void byCategoryChanged();

@@ -85,8 +85,8 @@ SidebarModel::SidebarModel(ArticleCache &store, AppData &appData, QObject *paren
     connect(&m_layout, &QFutureWatcherBase::finished, this, &SidebarModel::adoptLayout);
     connect(&m_search, &SidebarSearch::completed, this, &SidebarModel::searchIndexCompleted);
     // What the store holds now is shown at once.
-    const Groupings groupings = m_store.publishedGroupings();
-    takeIn(SidebarTree::layOut(*groupings.byCategory, *groupings.bySite, *groupings.byTag));
+    takeIn(
+        SidebarTree::layOut(m_store.articlesByCategory(), m_store.articlesBySite(), m_store.articlesByTag()));
 }
 
 SidebarModel::~SidebarModel()
@@ -366,7 +366,10 @@ void SidebarModel::applyGroupings()
     }
     // Laying the groupings out takes long with a large library: a worker does it, the GUI thread adopts it.
     m_layingOut = true;
-    m_layout.setFuture(QtConcurrent::run([groupings = m_store.publishedGroupings()] {
+    // The groupings as the store holds them now, which the ones announced may only be older than; taken on
+    // the worker, which may wait for a write to finish.
+    m_layout.setFuture(QtConcurrent::run([store = &m_store] {
+        const Groupings groupings = store->currentGroupings();
         return SidebarTree::layOut(*groupings.byCategory, *groupings.bySite, *groupings.byTag);
     }));
 }
