@@ -6,6 +6,7 @@
 #include "library/LibraryFile.h"
 #include "library/ListingFile.h"
 
+#include <malloc.h>
 #include <tuple>
 
 namespace brevora {
@@ -141,6 +142,8 @@ void IndexKeeper::reload()
         endRead();
     }
     std::ignore = db->execute(QStringLiteral("PRAGMA mmap_size = 0"));
+    // A full read leaves the allocator holding the pieces of every row read; give back what it does not use.
+    malloc_trim(0);
 }
 
 void IndexKeeper::readTable()

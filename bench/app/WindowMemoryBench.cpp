@@ -1,7 +1,8 @@
 // The window program's memory once it shows a generated library of 100,000 articles of realistic size (pass
 // another count as the first argument, and the number of starts as the second): the program is started on a
-// copy of the library (offscreen, without a display), and once it logs "Library shown" and has settled, its
-// proportional set size and the anonymous part of it are read from /proc/<pid>/smaps_rollup. The web
+// copy of the library (offscreen, without a display), and once it logs "Library shown" and its memory has
+// stopped changing for a few seconds (the summaries and the search index are read after the window shows),
+// its proportional set size and the anonymous part of it are read from /proc/<pid>/smaps_rollup. The web
 // engine's helper processes are reported apart. The same program started on an empty library, in the same
 // run, is the reference. Each figure is printed as the median of the starts, with its target and the load.
 #include "SearchBenchLibrary.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include <unistd.h>
@@ -143,9 +145,17 @@ Start measure(const QString &libraryFile)
     }
     Start start;
     start.shownSeconds = double(timer.elapsed()) / 1000;
-    // What start-up leaves behind, not what it holds while it runs.
+    // What start-up leaves behind, not what it holds while it runs: the work started with the window (the
+    // sidebar reading the summaries, the search index) goes on for a while, so the program is measured once
+    // its memory has stayed put for a few seconds (at most two minutes on).
     QThread::sleep(5);
     start.program = memoryOf(program.processId());
+    for (int round = 0, still = 0; round < 60 && still < 3; ++round) {
+        QThread::sleep(2);
+        const Memory now = memoryOf(program.processId());
+        still = std::abs(now.pss - start.program.pss) * 100 <= start.program.pss ? still + 1 : 0;
+        start.program = now;
+    }
     start.helpers = helpersOf(program.processId());
     program.kill();
     program.waitForFinished(10000);

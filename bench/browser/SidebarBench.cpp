@@ -1,7 +1,8 @@
 // The sidebar over a library of 100,000 articles of realistic size (1.5 KB summaries, 500 hosts, 300 tags):
-//   sidebar_bench [benchmark options]  one search keystroke (filtering and the model update): typing words
-//                                      letter by letter, and a fresh query that matches nothing (a full
-//                                      scan);
+//   sidebar_bench [benchmark options]  search keystrokes: typing words letter by letter (the GUI thread's
+//                                      longest busy stretch per keystroke until its answer shows, printed
+//                                      as p50/p90/p99/max with the load), and a fresh query that matches
+//                                      nothing (a full scan, until its answer shows);
 //   sidebar_bench --first-frame        the time to the window's first frame with the sidebar over that
 //                                      library, and to the groups being shown, in milliseconds.
 #include "BenchLibrary.h"
@@ -22,10 +23,12 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <QtQml/qqml.h>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 Q_IMPORT_QML_PLUGIN(Brevora_AppPlugin)
@@ -63,8 +66,43 @@ LoadedSidebar &loaded()
     return shared;
 }
 
-// Every keystroke of typing these words, the field cleared between words; the counters give the median and
-// the slowest keystrokes over all rounds.
+QString load()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QStringLiteral("?");
+    }
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+double percentile(std::vector<double> sorted, double share)
+{
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[std::min(sorted.size() - 1, size_t(double(sorted.size()) * share))];
+}
+
+// Runs what the GUI thread has to do until the sidebar follows the search text; the longest time the thread
+// was busy at once (the longest frame a window would miss), in milliseconds.
+double longestBusySlice(SidebarModel &sidebar)
+{
+    double longest = 0;
+    while (!sidebar.searchIsSettled()) {
+        QElapsedTimer clock;
+        clock.start();
+        QCoreApplication::processEvents();
+        longest = std::max(longest, double(clock.nsecsElapsed()) / 1e6);
+        QThread::usleep(200);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    QCoreApplication::processEvents();
+    return std::max(longest, double(clock.nsecsElapsed()) / 1e6);
+}
+
+// Every keystroke of typing these words, the field cleared between words. Per keystroke: the longest time
+// the GUI thread was busy at once, from the keystroke until the lines show its answer (the keystroke itself
+// and taking in the answer the workers found), and how long the answer took to show. The counters and a
+// printed line give p50/p90/p99/max over all rounds, with the load.
 void BM_SearchKeystrokeTyping(benchmark::State &state)
 {
     SidebarModel &sidebar = *loaded().sidebar;
@@ -77,32 +115,50 @@ void BM_SearchKeystrokeTyping(benchmark::State &state)
         }
         keystrokes.append(QString());
     }
-    std::vector<double> times;
+    std::vector<double> busy;
+    std::vector<double> shown;
     qsizetype next = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         sidebar.setSearchText(keystrokes.at(next));
-        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+        const double typing = double(clock.nsecsElapsed()) / 1e6;
+        busy.push_back(std::max(typing, longestBusySlice(sidebar)));
+        shown.push_back(double(clock.nsecsElapsed()) / 1e6);
+        state.SetIterationTime(busy.back() / 1e3);
         next = (next + 1) % keystrokes.size();
     }
     sidebar.setSearchText(QString());
-    std::sort(times.begin(), times.end());
-    state.counters["median_ms"] = times[times.size() / 2];
-    state.counters["p90_ms"] = times[times.size() * 9 / 10];
-    state.counters["max_ms"] = times.back();
+    longestBusySlice(sidebar);
+    state.counters["busy_p50_ms"] = percentile(busy, 0.5);
+    state.counters["busy_p90_ms"] = percentile(busy, 0.9);
+    state.counters["busy_p99_ms"] = percentile(busy, 0.99);
+    state.counters["busy_max_ms"] = percentile(busy, 1.0);
+    state.counters["shown_p50_ms"] = percentile(shown, 0.5);
+    state.counters["shown_p90_ms"] = percentile(shown, 0.9);
+    state.counters["shown_max_ms"] = percentile(shown, 1.0);
+    std::fprintf(stderr,
+                 "keystroke, GUI thread busy at once: p50 %.1f ms, p90 %.1f ms, p99 %.1f ms, max %.1f ms "
+                 "(target p99 <= 16, max <= 33); answer shown after p50 %.1f ms, p90 %.1f ms, max %.1f ms; "
+                 "%zu keystrokes; load %s\n",
+                 percentile(busy, 0.5), percentile(busy, 0.9), percentile(busy, 0.99), percentile(busy, 1.0),
+                 percentile(shown, 0.5), percentile(shown, 0.9), percentile(shown, 1.0), busy.size(),
+                 qPrintable(load()));
 }
-BENCHMARK(BM_SearchKeystrokeTyping)->Unit(benchmark::kMillisecond)->Iterations(35 * 6);
+BENCHMARK(BM_SearchKeystrokeTyping)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(35 * 6);
 
-// A query pasted at once that no article holds: every title and summary is read.
+// A query pasted at once that no article holds, until the lines show the answer: every title is read and
+// every summary whose byte pairs do not rule it out.
 void BM_SearchFreshQueryNoMatch(benchmark::State &state)
 {
     SidebarModel &sidebar = *loaded().sidebar;
     int round = 0;
     for (auto _ : state) {
         sidebar.setSearchText(QStringLiteral("zebra %1 crossing").arg(round++));
+        longestBusySlice(sidebar);
         state.PauseTiming();
         sidebar.setSearchText(QString());
+        longestBusySlice(sidebar);
         state.ResumeTiming();
     }
 }

@@ -1,6 +1,8 @@
 #include "ui/browser/ArticleFilter.h"
 #include "ui/browser/GroupList.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace brevora;
@@ -22,10 +24,13 @@ TEST(ArticleFilterTest, TitleThenSummaryLowerCasedWithFavourites)
     const ArticleList articles{
         entry(1, QStringLiteral("Rust in Space")), entry(2, QStringLiteral("Gardening"), true),
         entry(3, QStringLiteral("SPACE race"), true), entry(4, QStringLiteral("Cooking"))};
-    ArticleSearchIndex index;
-    index.store(articles[0], QStringLiteral("A summary"));
-    index.store(articles[1], QStringLiteral("Plants in **space** stations"));
-    index.store(articles[2], QString());
+    QTemporaryDir folder;
+    Result<std::shared_ptr<SummaryFile>> file = SummaryFile::create(folder.path());
+    ASSERT_TRUE(file);
+    ArticleSearchIndex index(file.value());
+    ASSERT_TRUE(index.store(articles[0], QStringLiteral("A summary")));
+    ASSERT_TRUE(index.store(articles[1], QStringLiteral("Plants in **space** stations")));
+    ASSERT_TRUE(index.store(articles[2], QString()));
     // articles[3] has no summary read yet: its title alone is searched.
 
     struct Case

@@ -1,4 +1,7 @@
 #include "ui/browser/RowDiff.h"
+#include "ui/browser/SidebarLines.h"
+
+#include <QRandomGenerator>
 
 #include <QString>
 #include <QStringList>
@@ -118,6 +121,87 @@ TEST(RowDiffTest, RowsAreToldApartByTheirKeyAlone)
     EXPECT_TRUE(diffRows(current, next, &Row::key).empty()) << "a retitled row is the same row";
     const std::vector<Row> swapped{{2, QStringLiteral("Beta")}, {1, QStringLiteral("Alpha")}};
     EXPECT_EQ(diffRows(current, swapped, &Row::key), (std::vector<RowStep>{{RowStep::move, 1, 1, 0}}));
+}
+
+// Lines of one layout, each named by its place in the tree: family, group, article (-1 for a group line).
+SidebarRow line(int family, int group, int article)
+{
+    SidebarRow row{};
+    row.family = GroupFamily(family);
+    row.group = group;
+    row.article = article;
+    return row;
+}
+
+QString name(const SidebarRow &row)
+{
+    return QStringLiteral("%1.%2.%3").arg(int(row.family)).arg(row.group).arg(row.article);
+}
+
+// The list a view keeps by following the announcements, and what it reads at each place after every one.
+TEST(SidebarLines, ReplacingInTheTreesOrderAnnouncesRunsAViewCanFollowLineByLine)
+{
+    std::vector<SidebarRow> every;
+    for (int family = 0; family < 3; ++family) {
+        for (int group = 0; group < 4; ++group) {
+            for (int article = -1; article < 5; ++article) {
+                every.push_back(line(family, group, article));
+            }
+        }
+    }
+    QRandomGenerator random(7);
+    const auto someOf = [&] {
+        std::vector<SidebarRow> some;
+        const int share = random.bounded(1, 4);
+        for (const SidebarRow &row : every) {
+            if (random.bounded(4) < share) {
+                some.push_back(row);
+            }
+        }
+        return some;
+    };
+    SidebarLines lines;
+    QStringList view;
+    bool consistent = true;
+    const auto check = [&] {
+        consistent = consistent && lines.size() == int(view.size());
+        for (int at = 0; consistent && at < lines.size(); ++at) {
+            consistent = name(lines.at(at)) == view.at(at);
+        }
+    };
+    int pendingFirst = -1;
+    int pendingLast = -1;
+    const SidebarLines::Announcements follow{[&](int first, int last) {
+                                                 check();
+                                                 view.remove(first, last - first + 1);
+                                             },
+                                             [&] { check(); },
+                                             [&](int first, int last) {
+                                                 check();
+                                                 pendingFirst = first;
+                                                 pendingLast = last;
+                                             },
+                                             [&] {
+                                                 // The view reads the inserted lines from the model once they
+                                                 // are in.
+                                                 for (int at = pendingFirst; at <= pendingLast; ++at) {
+                                                     view.insert(at, name(lines.at(at)));
+                                                 }
+                                                 check();
+                                             },
+                                             [&](int, int) { consistent = false; },
+                                             [&] { consistent = false; }};
+    for (int round = 0; round < 50; ++round) {
+        const std::vector<SidebarRow> next = round % 10 == 9 ? std::vector<SidebarRow>{} : someOf();
+        lines.replaceInOrder(next, follow);
+        QStringList expected;
+        for (const SidebarRow &row : next) {
+            expected.append(name(row));
+        }
+        ASSERT_TRUE(consistent) << round;
+        ASSERT_EQ(view, expected) << round;
+        ASSERT_EQ(lines.rows().size(), next.size());
+    }
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "SidebarFixture.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
 
 namespace brevora::test {
 
@@ -33,8 +35,17 @@ void SidebarFixture::add(const QString &url, const QString &title, const QString
 
 void SidebarFixture::settle()
 {
-    for (int round = 0; round < 4; ++round) {
-        QCoreApplication::processEvents();
+    // Searches answer on worker threads: the lines are settled once none runs.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        for (int round = 0; round < 4; ++round) {
+            QCoreApplication::processEvents();
+        }
+        if (!m_sidebar || m_sidebar->searchIsSettled() || waited.elapsed() > 10000) {
+            return;
+        }
+        QThread::msleep(2);
     }
 }
 

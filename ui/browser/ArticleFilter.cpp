@@ -11,17 +11,16 @@ bool ArticleFilter::matchesSearch(const ArticleEntry &entry) const
     if (m_query.isEmpty()) {
         return true;
     }
-    return matchesSearch(m_index.textsFor(entry), entry, m_query);
+    const ArticleSearchIndex::Texts *texts = m_index.textsFor(entry);
+    return matchesSearch(ArticleSearchIndex::folded(entry.title),
+                         texts != nullptr ? m_index.summaryOf(*texts) : QByteArray(), m_query);
 }
 
-bool ArticleFilter::matchesSearch(const ArticleSearchIndex::Texts *texts, const ArticleEntry &entry,
+bool ArticleFilter::matchesSearch(QByteArrayView foldedTitle, QByteArrayView foldedSummary,
                                   QByteArrayView foldedQuery)
 {
-    if (texts == nullptr) {
-        return ArticleSearchIndex::contains(ArticleSearchIndex::folded(entry.title), foldedQuery);
-    }
-    return ArticleSearchIndex::contains(texts->title, foldedQuery) ||
-           ArticleSearchIndex::contains(texts->summary, foldedQuery);
+    return ArticleSearchIndex::contains(foldedTitle, foldedQuery) ||
+           ArticleSearchIndex::contains(foldedSummary, foldedQuery);
 }
 
 } // namespace brevora

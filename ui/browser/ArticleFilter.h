@@ -21,8 +21,8 @@ public:
     bool matchesSearch(const ArticleEntry &entry) const;
     const QByteArray &foldedQuery() const { return m_query; }
 
-    // The search test on folded texts; without texts (the summary not read yet) the title alone is searched.
-    static bool matchesSearch(const ArticleSearchIndex::Texts *texts, const ArticleEntry &entry,
+    // The search test on folded texts; an article whose summary is not read yet has an empty one.
+    static bool matchesSearch(QByteArrayView foldedTitle, QByteArrayView foldedSummary,
                               QByteArrayView foldedQuery);
 
 private:

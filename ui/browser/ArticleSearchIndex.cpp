@@ -86,17 +86,38 @@ const ArticleSearchIndex::Texts *ArticleSearchIndex::lastTextsAt(qint64 position
     return found == m_texts.end() ? nullptr : &found->second;
 }
 
-void ArticleSearchIndex::store(const ArticleEntryRef &entry, const QString &summary)
+QByteArray ArticleSearchIndex::summaryOf(const Texts &texts) const
 {
-    storeFolded(entry, folded(summary));
+    if (texts.summaryLength == 0 || !m_file) {
+        return {};
+    }
+    return m_file->read(texts.summaryAt, texts.summaryLength);
 }
 
-void ArticleSearchIndex::storeFolded(const ArticleEntryRef &entry, QByteArray foldedSummary)
+Status<> ArticleSearchIndex::store(const ArticleEntryRef &entry, const QString &summary)
 {
-    Texts texts{entry, folded(entry->title), std::move(foldedSummary), {}};
-    addPairs(texts.pairs, texts.title);
-    addPairs(texts.pairs, texts.summary);
-    m_texts[entry->position] = std::move(texts);
+    return storeFolded(entry, folded(summary));
+}
+
+Status<> ArticleSearchIndex::storeFolded(const ArticleEntryRef &entry, QByteArrayView foldedSummary)
+{
+    Texts texts{entry, 0, 0, {}};
+    addPairs(texts.pairs, folded(entry->title));
+    Status<> written = Done{};
+    if (!foldedSummary.isEmpty() && m_file) {
+        Result<qint64> at = m_file->append(foldedSummary);
+        if (at) {
+            texts.summaryAt = at.value();
+            texts.summaryLength = foldedSummary.size();
+            addPairs(texts.pairs, foldedSummary);
+        } else {
+            written = at.error();
+        }
+    }
+    Texts &stored = m_texts[entry->position];
+    m_liveBytes += texts.summaryLength - stored.summaryLength;
+    stored = std::move(texts);
+    return written;
 }
 
 void ArticleSearchIndex::retainOnly(const std::vector<ArticleEntryRef> &live)
@@ -106,7 +127,13 @@ void ArticleSearchIndex::retainOnly(const std::vector<ArticleEntryRef> &live)
     for (const ArticleEntryRef &entry : live) {
         positions.insert(entry->position);
     }
-    std::erase_if(m_texts, [&](const auto &item) { return !positions.contains(item.first); });
+    std::erase_if(m_texts, [&](const auto &item) {
+        if (positions.contains(item.first)) {
+            return false;
+        }
+        m_liveBytes -= item.second.summaryLength;
+        return true;
+    });
 }
 
 } // namespace brevora

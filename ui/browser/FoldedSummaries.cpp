@@ -15,8 +15,8 @@ const QString batchStatement =
 const QString rowStatement =
     QStringLiteral("SELECT rowid, \"summary\" FROM \"articles\" WHERE (\"isDeleted\" = 0) AND (rowid = ?)");
 
-// Reads the statement's rows into summaries; how many there were.
-Result<qint64> take(SqliteStatement &statement, FoldedSummaries::ByPosition &summaries, qint64 &lastPosition)
+// Hands the statement's rows to the sink; how many there were.
+Result<qint64> take(SqliteStatement &statement, const FoldedSummaries::Sink &sink, qint64 &lastPosition)
 {
     qint64 rows = 0;
     for (;;) {
@@ -29,19 +29,18 @@ Result<qint64> take(SqliteStatement &statement, FoldedSummaries::ByPosition &sum
         }
         ++rows;
         lastPosition = statement.integer(0);
-        summaries[lastPosition] = ArticleSearchIndex::folded(QString::fromUtf8(statement.utf8(1)));
+        sink(lastPosition, ArticleSearchIndex::folded(QString::fromUtf8(statement.utf8(1))));
     }
 }
 
 } // namespace
 
-Result<FoldedSummaries::ByPosition> FoldedSummaries::readAll(const QString &databasePath)
+Status<> FoldedSummaries::readAll(const QString &databasePath, const Sink &sink)
 {
     Result<std::shared_ptr<SqliteConnection>> db = SqliteConnection::open(databasePath);
     if (!db) {
         return db.error();
     }
-    ByPosition summaries;
     qint64 after = 0;
     for (;;) {
         Result<SqliteStatement> statement = db.value()->prepare(batchStatement);
@@ -49,24 +48,23 @@ Result<FoldedSummaries::ByPosition> FoldedSummaries::readAll(const QString &data
             return statement.error();
         }
         statement.value().bind(1, after).bind(2, rowsPerRead);
-        const Result<qint64> rows = take(statement.value(), summaries, after);
+        const Result<qint64> rows = take(statement.value(), sink, after);
         if (!rows) {
             return rows.error();
         }
         if (rows.value() < rowsPerRead) {
-            return summaries;
+            return Done{};
         }
     }
 }
 
-Result<FoldedSummaries::ByPosition> FoldedSummaries::read(const QString &databasePath,
-                                                          const std::vector<qint64> &positions)
+Status<> FoldedSummaries::read(const QString &databasePath, const std::vector<qint64> &positions,
+                               const Sink &sink)
 {
     Result<std::shared_ptr<SqliteConnection>> db = SqliteConnection::open(databasePath);
     if (!db) {
         return db.error();
     }
-    ByPosition summaries;
     for (const qint64 position : positions) {
         Result<SqliteStatement> statement = db.value()->prepare(rowStatement);
         if (!statement) {
@@ -74,11 +72,11 @@ Result<FoldedSummaries::ByPosition> FoldedSummaries::read(const QString &databas
         }
         statement.value().bind(1, position);
         qint64 found = 0;
-        if (const Result<qint64> rows = take(statement.value(), summaries, found); !rows) {
+        if (const Result<qint64> rows = take(statement.value(), sink, found); !rows) {
             return rows.error();
         }
     }
-    return summaries;
+    return Done{};
 }
 
 } // namespace brevora

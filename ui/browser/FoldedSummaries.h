@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include <unordered_map>
+#include <functional>
 #include <vector>
 
 namespace brevora {
@@ -13,16 +13,17 @@ namespace brevora {
 // The summaries the sidebar's search looks in, lower-cased as the search folds them, read straight from the
 // library's database file by row position (the listings carry no summaries). Each read opens a connection of
 // its own and reads in short transactions, so writers of the file never wait long. Any thread but the GUI
-// thread: the sidebar runs these on a worker.
+// thread: the sidebar runs these on a worker. Each summary goes to the sink as soon as it is read, so the
+// whole library's summaries are never in memory at once.
 class FoldedSummaries
 {
 public:
-    using ByPosition = std::unordered_map<qint64, QByteArray>;
+    using Sink = std::function<void(qint64 position, QByteArray foldedSummary)>;
 
     // Every live row's summary.
-    static Result<ByPosition> readAll(const QString &databasePath);
+    static Status<> readAll(const QString &databasePath, const Sink &sink);
     // The summaries of the live rows among positions; a position without a live row is left out.
-    static Result<ByPosition> read(const QString &databasePath, const std::vector<qint64> &positions);
+    static Status<> read(const QString &databasePath, const std::vector<qint64> &positions, const Sink &sink);
 };
 
 } // namespace brevora

@@ -10,12 +10,13 @@ constexpr qsizetype minimumTagArticles = 2;
 
 } // namespace
 
-void GroupList::setGrouping(const ArticleGrouping &grouping, const QHash<const ArticleEntry *, int> &slotOf)
+std::vector<BrowserGroup> GroupList::groupsOf(GroupFamily family, const ArticleGrouping &grouping,
+                                              const QHash<const ArticleEntry *, int> &slotOf)
 {
-    m_groups.clear();
-    m_groups.reserve(grouping.size());
+    std::vector<BrowserGroup> groups;
+    groups.reserve(grouping.size());
     for (const auto &[name, articles] : grouping) {
-        if (m_family == GroupFamily::tag && articles.size() < minimumTagArticles) {
+        if (family == GroupFamily::tag && articles.size() < minimumTagArticles) {
             continue;
         }
         BrowserGroup group{QUuid::createUuid(), name, articles, {}};
@@ -23,23 +24,29 @@ void GroupList::setGrouping(const ArticleGrouping &grouping, const QHash<const A
         for (const ArticleEntryRef &entry : articles) {
             group.places.push_back(slotOf.value(entry.get(), -1));
         }
-        m_groups.push_back(std::move(group));
+        groups.push_back(std::move(group));
     }
-    if (m_family == GroupFamily::tag) {
+    if (family == GroupFamily::tag) {
         // By the counts of the whole library, so the order stays while the person narrows the list.
-        std::stable_sort(m_groups.begin(), m_groups.end(), [](const BrowserGroup &a, const BrowserGroup &b) {
+        std::stable_sort(groups.begin(), groups.end(), [](const BrowserGroup &a, const BrowserGroup &b) {
             if (a.articles.size() != b.articles.size()) {
                 return a.articles.size() > b.articles.size();
             }
             return a.name < b.name;
         });
     }
-    if (m_family == GroupFamily::site) {
-        std::stable_sort(m_groups.begin(), m_groups.end(), [](const BrowserGroup &a, const BrowserGroup &b) {
+    if (family == GroupFamily::site) {
+        std::stable_sort(groups.begin(), groups.end(), [](const BrowserGroup &a, const BrowserGroup &b) {
             const int order = QString::compare(a.name, b.name, Qt::CaseInsensitive);
             return order != 0 ? order < 0 : a.name < b.name;
         });
     }
+    return groups;
+}
+
+void GroupList::setGroups(std::vector<BrowserGroup> groups)
+{
+    m_groups = std::move(groups);
     m_shown.clear();
 }
 

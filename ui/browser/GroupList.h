@@ -45,8 +45,16 @@ public:
 
     GroupFamily family() const { return m_family; }
 
-    // Replaces the groups with a delivered grouping; slotOf gives each article's place.
-    void setGrouping(const ArticleGrouping &grouping, const QHash<const ArticleEntry *, int> &slotOf);
+    // The groups a family makes of a delivered grouping, in their order; slotOf gives each article's place.
+    // Any thread: the sidebar makes them on a worker.
+    static std::vector<BrowserGroup> groupsOf(GroupFamily family, const ArticleGrouping &grouping,
+                                              const QHash<const ArticleEntry *, int> &slotOf);
+    // Replaces the groups with those made of a delivered grouping.
+    void setGroups(std::vector<BrowserGroup> groups);
+    void setGrouping(const ArticleGrouping &grouping, const QHash<const ArticleEntry *, int> &slotOf)
+    {
+        setGroups(groupsOf(m_family, grouping, slotOf));
+    }
     const std::vector<BrowserGroup> &groups() const { return m_groups; }
 
     // Narrows every group to the articles whose place is marked in kept (null: everything is kept). Groups

@@ -4,12 +4,9 @@
 #include "library/DatabaseLog.h"
 #include "ui/browser/ArticleDrop.h"
 #include "ui/browser/ArticleLine.h"
-#include "ui/browser/RowDiff.h"
 #include "ui/common/AppData.h"
 
 #include <QtConcurrent>
-
-#include <algorithm>
 
 namespace brevora {
 
@@ -79,13 +76,17 @@ SidebarModel::SidebarModel(ArticleCache &store, AppData &appData, QObject *paren
     connect(&m_appData, &AppData::selectedFilterChanged, this, &SidebarModel::refilter);
     connect(&m_appData, &AppData::selectedArticleUrlChanged, this, [this] {
         m_tree.setSelectedUrl(m_appData.selectedArticleUrl());
-        if (!m_rows.empty()) {
-            emit dataChanged(index(0), index(int(m_rows.size()) - 1), {IsSelectedRole, HoldsSelectionRole});
+        if (m_lines.size() > 0) {
+            emit dataChanged(index(0), index(m_lines.size() - 1), {IsSelectedRole, HoldsSelectionRole});
         }
     });
     connect(&m_search, &SidebarSearch::summariesRead, this, &SidebarModel::refilter);
+    connect(&m_search, &SidebarSearch::answerReady, this, &SidebarModel::refilter);
+    connect(&m_layout, &QFutureWatcherBase::finished, this, &SidebarModel::adoptLayout);
     connect(&m_search, &SidebarSearch::completed, this, &SidebarModel::searchIndexCompleted);
-    applyGroupings();
+    // What the store holds now is shown at once.
+    takeIn(
+        SidebarTree::layOut(m_store.articlesByCategory(), m_store.articlesBySite(), m_store.articlesByTag()));
 }
 
 SidebarModel::~SidebarModel()
@@ -96,13 +97,17 @@ SidebarModel::~SidebarModel()
 void SidebarModel::waitForBackgroundWork()
 {
     m_backgroundWork.waitForFinished();
+    // A future whose result was taken never counts as finished again: only one still running is waited for.
+    if (m_layout.isRunning()) {
+        m_layout.waitForFinished();
+    }
     m_deletion.waitForWork();
-    m_search.waitForRead();
+    m_search.waitForWork();
 }
 
 int SidebarModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : m_lines.size();
 }
 
 QHash<int, QByteArray> SidebarModel::roleNames() const
@@ -129,7 +134,7 @@ QVariant SidebarModel::data(const QModelIndex &index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         return {};
     }
-    const SidebarRow &row = m_rows[size_t(index.row())];
+    const SidebarRow &row = m_lines.at(index.row());
     const GroupList &family = m_tree.list(row.family);
     const bool isGroup = row.kind == SidebarRow::groupLine;
     const bool isArticle = row.kind == SidebarRow::articleLine;
@@ -198,10 +203,10 @@ void SidebarModel::appeared()
 
 void SidebarModel::toggleExpanded(int row)
 {
-    if (row < 0 || size_t(row) >= m_rows.size() || m_rows[size_t(row)].kind != SidebarRow::groupLine) {
+    if (!holds(row) || kindAt(row) != SidebarRow::groupLine) {
         return;
     }
-    const SidebarRow &line = m_rows[size_t(row)];
+    const SidebarRow &line = m_lines.at(row);
     GroupList &family = m_tree.list(line.family);
     const QString name = m_tree.groupOf(line).name;
     family.setExpanded(name, !family.isExpanded(name));
@@ -210,10 +215,10 @@ void SidebarModel::toggleExpanded(int row)
 
 void SidebarModel::selectArticle(int row)
 {
-    if (row < 0 || size_t(row) >= m_rows.size() || m_rows[size_t(row)].kind != SidebarRow::articleLine) {
+    if (!holds(row) || kindAt(row) != SidebarRow::articleLine) {
         return;
     }
-    m_appData.setSelection(Panel::article(articleFromEntry(*m_rows[size_t(row)].entry)));
+    m_appData.setSelection(Panel::article(articleFromEntry(*m_lines.at(row).entry)));
 }
 
 void SidebarModel::deleteArticle(const QString &url)
@@ -227,7 +232,7 @@ void SidebarModel::deleteArticle(const QString &url)
 
 bool SidebarModel::isExpandedGroup(int row) const
 {
-    const SidebarRow &line = m_rows[size_t(row)];
+    const SidebarRow &line = m_lines.at(row);
     return line.kind == SidebarRow::groupLine &&
            m_tree.list(line.family).isExpanded(m_tree.groupOf(line).name);
 }
@@ -287,7 +292,7 @@ void SidebarModel::activate(int row)
 void SidebarModel::deleteAt(int row)
 {
     if (holds(row) && kindAt(row) == SidebarRow::articleLine) {
-        deleteArticle(m_rows[size_t(row)].entry->url);
+        deleteArticle(m_lines.at(row).entry->url);
     }
 }
 
@@ -355,46 +360,73 @@ void SidebarModel::scheduleGroupings()
 void SidebarModel::applyGroupings()
 {
     m_groupingsScheduled = false;
-    m_tree.setGroupings(m_store.articlesByCategory(), m_store.articlesBySite(), m_store.articlesByTag());
+    if (m_layingOut) {
+        m_layOutAgain = true;
+        return;
+    }
+    // Laying the groupings out takes long with a large library: a worker does it, the GUI thread adopts it.
+    m_layingOut = true;
+    // The groupings as the store holds them now, which the ones announced may only be older than; taken on
+    // the worker, which may wait for a write to finish.
+    m_layout.setFuture(QtConcurrent::run([store = &m_store] {
+        const Groupings groupings = store->currentGroupings();
+        return SidebarTree::layOut(*groupings.byCategory, *groupings.bySite, *groupings.byTag);
+    }));
+}
+
+void SidebarModel::adoptLayout()
+{
+    m_layingOut = false;
+    takeIn(m_layout.future().takeResult());
+    if (m_layOutAgain) {
+        m_layOutAgain = false;
+        applyGroupings();
+    }
+}
+
+void SidebarModel::takeIn(SidebarTree::Layout layout)
+{
+    m_tree.adopt(std::move(layout));
     m_tree.setSelectedUrl(m_appData.selectedArticleUrl());
     m_search.setEntries(m_tree.entries());
+    m_filterPending = true;
     refilter();
     emit groupingsApplied();
 }
 
 void SidebarModel::refilter()
 {
-    m_tree.setSearching(m_search.searches(m_searchText));
-    m_tree.applyFilter(m_search.kept(m_searchText, m_appData.favouritesOnly()));
+    const bool favouritesOnly = m_appData.favouritesOnly();
+    SidebarSearch::Outcome outcome = m_search.kept(m_searchText, favouritesOnly);
+    if (outcome.ready) {
+        m_tree.setSearching(m_search.searches(m_searchText));
+    } else if (m_filterPending) {
+        // New groupings cannot wait for the answer: they show what the lines showed until it comes.
+        outcome.kept = m_search.lastKept(favouritesOnly);
+    } else {
+        // The lines stay as they are until the answer comes.
+        return;
+    }
+    m_filterPending = false;
+    m_tree.applyFilter(std::move(outcome.kept));
     replaceRows(m_tree.rows());
 }
 
 void SidebarModel::replaceRows(std::vector<SidebarRow> next)
 {
-    for (const RowStep &step : diffRows(m_rows, next, &SidebarRow::key)) {
-        const auto first = m_rows.begin() + step.first;
-        switch (step.kind) {
-        case RowStep::remove:
-            beginRemoveRows({}, step.first, step.last);
-            m_rows.erase(first, m_rows.begin() + step.last + 1);
-            endRemoveRows();
-            break;
-        case RowStep::insert:
-            beginInsertRows({}, step.first, step.last);
-            m_rows.insert(first, next.begin() + step.first, next.begin() + step.last + 1);
-            endInsertRows();
-            break;
-        case RowStep::move:
-            beginMoveRows({}, step.first, step.last, {}, step.to);
-            std::rotate(m_rows.begin() + step.to, first, first + 1);
-            endMoveRows();
-            break;
-        }
+    const SidebarLines::Announcements announce{
+        [this](int first, int last) { beginRemoveRows({}, first, last); },   [this] { endRemoveRows(); },
+        [this](int first, int last) { beginInsertRows({}, first, last); },   [this] { endInsertRows(); },
+        [this](int from, int to) { beginMoveRows({}, from, from, {}, to); }, [this] { endMoveRows(); }};
+    if (m_linesLayout == m_tree.layoutVersion()) {
+        m_lines.replaceInOrder(std::move(next), announce);
+    } else {
+        m_lines.replaceByKey(std::move(next), announce);
+        m_linesLayout = m_tree.layoutVersion();
     }
-    // Every line now stands where its next version does; what the kept lines show may have changed.
-    m_rows = std::move(next);
-    if (!m_rows.empty()) {
-        emit dataChanged(index(0), index(int(m_rows.size()) - 1));
+    // What the kept lines show may have changed.
+    if (m_lines.size() > 0) {
+        emit dataChanged(index(0), index(m_lines.size() - 1));
     }
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "ui/browser/DeletionUndo.h"
+#include "ui/browser/SidebarLines.h"
 #include "ui/browser/SidebarSearch.h"
 #include "ui/browser/SidebarTree.h"
 #include "ui/browser/TextMatchList.h"
 
 #include <QAbstractListModel>
 #include <QFutureSynchronizer>
+#include <QFutureWatcher>
 #include <QtQml/qqmlregistration.h>
 
 namespace brevora {
@@ -96,7 +98,9 @@ public:
     Q_INVOKABLE bool moveArticleToCategory(const QVariant &data, const QString &category);
 
     // Every listed article's summary has been read for the search.
-    bool searchIndexIsComplete() const { return m_search.isComplete(); }
+    bool searchIndexIsComplete() const { return !m_layingOut && m_search.isComplete(); }
+    // The lines follow the groupings and the search text: no layout, search or summary read runs or waits to.
+    bool searchIsSettled() const { return !m_layingOut && !m_groupingsScheduled && m_search.isSettled(); }
     // Waits for the work this model started on other threads.
     void waitForBackgroundWork();
 
@@ -109,10 +113,12 @@ signals:
 private:
     void scheduleGroupings();
     void applyGroupings();
+    void adoptLayout();
+    void takeIn(SidebarTree::Layout layout);
     void refilter();
     void replaceRows(std::vector<SidebarRow> next);
-    bool holds(int row) const { return row >= 0 && size_t(row) < m_rows.size(); }
-    SidebarRow::Kind kindAt(int row) const { return m_rows[size_t(row)].kind; }
+    bool holds(int row) const { return row >= 0 && row < m_lines.size(); }
+    SidebarRow::Kind kindAt(int row) const { return m_lines.at(row).kind; }
     bool isExpandedGroup(int row) const;
 
     ArticleCache &m_store;
@@ -121,8 +127,16 @@ private:
     SidebarTree m_tree;
     SidebarSearch m_search;
     TextMatchList m_textMatches;
-    std::vector<SidebarRow> m_rows;
+    SidebarLines m_lines;
+    // The layout of the tree the lines were made from.
+    quint64 m_linesLayout = 0;
     bool m_groupingsScheduled = false;
+    // The groupings were taken in and not yet filtered.
+    bool m_filterPending = false;
+    QFutureWatcher<SidebarTree::Layout> m_layout;
+    bool m_layingOut = false;
+    // Groupings arrived while the last were laid out.
+    bool m_layOutAgain = false;
     QFutureSynchronizer<void> m_backgroundWork;
     DeletionUndo m_deletion;
 };

@@ -43,6 +43,8 @@ struct SidebarRow
     int count = 0;
     ArticleEntryRef entry;
     Key key;
+    // An article's place in its group's articles; -1 for a heading or a group.
+    int article = -1;
 };
 
 } // namespace brevora

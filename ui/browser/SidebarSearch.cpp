@@ -1,203 +1,219 @@
 #include "ui/browser/SidebarSearch.h"
 
-#include "base/ConsoleSink.h"
 #include "library/ArticleCache.h"
-#include "ui/browser/ArticleFilter.h"
+#include "platform/CacheFolder.h"
+#include "ui/browser/SearchIndexUpdate.h"
+#include "ui/browser/SummaryScan.h"
 
 #include <QtConcurrent>
+
+#include <algorithm>
 
 namespace brevora {
 
 namespace {
 
-// Up to this many articles written since the last look have their own rows read; more (the first delivery,
-// a reload) are read with every summary of the file.
-constexpr size_t rowsReadOneByOne = 64;
 // Answers kept for narrowing.
 constexpr size_t answersKept = 16;
 
-std::optional<FoldedSummaries::ByPosition> readSummaries(ArticleCache &store,
-                                                         const std::optional<std::vector<qint64>> &positions)
+const std::shared_ptr<const ArticleSearchIndex> &emptyIndex()
 {
-    const QString path = store.databasePath();
-    if (path.isEmpty()) {
-        // No file to read: the titles alone are searched.
-        return FoldedSummaries::ByPosition{};
-    }
-    Result<FoldedSummaries::ByPosition> read =
-        positions ? FoldedSummaries::read(path, *positions) : FoldedSummaries::readAll(path);
-    if (!read) {
-        ConsoleSink::log(QStringLiteral("Could not read the summaries for the search: ") +
-                         read.error().description);
-        return std::nullopt;
-    }
-    return std::move(read).value();
+    static const auto empty = std::make_shared<const ArticleSearchIndex>();
+    return empty;
 }
 
 } // namespace
 
-SidebarSearch::SidebarSearch(ArticleCache &store, QObject *parent) : QObject(parent), m_store(store)
+SidebarSearch::SidebarSearch(ArticleCache &store, QObject *parent)
+    : QObject(parent), m_store(store), m_entries(std::make_shared<const std::vector<ArticleEntryRef>>())
 {
     connect(&m_read, &QFutureWatcherBase::finished, this, &SidebarSearch::finishRead);
+    connect(&m_search, &QFutureWatcherBase::finished, this, &SidebarSearch::finishSearch);
 }
 
 SidebarSearch::~SidebarSearch()
 {
-    waitForRead();
+    m_latestQuery->fetch_add(1);
+    waitForWork();
 }
 
-void SidebarSearch::waitForRead()
+void SidebarSearch::waitForWork()
 {
     if (m_read.isRunning()) {
         m_read.waitForFinished();
+    }
+    if (m_search.isRunning()) {
+        m_search.waitForFinished();
     }
 }
 
 void SidebarSearch::setEntries(std::vector<ArticleEntryRef> entries)
 {
-    m_entries = std::move(entries);
-    m_index.retainOnly(m_entries);
-    lookForStaleTexts();
-}
-
-void SidebarSearch::lookForStaleTexts()
-{
-    std::vector<ArticleEntryRef> stale;
-    for (const ArticleEntryRef &entry : m_entries) {
-        if (!m_index.isCurrent(*entry)) {
-            stale.push_back(entry);
-        }
-    }
-    const qsizetype staleCount = qsizetype(stale.size());
-    // A read in progress is followed by another look at what is still stale.
-    if (!stale.empty() && !m_read.isRunning()) {
-        startRead(std::move(stale));
-    }
-    m_textsOfSlot.assign(m_entries.size(), nullptr);
-    for (size_t slot = 0; slot < m_entries.size(); ++slot) {
-        m_textsOfSlot[slot] = m_index.lastTextsAt(m_entries[slot]->position);
-    }
-    const bool wasComplete = m_staleTexts == 0;
-    m_staleTexts = staleCount;
+    m_entries = std::make_shared<const std::vector<ArticleEntryRef>>(std::move(entries));
+    ++m_generation;
     m_answers.clear();
-    if (m_staleTexts == 0 && !wasComplete) {
-        emit completed();
+    // A search over the entries before is of no use now.
+    m_latestQuery->fetch_add(1);
+    if (!m_reading) {
+        startRead();
     }
 }
 
-void SidebarSearch::startRead(std::vector<ArticleEntryRef> stale)
+void SidebarSearch::startRead()
 {
-    std::optional<std::vector<qint64>> positions;
-    if (stale.size() <= rowsReadOneByOne) {
-        positions.emplace();
-        for (const ArticleEntryRef &entry : stale) {
-            positions->push_back(entry->position);
-        }
-    }
+    m_reading = true;
+    m_readGeneration = m_generation;
     // Entries delivered before the read starts were written before it, so the summaries it reads are at
     // least that new; an article written meanwhile arrives as a new entry and is read again.
-    m_readEntries = std::move(stale);
-    ArticleCache *store = &m_store;
-    m_read.setFuture(QtConcurrent::run(
-        [store, positions = std::move(positions)] { return readSummaries(*store, positions); }));
+    m_read.setFuture(QtConcurrent::run([store = &m_store, previous = m_index, entries = m_entries] {
+        return SearchIndexUpdate::run(previous, *entries, store->databasePath(), platform::cachesFolder());
+    }));
 }
 
 void SidebarSearch::finishRead()
 {
-    std::optional<FoldedSummaries::ByPosition> summaries = m_read.future().takeResult();
-    for (const ArticleEntryRef &entry : m_readEntries) {
-        // Without a summary (the read failed, or the row is gone) the title alone is searched.
-        QByteArray summary;
-        if (summaries) {
-            const auto found = summaries->find(entry->position);
-            if (found != summaries->end()) {
-                summary = std::move(found->second);
-            }
-        }
-        m_index.storeFolded(entry, std::move(summary));
+    m_reading = false;
+    m_index = m_read.future().takeResult();
+    m_indexGeneration = m_readGeneration;
+    m_answers.clear();
+    m_latestQuery->fetch_add(1);
+    if (m_indexGeneration != m_generation) {
+        startRead();
+    } else {
+        emit completed();
     }
-    m_readEntries.clear();
-    m_index.retainOnly(m_entries);
-    lookForStaleTexts();
     emit summariesRead();
 }
 
 bool SidebarSearch::searches(const QString &searchText) const
 {
-    return !ArticleFilter(searchText, false, m_index).foldedQuery().isEmpty();
+    return !ArticleSearchIndex::folded(searchText).isEmpty();
 }
 
-std::optional<std::vector<uint8_t>> SidebarSearch::kept(const QString &searchText, bool favouritesOnly)
+SidebarSearch::Outcome SidebarSearch::kept(const QString &searchText, bool favouritesOnly)
 {
-    const ArticleFilter filter(searchText, favouritesOnly, m_index);
-    if (filter.isOff()) {
+    const QByteArray query = ArticleSearchIndex::folded(searchText);
+    if (query.isEmpty()) {
+        m_wanted.clear();
+        m_latestQuery->fetch_add(1);
+        m_lastKept.reset();
+        return Outcome{true, marks(nullptr, favouritesOnly)};
+    }
+    if (const Answer *answer = answerTo(query)) {
+        m_wanted.clear();
+        m_lastKept = Given{m_entries, answer->places};
+        return Outcome{true, marks(&answer->places, favouritesOnly)};
+    }
+    if (m_wanted != query) {
+        m_wanted = query;
+        m_latestQuery->fetch_add(1);
+    }
+    if (!m_searching) {
+        startSearch();
+    }
+    return Outcome{false, std::nullopt};
+}
+
+SidebarSearch::Marks SidebarSearch::lastKept(bool favouritesOnly) const
+{
+    if (!m_lastKept) {
+        return marks(nullptr, favouritesOnly);
+    }
+    if (m_lastKept->entries == m_entries) {
+        return marks(&m_lastKept->places, favouritesOnly);
+    }
+    std::vector<qint64> positions;
+    positions.reserve(m_lastKept->places.size());
+    for (const int slot : m_lastKept->places) {
+        positions.push_back((*m_lastKept->entries)[size_t(slot)]->position);
+    }
+    std::sort(positions.begin(), positions.end());
+    std::vector<uint8_t> kept(m_entries->size(), 0);
+    for (size_t slot = 0; slot < kept.size(); ++slot) {
+        const ArticleEntry &entry = *(*m_entries)[slot];
+        kept[slot] = (!favouritesOnly || entry.isFavorite) &&
+                     std::binary_search(positions.begin(), positions.end(), entry.position);
+    }
+    return kept;
+}
+
+SidebarSearch::Marks SidebarSearch::marks(const std::vector<int> *places, bool favouritesOnly) const
+{
+    if (places == nullptr && !favouritesOnly) {
         return std::nullopt;
     }
-    std::vector<uint8_t> kept(m_entries.size(), 0);
+    const std::vector<ArticleEntryRef> &entries = *m_entries;
+    std::vector<uint8_t> kept(entries.size(), 0);
     // Of the articles the search keeps, the favourites test decides.
-    const auto keep = [&](int slot) {
-        kept[size_t(slot)] = filter.matchesFavourites(*m_entries[size_t(slot)]) ? 1 : 0;
-    };
-    if (filter.foldedQuery().isEmpty()) {
-        for (int slot = 0; slot < int(m_entries.size()); ++slot) {
+    const auto keep = [&](size_t slot) { kept[slot] = !favouritesOnly || entries[slot]->isFavorite; };
+    if (places == nullptr) {
+        for (size_t slot = 0; slot < entries.size(); ++slot) {
             keep(slot);
         }
     } else {
-        for (const int slot : matches(filter.foldedQuery())) {
-            keep(slot);
+        for (const int slot : *places) {
+            keep(size_t(slot));
         }
     }
     return kept;
 }
 
-const std::vector<int> &SidebarSearch::matches(const QByteArray &foldedQuery)
+const SidebarSearch::Answer *SidebarSearch::answerTo(const QByteArray &foldedQuery) const
 {
-    const Answer *narrowest = nullptr;
     for (const Answer &answer : m_answers) {
         if (answer.query == foldedQuery) {
-            return answer.places;
+            return &answer;
         }
-        if (QByteArrayView(foldedQuery).contains(answer.query) &&
+    }
+    return nullptr;
+}
+
+void SidebarSearch::startSearch()
+{
+    m_searching = true;
+    m_searchQuery = m_wanted;
+    m_searchGeneration = m_generation;
+    m_searchIndex = m_index ? m_index : emptyIndex();
+    // A query that holds an earlier one finds only articles that one found.
+    const Answer *narrowest = nullptr;
+    for (const Answer &answer : m_answers) {
+        if (QByteArrayView(m_searchQuery).contains(answer.query) &&
             (narrowest == nullptr || answer.places.size() < narrowest->places.size())) {
             narrowest = &answer;
         }
     }
-    std::vector<int> found;
-    ArticleSearchIndex::PairSignature queryPairs{};
-    ArticleSearchIndex::addPairs(queryPairs, foldedQuery);
-    const auto test = [&](int slot) {
-        const ArticleEntry &entry = *m_entries[size_t(slot)];
-        const ArticleSearchIndex::Texts *texts = m_textsOfSlot[size_t(slot)];
-        if (texts != nullptr && texts->entry.get() != &entry) {
-            // Written again since its summary was read: until the new summary arrives the last one is
-            // searched with the new title, so a kept article does not drop out of the list meanwhile.
-            if (ArticleFilter::matchesSearch(nullptr, entry, foldedQuery) ||
-                ArticleSearchIndex::contains(texts->summary, foldedQuery)) {
-                found.push_back(slot);
-            }
-            return;
-        }
-        if (texts != nullptr && !ArticleSearchIndex::mayContain(texts->pairs, queryPairs)) {
-            return;
-        }
-        if (ArticleFilter::matchesSearch(texts, entry, foldedQuery)) {
-            found.push_back(slot);
-        }
-    };
+    std::optional<std::vector<int>> candidates;
     if (narrowest != nullptr) {
-        for (const int slot : narrowest->places) {
-            test(slot);
+        candidates = narrowest->places;
+    }
+    m_search.setFuture(
+        QtConcurrent::run([index = m_searchIndex, entries = m_entries, candidates = std::move(candidates),
+                           query = m_searchQuery, latest = m_latestQuery, ticket = m_latestQuery->load()] {
+            return SummaryScan::run(*index, *entries, candidates ? &*candidates : nullptr, query,
+                                    [&] { return latest->load() != ticket; });
+        }));
+}
+
+void SidebarSearch::finishSearch()
+{
+    m_searching = false;
+    Found found = m_search.future().takeResult();
+    const auto &index = m_index ? m_index : emptyIndex();
+    if (found && m_searchGeneration == m_generation && m_searchIndex == index && !answerTo(m_searchQuery)) {
+        if (m_answers.size() == answersKept) {
+            m_answers.pop_front();
         }
+        m_answers.push_back(Answer{m_searchQuery, std::move(*found)});
+    }
+    m_searchIndex.reset();
+    if (m_wanted.isEmpty()) {
+        return;
+    }
+    if (answerTo(m_wanted) != nullptr) {
+        emit answerReady();
     } else {
-        for (int slot = 0; slot < int(m_entries.size()); ++slot) {
-            test(slot);
-        }
+        startSearch();
     }
-    if (m_answers.size() == answersKept) {
-        m_answers.pop_front();
-    }
-    m_answers.push_back(Answer{foldedQuery, std::move(found)});
-    return m_answers.back().places;
 }
 
 } // namespace brevora

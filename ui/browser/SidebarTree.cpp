@@ -10,26 +10,36 @@ constexpr std::array families{GroupFamily::category, GroupFamily::site, GroupFam
 
 } // namespace
 
-void SidebarTree::setGroupings(const ArticleGrouping &byCategory, const ArticleGrouping &bySite,
-                               const ArticleGrouping &byTag)
+SidebarTree::Layout SidebarTree::layOut(const ArticleGrouping &byCategory, const ArticleGrouping &bySite,
+                                        const ArticleGrouping &byTag)
 {
-    m_entries.clear();
+    Layout layout;
     QHash<const ArticleEntry *, int> slotOf;
     for (const ArticleGrouping *grouping : {&byCategory, &bySite, &byTag}) {
         for (const auto &[name, articles] : *grouping) {
             for (const ArticleEntryRef &entry : articles) {
                 if (!slotOf.contains(entry.get())) {
-                    slotOf.insert(entry.get(), int(m_entries.size()));
-                    m_entries.push_back(entry);
+                    slotOf.insert(entry.get(), int(layout.entries.size()));
+                    layout.entries.push_back(entry);
                 }
             }
         }
     }
-    m_categories.setGrouping(byCategory, slotOf);
-    m_sites.setGrouping(bySite, slotOf);
-    m_tags.setGrouping(byTag, slotOf);
+    layout.categories = GroupList::groupsOf(GroupFamily::category, byCategory, slotOf);
+    layout.sites = GroupList::groupsOf(GroupFamily::site, bySite, slotOf);
+    layout.tags = GroupList::groupsOf(GroupFamily::tag, byTag, slotOf);
+    return layout;
+}
+
+void SidebarTree::adopt(Layout layout)
+{
+    m_entries = std::move(layout.entries);
+    m_categories.setGroups(std::move(layout.categories));
+    m_sites.setGroups(std::move(layout.sites));
+    m_tags.setGroups(std::move(layout.tags));
     m_kept.reset();
     m_selectedSlot = -1;
+    ++m_layoutVersion;
 }
 
 GroupList &SidebarTree::list(GroupFamily family)
@@ -137,7 +147,8 @@ std::vector<SidebarRow> SidebarTree::rows() const
                                           shown.group,
                                           0,
                                           entry,
-                                          {SidebarRow::articleLine, family, group.name, entry->url, repeat}});
+                                          {SidebarRow::articleLine, family, group.name, entry->url, repeat},
+                                          int(i)});
             }
         }
     }

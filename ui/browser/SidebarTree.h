@@ -16,9 +16,27 @@ namespace brevora {
 class SidebarTree
 {
 public:
-    // Takes in the store's three groupings.
+    // What the tree makes of the store's three groupings: every listed article at its slot and each
+    // family's groups. The costly part of taking in groupings, so any thread: the sidebar lays out on a
+    // worker and only adopts the layout on the GUI thread.
+    struct Layout
+    {
+        std::vector<ArticleEntryRef> entries;
+        std::vector<BrowserGroup> categories;
+        std::vector<BrowserGroup> sites;
+        std::vector<BrowserGroup> tags;
+    };
+    static Layout layOut(const ArticleGrouping &byCategory, const ArticleGrouping &bySite,
+                         const ArticleGrouping &byTag);
+    // Takes in a layout; the expansion of every group name stays.
+    void adopt(Layout layout);
+    // Counts the layouts adopted: lines of the same layout can be compared by their place in the tree.
+    quint64 layoutVersion() const { return m_layoutVersion; }
     void setGroupings(const ArticleGrouping &byCategory, const ArticleGrouping &bySite,
-                      const ArticleGrouping &byTag);
+                      const ArticleGrouping &byTag)
+    {
+        adopt(layOut(byCategory, bySite, byTag));
+    }
     const std::vector<ArticleEntryRef> &entries() const { return m_entries; }
 
     GroupList &list(GroupFamily family);
@@ -44,6 +62,7 @@ private:
     TagList m_tags;
     std::optional<std::vector<uint8_t>> m_kept;
     int m_selectedSlot = -1;
+    quint64 m_layoutVersion = 0;
 };
 
 } // namespace brevora
