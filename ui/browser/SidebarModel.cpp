@@ -7,6 +7,7 @@
 #include "ui/browser/RowDiff.h"
 #include "ui/common/AppData.h"
 
+#include <QCoreApplication>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -32,11 +33,11 @@ QString sectionTitle(GroupFamily family)
 {
     switch (family) {
     case GroupFamily::category:
-        return QStringLiteral("Categories");
+        return QCoreApplication::translate("SidebarModel", "Categories");
     case GroupFamily::site:
-        return QStringLiteral("Sites");
+        return QCoreApplication::translate("SidebarModel", "Sites");
     case GroupFamily::tag:
-        return QStringLiteral("Tags");
+        return QCoreApplication::translate("SidebarModel", "Tags");
     }
     return {};
 }
