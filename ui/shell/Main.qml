@@ -87,7 +87,7 @@ ApplicationWindow {
     }
 
     menuBar: MenuBar {
-        Menu {
+        FittingMenu {
             title: "Brevora"
             CheckForUpdatesView {
                 checkForUpdatesViewModel: window.updateCheck
@@ -103,7 +103,7 @@ ApplicationWindow {
             MenuSeparator {}
             ShortcutMenuItem { action: quitAction }
         }
-        Menu {
+        FittingMenu {
             title: qsTr("File")
             ShortcutMenuItem {
                 action: addLinkAction
@@ -115,13 +115,13 @@ ApplicationWindow {
             ShortcutMenuItem { action: importAction }
             ShortcutMenuItem { action: exportAction }
         }
-        Menu {
+        FittingMenu {
             title: qsTr("Format")
             ShortcutMenuItem { action: increaseFontSizeAction }
             ShortcutMenuItem { action: decreaseFontSizeAction }
             ShortcutMenuItem { action: resetFontSizeAction }
         }
-        Menu {
+        FittingMenu {
             title: qsTr("Help")
             MenuItem {
                 objectName: "aboutMenuItem"
