@@ -12,6 +12,8 @@
 #include "settings/APIKeyStore.h"
 #include "settings/Settings.h"
 
+#include <QCoreApplication>
+
 namespace brevora::cli {
 
 namespace {
@@ -59,10 +61,12 @@ QCoro::Task<bool> addLink(CoreServices &core, const QString &argument)
     const Result<Article, LinkAdditionFailure> added =
         co_await addLinkToLibrary(LinkService::acceptedLink(argument), store);
     if (!added) {
-        printError(LinkService::withoutUserInfo(argument) +
-                   (added.error() == LinkAdditionFailure::noLink
-                        ? QStringLiteral(": no link: only http and https addresses can be added")
-                        : QStringLiteral(": unreachable: no final address could be found")));
+        printError((added.error() == LinkAdditionFailure::noLink
+                        ? QCoreApplication::translate(
+                              "AddCommand", "%1: no link: only http and https addresses can be added")
+                        : QCoreApplication::translate("AddCommand",
+                                                      "%1: unreachable: no final address could be found"))
+                       .arg(LinkService::withoutUserInfo(argument)));
         co_return false;
     }
     const QString address = added.value().url;
@@ -85,12 +89,13 @@ QCoro::Task<bool> addLink(CoreServices &core, const QString &argument)
     }
     const std::optional<Article> stored = store.findArticle(address);
     if (!stored || stored->summary.isEmpty()) {
-        printError(address + QStringLiteral(": no summary was stored"));
+        printError(QCoreApplication::translate("AddCommand", "%1: no summary was stored").arg(address));
         co_return false;
     }
-    printLine(QStringLiteral("Title: ") + stored->title);
-    printLine(QStringLiteral("Category: ") + stored->category);
-    printLine(QStringLiteral("Tags: ") + stored->tags.join(QStringLiteral(", ")));
+    printLine(QCoreApplication::translate("AddCommand", "Title: %1").arg(stored->title));
+    printLine(QCoreApplication::translate("AddCommand", "Category: %1").arg(stored->category));
+    printLine(
+        QCoreApplication::translate("AddCommand", "Tags: %1").arg(stored->tags.join(QStringLiteral(", "))));
     co_return true;
 }
 
@@ -100,20 +105,23 @@ QCoro::Task<bool> addLink(CoreServices &core, const QString &argument)
 QCoro::Task<std::optional<QString>> serviceProblem(CoreServices &core)
 {
     if (const Result<QUrl> address = core.settings().openAIBaseAddress(); !address) {
-        co_return address.error().description + QStringLiteral(" Nothing was sent.");
+        co_return QCoreApplication::translate("AddCommand", "%1 Nothing was sent.")
+            .arg(address.error().description);
     }
     const QString key = co_await core.keyStore().currentKey();
     if (const std::optional<Error> unread = core.keys().loadFailure()) {
-        co_return QStringLiteral("no key: ") + unread->description;
+        co_return QCoreApplication::translate("AddCommand", "no key: %1").arg(unread->description);
     }
     if (key.isEmpty()) {
-        co_return QStringLiteral("no key: no API key is stored; store one with \"") + programName +
-            QStringLiteral(" set-key\"");
+        co_return QCoreApplication::translate("AddCommand",
+                                              "no key: no API key is stored; store one with \"%1 set-key\"")
+            .arg(programName);
     }
     if (!APIKeyFormat::isSendable(key)) {
-        co_return QStringLiteral("no key: the stored API key holds a line break or another control "
-                                 "character; store it again with \"") +
-            programName + QStringLiteral(" set-key\"");
+        co_return QCoreApplication::translate("AddCommand",
+                                              "no key: the stored API key holds a line break or another "
+                                              "control character; store it again with \"%1 set-key\"")
+            .arg(programName);
     }
     co_return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include "exchange/LibraryExport.h"
 #include "exchange/LibraryImport.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cstdio>
@@ -12,7 +13,8 @@ namespace brevora::cli {
 
 QString importHelp()
 {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "ExchangeCommands",
                "Usage: brevora-cli import [--format FORMAT] [--no-read] FILE\n"
                "\n"
                "Adds the links of an export file to the library, each as an article to read, with\n"
@@ -33,16 +35,18 @@ QString importHelp()
 
 QString exportHelp()
 {
-    return QStringLiteral("Usage: brevora-cli export --format FORMAT [--output PATH]\n"
-                          "\n"
-                          "Writes every article of the library, in the order they were added:\n"
-                          "  json      every field of every article (brevora-cli import reads it back)\n"
-                          "  markdown  a folder of notes, one .md file per article (needs --output FOLDER)\n"
-                          "  html      a browser bookmark file, with tags and dates\n"
-                          "  csv       url, title, category, tags, added, favourite, summary\n"
-                          "\n"
-                          "Without --output the file goes to standard output. A file given with --output\n"
-                          "appears only once it is complete.\n");
+    return QCoreApplication::translate(
+        "ExchangeCommands",
+        "Usage: brevora-cli export --format FORMAT [--output PATH]\n"
+        "\n"
+        "Writes every article of the library, in the order they were added:\n"
+        "  json      every field of every article (brevora-cli import reads it back)\n"
+        "  markdown  a folder of notes, one .md file per article (needs --output FOLDER)\n"
+        "  html      a browser bookmark file, with tags and dates\n"
+        "  csv       url, title, category, tags, added, favourite, summary\n"
+        "\n"
+        "Without --output the file goes to standard output. A file given with --output\n"
+        "appears only once it is complete.\n");
 }
 
 namespace {
@@ -63,24 +67,26 @@ Result<ImportArguments> parseImportArguments(const QStringList &arguments)
             parsed.read = false;
         } else if (argument == QLatin1String("--format")) {
             if (i + 1 >= arguments.size()) {
-                return usage(QStringLiteral("--format needs one of: %1")
+                return usage(QCoreApplication::translate("ExchangeCommands", "--format needs one of: %1")
                                  .arg(importFormatNames().join(QStringLiteral(", "))));
             }
             parsed.format = importFormatFromName(arguments.at(++i));
             if (!parsed.format) {
-                return usage(QStringLiteral("unknown import format \"%1\"; formats: %2")
+                return usage(QCoreApplication::translate("ExchangeCommands",
+                                                         "unknown import format \"%1\"; formats: %2")
                                  .arg(arguments.at(i), importFormatNames().join(QStringLiteral(", "))));
             }
         } else if (argument.startsWith(QLatin1String("--"))) {
-            return usage(QStringLiteral("import has no option %1").arg(argument));
+            return usage(
+                QCoreApplication::translate("ExchangeCommands", "import has no option %1").arg(argument));
         } else if (!parsed.file.isEmpty()) {
-            return usage(QStringLiteral("import takes one FILE"));
+            return usage(QCoreApplication::translate("ExchangeCommands", "import takes one FILE"));
         } else {
             parsed.file = argument;
         }
     }
     if (parsed.file.isEmpty()) {
-        return usage(QStringLiteral("import needs a FILE"));
+        return usage(QCoreApplication::translate("ExchangeCommands", "import needs a FILE"));
     }
     return parsed;
 }
@@ -94,10 +100,12 @@ Result<ExportArguments> parseExportArguments(const QStringList &arguments)
         const bool takesValue =
             argument == QLatin1String("--format") || argument == QLatin1String("--output");
         if (!takesValue) {
-            return usage(QStringLiteral("export takes only --format and --output, not %1").arg(argument));
+            return usage(QCoreApplication::translate("ExchangeCommands",
+                                                     "export takes only --format and --output, not %1")
+                             .arg(argument));
         }
         if (i + 1 >= arguments.size()) {
-            return usage(QStringLiteral("%1 needs a value").arg(argument));
+            return usage(QCoreApplication::translate("ExchangeCommands", "%1 needs a value").arg(argument));
         }
         const QString &value = arguments.at(++i);
         if (argument == QLatin1String("--output")) {
@@ -106,18 +114,20 @@ Result<ExportArguments> parseExportArguments(const QStringList &arguments)
         }
         const std::optional<ExportFormat> format = exportFormatFromName(value);
         if (!format) {
-            return usage(QStringLiteral("unknown export format \"%1\"; formats: %2")
-                             .arg(value, exportFormatNames().join(QStringLiteral(", "))));
+            return usage(
+                QCoreApplication::translate("ExchangeCommands", "unknown export format \"%1\"; formats: %2")
+                    .arg(value, exportFormatNames().join(QStringLiteral(", "))));
         }
         parsed.format = *format;
         hasFormat = true;
     }
     if (!hasFormat) {
-        return usage(
-            QStringLiteral("export needs --format %1").arg(exportFormatNames().join(QLatin1Char('|'))));
+        return usage(QCoreApplication::translate("ExchangeCommands", "export needs --format %1")
+                         .arg(exportFormatNames().join(QLatin1Char('|'))));
     }
     if (parsed.format == ExportFormat::markdown && parsed.output.isEmpty()) {
-        return usage(QStringLiteral("a markdown export is a folder of notes: give it with --output FOLDER"));
+        return usage(QCoreApplication::translate(
+            "ExchangeCommands", "a markdown export is a folder of notes: give it with --output FOLDER"));
     }
     return parsed;
 }
@@ -130,11 +140,11 @@ std::optional<qsizetype> importLinks(ArticleCache &store, const ImportArguments 
         return std::nullopt;
     }
     for (const SkippedEntry &entry : report.value().skipped) {
-        printError(QStringLiteral("skipped %1").arg(entry.describe()));
+        printError(QCoreApplication::translate("ExchangeCommands", "skipped %1").arg(entry.describe()));
     }
     if (const qsizetype unlisted = report.value().skippedCount - report.value().skipped.size();
         unlisted > 0) {
-        printError(QStringLiteral("skipped %1 more entries").arg(unlisted));
+        printError(QCoreApplication::translate("ExchangeCommands", "skipped %1 more entries").arg(unlisted));
     }
     printLine(report.value().summary());
     return report.value().counts.added;
@@ -146,11 +156,13 @@ Result<qsizetype> exportToStandardOutput(ArticleCache &store, ExportFormat forma
 {
     QFile out;
     if (!out.open(stdout, QIODevice::WriteOnly)) {
-        return Error{QStringLiteral("standard output cannot be written: %1").arg(out.errorString())};
+        return Error{QCoreApplication::translate("ExchangeCommands", "standard output cannot be written: %1")
+                         .arg(out.errorString())};
     }
     Result<qsizetype> written = exportLibraryToDevice(store, format, out);
     if (!out.flush() && written) {
-        return Error{QStringLiteral("standard output cannot be written: %1").arg(out.errorString())};
+        return Error{QCoreApplication::translate("ExchangeCommands", "standard output cannot be written: %1")
+                         .arg(out.errorString())};
     }
     return written;
 }
@@ -172,7 +184,9 @@ int exportArticles(ArticleCache &store, const ExportArguments &arguments)
         printError(written.error().description);
         return 1;
     }
-    printLine(QStringLiteral("%1 articles exported to %2").arg(written.value()).arg(arguments.output));
+    printLine(QCoreApplication::translate("ExchangeCommands", "%1 articles exported to %2")
+                  .arg(written.value())
+                  .arg(arguments.output));
     return 0;
 }
 

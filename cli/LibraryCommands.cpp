@@ -4,6 +4,7 @@
 #include "cli/CliOutput.h"
 #include "library/ArticleCache.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -94,13 +95,13 @@ int showArticle(ArticleCache &store, const QString &address)
     }
     const std::optional<Article> &article = read.value();
     if (!article) {
-        printError(LinkService::withoutUserInfo(address) +
-                   QStringLiteral(": no article is stored at this address"));
+        printError(QCoreApplication::translate("LibraryCommands", "%1: no article is stored at this address")
+                       .arg(LinkService::withoutUserInfo(address)));
         return 1;
     }
     if (article->summary.isEmpty()) {
-        printError(LinkService::withoutUserInfo(address) +
-                   QStringLiteral(": the article has no summary yet"));
+        printError(QCoreApplication::translate("LibraryCommands", "%1: the article has no summary yet")
+                       .arg(LinkService::withoutUserInfo(address)));
         return 1;
     }
     printOut(article->summary.endsWith(QLatin1Char('\n')) ? article->summary

@@ -13,6 +13,7 @@
 #include "settings/APIKeyStore.h"
 #include "settings/Settings.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -36,7 +37,7 @@ struct RunCounts
 
 QString closingLine(const RunCounts &counts, int waiting)
 {
-    return QStringLiteral("Read %1, failed %2, still waiting %3.")
+    return QCoreApplication::translate("QueueCommands", "Read %1, failed %2, still waiting %3.")
         .arg(counts.read)
         .arg(counts.failed)
         .arg(waiting);
@@ -52,8 +53,8 @@ QCoro::Task<> stopNow(ReadingQueue &queue, QueueProgress &progress, const RunCou
     if (!released) {
         printError(released.error().description);
     }
-    printError(QStringLiteral("stopped; the articles being read wait again. ") +
-               closingLine(counts, queue.total() - queue.finishedCount()));
+    printError(QCoreApplication::translate("QueueCommands", "stopped; the articles being read wait again. %1")
+                   .arg(closingLine(counts, queue.total() - queue.finishedCount())));
     ::_exit(stoppedStatus);
 }
 
@@ -70,7 +71,9 @@ QCoro::Task<int> readQueue(CoreServices &core, ReadQueueOptions options)
             printError(retried.error().description);
             co_return 1;
         }
-        printError(QStringLiteral("%1 articles that failed wait to be read again.").arg(retried.value()));
+        printError(
+            QCoreApplication::translate("QueueCommands", "%1 articles that failed wait to be read again.")
+                .arg(retried.value()));
     }
 
     ReadingQueue queue(core.store(), core.settings(), core.keyStore());
@@ -98,10 +101,11 @@ QCoro::Task<int> readQueue(CoreServices &core, ReadQueueOptions options)
         printError(closingLine(counts, waiting));
         co_return counts.failed == 0 ? 0 : 1;
     case ReadingQueue::End::stopped:
-        printError(QStringLiteral("stopped. ") + closingLine(counts, waiting));
+        printError(
+            QCoreApplication::translate("QueueCommands", "stopped. %1").arg(closingLine(counts, waiting)));
         co_return stoppedStatus;
     case ReadingQueue::End::refused:
-        printError(QStringLiteral("the queue stopped: ") + end.message);
+        printError(QCoreApplication::translate("QueueCommands", "the queue stopped: %1").arg(end.message));
         printError(closingLine(counts, waiting));
         co_return 1;
     case ReadingQueue::End::failed:

@@ -2,6 +2,7 @@
 
 #include "base/ConsoleSink.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <cstdio>
@@ -25,22 +26,26 @@ QString QueueProgress::bar(int finished, int total, int width)
     const int filled = total > 0 ? std::min(width, static_cast<int>(qint64(finished) * width / total)) : 0;
     const QLocale locale(QLocale::English);
     return QLatin1Char('[') + QString(filled, QLatin1Char('#')) + QString(width - filled, QLatin1Char('-')) +
-           QStringLiteral("] ") + locale.toString(finished) + QStringLiteral(" of ") + locale.toString(total);
+           QStringLiteral("] ") +
+           QCoreApplication::translate("QueueProgress", "%1 of %2")
+               .arg(locale.toString(finished), locale.toString(total));
 }
 
 QString QueueProgress::line(const QString &url, const QueueDecision &decision)
 {
     switch (decision.kind) {
     case QueueDecision::Kind::done:
-        return QStringLiteral("read: ") + url;
+        return QCoreApplication::translate("QueueProgress", "read: %1").arg(url);
     case QueueDecision::Kind::tryAgain:
-        return QStringLiteral("will try again: ") + url + QStringLiteral(": ") + decision.reason;
+        return QCoreApplication::translate("QueueProgress", "will try again: %1: %2")
+            .arg(url, decision.reason);
     case QueueDecision::Kind::failed:
-        return QStringLiteral("failed: ") + url + QStringLiteral(": ") + decision.reason;
+        return QCoreApplication::translate("QueueProgress", "failed: %1: %2").arg(url, decision.reason);
     case QueueDecision::Kind::serviceBusy:
-        return QStringLiteral("the service asked to wait: ") + url + QStringLiteral(": ") + decision.reason;
+        return QCoreApplication::translate("QueueProgress", "the service asked to wait: %1: %2")
+            .arg(url, decision.reason);
     case QueueDecision::Kind::stop:
-        return QStringLiteral("stopped: ") + url + QStringLiteral(": ") + decision.reason;
+        return QCoreApplication::translate("QueueProgress", "stopped: %1: %2").arg(url, decision.reason);
     }
     return url;
 }

@@ -3,6 +3,7 @@
 #include "cli/CliOutput.h"
 #include "library/ArticleCache.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -70,7 +71,8 @@ SearchArguments parseSearchArguments(const QStringList &arguments)
             bool isNumber = false;
             const int limit = value.toInt(&isNumber);
             if (!isNumber || limit < 1) {
-                return {std::nullopt, QStringLiteral("--limit takes a whole number of at least 1")};
+                return {std::nullopt, QCoreApplication::translate(
+                                          "SearchCommand", "--limit takes a whole number of at least 1")};
             }
             request.limit = limit;
         } else {
@@ -79,7 +81,7 @@ SearchArguments parseSearchArguments(const QStringList &arguments)
     }
     request.query = words.join(QLatin1Char(' ')).trimmed();
     if (request.query.isEmpty()) {
-        return {std::nullopt, QStringLiteral("search needs a query")};
+        return {std::nullopt, QCoreApplication::translate("SearchCommand", "search needs a query")};
     }
     return {request, QString()};
 }

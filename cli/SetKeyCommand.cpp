@@ -9,6 +9,7 @@
 #include "settings/Settings.h"
 
 #include <cstdio>
+#include <QCoreApplication>
 #include <string>
 
 #include <termios.h>
@@ -31,7 +32,8 @@ public:
         hidden.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         m_active = tcsetattr(STDIN_FILENO, TCSAFLUSH, &hidden) == 0;
         if (m_active) {
-            ConsoleSink::write(ConsoleSink::Channel::error, QStringLiteral("API key: "));
+            ConsoleSink::write(ConsoleSink::Channel::error,
+                               QCoreApplication::translate("SetKeyCommand", "API key: "));
         }
     }
     ~HiddenInput()
@@ -66,7 +68,8 @@ QCoro::Task<int> setKey(CoreServices &core)
 {
     const Result<QString> typed = APIKeyFormat::fromTyped(readKeyLine());
     if (!typed) {
-        printError(QStringLiteral("the key was not stored: ") + typed.error().description);
+        printError(QCoreApplication::translate("SetKeyCommand", "the key was not stored: %1")
+                       .arg(typed.error().description));
         co_return 1;
     }
     const QString &key = typed.value();
@@ -74,29 +77,34 @@ QCoro::Task<int> setKey(CoreServices &core)
     // user chose.
     const Result<QUrl> address = core.settings().openAIBaseAddress();
     if (!address) {
-        printError(QStringLiteral("the key was not stored and not sent anywhere: ") +
-                   address.error().description);
+        printError(
+            QCoreApplication::translate("SetKeyCommand", "the key was not stored and not sent anywhere: %1")
+                .arg(address.error().description));
         co_return 1;
     }
     if (const Status<> writable = co_await APIKeyManager::checkKeyringWritable(); !writable) {
-        printError(QStringLiteral("the key was not stored and not sent anywhere: ") +
-                   writable.error().description);
+        printError(
+            QCoreApplication::translate("SetKeyCommand", "the key was not stored and not sent anywhere: %1")
+                .arg(writable.error().description));
         co_return 1;
     }
     ChatServiceClient client(key, address);
     const Status<> checked = co_await client.listModels();
     if (!checked) {
-        printError(QStringLiteral("the key was not stored: the service did not accept it: ") +
-                   checked.error().description);
+        printError(QCoreApplication::translate("SetKeyCommand",
+                                               "the key was not stored: the service did not accept it: %1")
+                       .arg(checked.error().description));
         co_return 1;
     }
     APIKeyManager &keys = core.keys();
     co_await keys.whenLoaded();
     if (!co_await keys.saveAPIKey(key)) {
-        printError(QStringLiteral("the key was accepted but the keychain could not store it"));
+        printError(QCoreApplication::translate("SetKeyCommand",
+                                               "the key was accepted but the keychain could not store it"));
         co_return 1;
     }
-    printLine(QStringLiteral("The key was accepted and stored in the keychain."));
+    printLine(
+        QCoreApplication::translate("SetKeyCommand", "The key was accepted and stored in the keychain."));
     co_return 0;
 }
 

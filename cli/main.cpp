@@ -9,6 +9,7 @@
 #include "pipeline/CoreServices.h"
 #include "platform/AppInfo.h"
 #include "platform/CacheFolder.h"
+#include "platform/Translations.h"
 #include "platform/WebEngineProcess.h"
 #include "settings/Settings.h"
 
@@ -24,79 +25,109 @@ using namespace brevora::cli;
 
 namespace {
 
-const QString overview = QStringLiteral(
-    "Usage: brevora-cli COMMAND [ARGUMENTS]\n"
-    "\n"
-    "Reads web articles and videos into the Brevora library without a window, with the same\n"
-    "preferences, keychain and library as the application.\n"
-    "\n"
-    "Commands:\n"
-    "  add URL...       read and summarize each link into the library\n"
-    "  list [--json]    list the articles of the library\n"
-    "  show URL         print the stored summary of an article as Markdown\n"
-    "  search QUERY     find articles by the words of their text, summary, title, tags or site\n"
-    "  import FILE      add the links of a bookmark or read-it-later export\n"
-    "  export --format FORMAT\n"
-    "                   write the library as json, markdown, html or csv\n"
-    "  set-key          check an API key and store it in the keychain\n"
-    "  read-queue       read and summarize every article that waits to be read\n"
-    "  queue [--json]   show what waits to be read, what is read now and what failed\n"
-    "\n"
-    "\"brevora-cli COMMAND --help\" describes one command.\n");
+QString overview()
+{
+    return QCoreApplication::translate(
+        "CliMain",
+        "Usage: brevora-cli COMMAND [ARGUMENTS]\n"
+        "\n"
+        "Reads web articles and videos into the Brevora library without a window, with the same\n"
+        "preferences, keychain and library as the application.\n"
+        "\n"
+        "Commands:\n"
+        "  add URL...       read and summarize each link into the library\n"
+        "  list [--json]    list the articles of the library\n"
+        "  show URL         print the stored summary of an article as Markdown\n"
+        "  search QUERY     find articles by the words of their text, summary, title, tags or site\n"
+        "  import FILE      add the links of a bookmark or read-it-later export\n"
+        "  export --format FORMAT\n"
+        "                   write the library as json, markdown, html or csv\n"
+        "  set-key          check an API key and store it in the keychain\n"
+        "  read-queue       read and summarize every article that waits to be read\n"
+        "  queue [--json]   show what waits to be read, what is read now and what failed\n"
+        "\n"
+        "\"brevora-cli COMMAND --help\" describes one command.\n");
+}
 
-const QString addHelp = QStringLiteral(
-    "Usage: brevora-cli add URL...\n"
-    "\n"
-    "For each http or https URL: finds the address it finally leads to, stores it in the library, reads\n"
-    "the article (or the video's transcript) and has the model summarize, emphasize, categorize and tag\n"
-    "it. The summary is printed as it arrives, then the title, category and tags.\n"
-    "\n"
-    "Exit status 0 when every URL was read and summarized, 1 otherwise. Each failure is named on\n"
-    "standard error: a library that cannot be written, no link, unreachable, no key, an unusable service\n"
-    "address, or the step of the read that failed (the page, the transcript, the summary, the\n"
-    "highlighting, the category, the tags) and why. Nothing is sent while the library, the key or the\n"
-    "service address cannot be used. A user name and password in a URL are dropped before it is stored\n"
-    "or sent.\n");
+QString addHelp()
+{
+    return QCoreApplication::translate(
+        "CliMain",
+        "Usage: brevora-cli add URL...\n"
+        "\n"
+        "For each http or https URL: finds the address it finally leads to, stores it in the library, reads\n"
+        "the article (or the video's transcript) and has the model summarize, emphasize, categorize and tag\n"
+        "it. The summary is printed as it arrives, then the title, category and tags.\n"
+        "\n"
+        "Exit status 0 when every URL was read and summarized, 1 otherwise. Each failure is named on\n"
+        "standard error: a library that cannot be written, no link, unreachable, no key, an unusable "
+        "service\n"
+        "address, or the step of the read that failed (the page, the transcript, the summary, the\n"
+        "highlighting, the category, the tags) and why. Nothing is sent while the library, the key or the\n"
+        "service address cannot be used. A user name and password in a URL are dropped before it is stored\n"
+        "or sent.\n");
+}
 
-const QString listHelp = QStringLiteral(
-    "Usage: brevora-cli list [--json]\n"
-    "\n"
-    "Lists the articles of the library in the order they were first added: one line per article with\n"
-    "the url, host, title, category, tags and \"favorite\" separated by tabs, or with --json one array\n"
-    "of objects with the keys url, host, title, category, tags and isFavorite.\n");
+QString listHelp()
+{
+    return QCoreApplication::translate(
+        "CliMain",
+        "Usage: brevora-cli list [--json]\n"
+        "\n"
+        "Lists the articles of the library in the order they were first added: one line per article with\n"
+        "the url, host, title, category, tags and \"favorite\" separated by tabs, or with --json one array\n"
+        "of objects with the keys url, host, title, category, tags and isFavorite.\n");
+}
 
-const QString showHelp = QStringLiteral(
-    "Usage: brevora-cli show URL\n"
-    "\n"
-    "Prints the stored summary of the article at URL as Markdown. Exit status 1 when no article with a\n"
-    "summary is stored there.\n");
+QString showHelp()
+{
+    return QCoreApplication::translate(
+        "CliMain",
+        "Usage: brevora-cli show URL\n"
+        "\n"
+        "Prints the stored summary of the article at URL as Markdown. Exit status 1 when no article with a\n"
+        "summary is stored there.\n");
+}
 
-const QString setKeyHelp = QStringLiteral(
-    "Usage: brevora-cli set-key\n"
-    "\n"
-    "Reads an API key from standard input (one line; not echoed on a terminal), checks it with the\n"
-    "service's model list and stores it in the keychain. The key is never printed.\n");
+QString setKeyHelp()
+{
+    return QCoreApplication::translate(
+        "CliMain",
+        "Usage: brevora-cli set-key\n"
+        "\n"
+        "Reads an API key from standard input (one line; not echoed on a terminal), checks it with the\n"
+        "service's model list and stores it in the keychain. The key is never printed.\n");
+}
 
-const QString readQueueHelp = QStringLiteral(
-    "Usage: brevora-cli read-queue [--jobs N] [--retry-failed]\n"
-    "\n"
-    "Reads and summarizes every article of the library that has no summary and has not failed for good,\n"
-    "N pages at once (the setting \"readingJobs\", 2 unless set). A service that answers 429 is left alone\n"
-    "for as long as its Retry-After asks; time-outs and service errors are tried again after a growing\n"
-    "wait, three times in all, and then the article is marked failed with its reason. A service that\n"
-    "refuses the key (401) stops the whole queue. --retry-failed tries the failed articles again first.\n"
-    "\n"
-    "Progress goes to standard error: a bar on a terminal, otherwise one line per article. Ctrl+C stops\n"
-    "cleanly; the articles being read wait again. Exit status 0 when every article was read, 1 when one\n"
-    "failed or the queue stopped, 130 when stopped by Ctrl+C or SIGTERM.\n");
+QString readQueueHelp()
+{
+    return QCoreApplication::translate(
+        "CliMain",
+        "Usage: brevora-cli read-queue [--jobs N] [--retry-failed]\n"
+        "\n"
+        "Reads and summarizes every article of the library that has no summary and has not failed for good,\n"
+        "N pages at once (the setting \"readingJobs\", 2 unless set). A service that answers 429 is left "
+        "alone\n"
+        "for as long as its Retry-After asks; time-outs and service errors are tried again after a growing\n"
+        "wait, three times in all, and then the article is marked failed with its reason. A service that\n"
+        "refuses the key (401) stops the whole queue. --retry-failed tries the failed articles again first.\n"
+        "\n"
+        "Progress goes to standard error: a bar on a terminal, otherwise one line per article. Ctrl+C stops\n"
+        "cleanly; the articles being read wait again. Exit status 0 when every article was read, 1 when one\n"
+        "failed or the queue stopped, 130 when stopped by Ctrl+C or SIGTERM.\n");
+}
 
-const QString queueHelp = QStringLiteral(
-    "Usage: brevora-cli queue [--json]\n"
-    "\n"
-    "Shows the articles that wait to be read, those being read now and those that failed, and why: one\n"
-    "line per article with the state (waiting, reading or failed), url, title, failed attempts and the\n"
-    "reason separated by tabs, or with --json one object with the arrays \"waiting\", \"reading\" and\n"
-    "\"failed\" of objects with the keys url, title, attempts, and reason and notBefore when known.\n");
+QString queueHelp()
+{
+    return QCoreApplication::translate(
+        "CliMain",
+        "Usage: brevora-cli queue [--json]\n"
+        "\n"
+        "Shows the articles that wait to be read, those being read now and those that failed, and why: one\n"
+        "line per article with the state (waiting, reading or failed), url, title, failed attempts and the\n"
+        "reason separated by tabs, or with --json one object with the arrays \"waiting\", \"reading\" and\n"
+        "\"failed\" of objects with the keys url, title, attempts, and reason and notBefore when known.\n");
+}
 
 // The options of read-queue, or why they are none.
 Result<ReadQueueOptions, QString> readQueueOptions(const QStringList &arguments)
@@ -110,37 +141,44 @@ Result<ReadQueueOptions, QString> readQueueOptions(const QStringList &arguments)
             bool ok = false;
             const int jobs = arguments.at(++i).toInt(&ok);
             if (!ok || jobs < 1 || jobs > Settings::maxReadingJobs) {
-                return QStringLiteral("--jobs takes a whole number from 1 to %1")
+                return QCoreApplication::translate("CliMain", "--jobs takes a whole number from 1 to %1")
                     .arg(Settings::maxReadingJobs);
             }
             options.jobs = jobs;
         } else {
-            return QStringLiteral("read-queue takes only --jobs N and --retry-failed");
+            return QCoreApplication::translate("CliMain",
+                                               "read-queue takes only --jobs N and --retry-failed");
         }
     }
     return options;
 }
 
-const QString searchHelp = QStringLiteral(
-    "Usage: brevora-cli search [--json] [--limit N] QUERY\n"
-    "\n"
-    "Finds the articles whose page text, summary, title, tags or site hold the words of QUERY, best first\n"
-    "(a match in the title first, then in the tags, the summary or site, the page text), at most N (20\n"
-    "unless given). Case and accents do not matter: \"zurich\" finds \"Zürich\". Chinese and Japanese words\n"
-    "are found from two characters on.\n"
-    "\n"
-    "The query: words are all required; word* is a prefix; \"quoted words\" a phrase; -word excludes;\n"
-    "site:HOST, tag:TAG, category:NAME and is:favorite narrow the search. Anything else is searched as\n"
-    "plain words. The arguments after the options are joined into one query.\n"
-    "\n"
-    "Output: one line per article with the url, the title and a snippet of its text where each match\n"
-    "is in [square brackets], separated by tabs; with --json one array of objects with the keys url,\n"
-    "title, snippet (plain text) and matches, a list of {start, length} in Unicode code points of the\n"
-    "snippet.\n"
-    "\n"
-    "The search index is kept in the caches folder; when it is missing or out of date it is built\n"
-    "first, which takes a while for a large library. Exit status 0 when the search ran, matches or not;\n"
-    "1 when the library or its index cannot be read.\n");
+QString searchHelp()
+{
+    return QCoreApplication::translate(
+        "CliMain",
+        "Usage: brevora-cli search [--json] [--limit N] QUERY\n"
+        "\n"
+        "Finds the articles whose page text, summary, title, tags or site hold the words of QUERY, best "
+        "first\n"
+        "(a match in the title first, then in the tags, the summary or site, the page text), at most N (20\n"
+        "unless given). Case and accents do not matter: \"zurich\" finds \"Zürich\". Chinese and Japanese "
+        "words\n"
+        "are found from two characters on.\n"
+        "\n"
+        "The query: words are all required; word* is a prefix; \"quoted words\" a phrase; -word excludes;\n"
+        "site:HOST, tag:TAG, category:NAME and is:favorite narrow the search. Anything else is searched as\n"
+        "plain words. The arguments after the options are joined into one query.\n"
+        "\n"
+        "Output: one line per article with the url, the title and a snippet of its text where each match\n"
+        "is in [square brackets], separated by tabs; with --json one array of objects with the keys url,\n"
+        "title, snippet (plain text) and matches, a list of {start, length} in Unicode code points of the\n"
+        "snippet.\n"
+        "\n"
+        "The search index is kept in the caches folder; when it is missing or out of date it is built\n"
+        "first, which takes a while for a large library. Exit status 0 when the search ran, matches or not;\n"
+        "1 when the library or its index cannot be read.\n");
+}
 
 bool isHelp(const QString &argument)
 {
@@ -166,32 +204,32 @@ std::optional<Command> command(const QString &name)
 {
     if (name == QLatin1String("add")) {
         return Command{
-            addHelp,
+            addHelp(),
             [](const QStringList &arguments) -> std::optional<QString> {
                 if (arguments.isEmpty()) {
-                    return QStringLiteral("add needs at least one URL");
+                    return QCoreApplication::translate("CliMain", "add needs at least one URL");
                 }
                 return std::nullopt;
             },
             [](CoreServices &core, QStringList arguments) { return addLinks(core, std::move(arguments)); }};
     }
     if (name == QLatin1String("list")) {
-        return Command{listHelp,
+        return Command{listHelp(),
                        [](const QStringList &arguments) -> std::optional<QString> {
                            if (arguments.isEmpty() || arguments == QStringList{QStringLiteral("--json")}) {
                                return std::nullopt;
                            }
-                           return QStringLiteral("list takes only --json");
+                           return QCoreApplication::translate("CliMain", "list takes only --json");
                        },
                        [](CoreServices &core, QStringList arguments) -> QCoro::Task<int> {
                            co_return listArticles(core.store(), !arguments.isEmpty());
                        }};
     }
     if (name == QLatin1String("show")) {
-        return Command{showHelp,
+        return Command{showHelp(),
                        [](const QStringList &arguments) -> std::optional<QString> {
                            if (arguments.size() != 1) {
-                               return QStringLiteral("show takes one URL");
+                               return QCoreApplication::translate("CliMain", "show takes one URL");
                            }
                            return std::nullopt;
                        },
@@ -200,7 +238,7 @@ std::optional<Command> command(const QString &name)
                        }};
     }
     if (name == QLatin1String("search")) {
-        return Command{searchHelp,
+        return Command{searchHelp(),
                        [](const QStringList &arguments) -> std::optional<QString> {
                            const SearchArguments parsed = parseSearchArguments(arguments);
                            if (!parsed.request) {
@@ -242,18 +280,19 @@ std::optional<Command> command(const QString &name)
                        }};
     }
     if (name == QLatin1String("set-key")) {
-        return Command{setKeyHelp,
+        return Command{setKeyHelp(),
                        [](const QStringList &arguments) -> std::optional<QString> {
                            if (!arguments.isEmpty()) {
-                               return QStringLiteral("set-key reads the key from standard input and takes "
-                                                     "no arguments");
+                               return QCoreApplication::translate("CliMain",
+                                                                  "set-key reads the key from standard input "
+                                                                  "and takes no arguments");
                            }
                            return std::nullopt;
                        },
                        [](CoreServices &core, QStringList) { return setKey(core); }};
     }
     if (name == QLatin1String("read-queue")) {
-        return Command{readQueueHelp,
+        return Command{readQueueHelp(),
                        [](const QStringList &arguments) -> std::optional<QString> {
                            const Result<ReadQueueOptions, QString> options = readQueueOptions(arguments);
                            return options ? std::nullopt : std::optional<QString>(options.error());
@@ -263,12 +302,12 @@ std::optional<Command> command(const QString &name)
                        }};
     }
     if (name == QLatin1String("queue")) {
-        return Command{queueHelp,
+        return Command{queueHelp(),
                        [](const QStringList &arguments) -> std::optional<QString> {
                            if (arguments.isEmpty() || arguments == QStringList{QStringLiteral("--json")}) {
                                return std::nullopt;
                            }
-                           return QStringLiteral("queue takes only --json");
+                           return QCoreApplication::translate("CliMain", "queue takes only --json");
                        },
                        [](CoreServices &core, QStringList arguments) -> QCoro::Task<int> {
                            co_return showQueue(core.store(), !arguments.isEmpty());
@@ -288,16 +327,27 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i) {
         arguments.append(QString::fromLocal8Bit(argv[i]));
     }
+    // No display: the web engine renders off screen. The application comes first, as the texts below
+    // (help and usage lines too) are in the user's language.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication::setOrganizationName(QString::fromLatin1(appName));
+    QCoreApplication::setApplicationName(QString::fromLatin1(appName));
+    platform::prepareWebEngineProcess();
+    QGuiApplication application(argc, argv);
+    platform::installTranslations(application);
+
     if (arguments.isEmpty()) {
-        return usageError(QStringLiteral("no command given"), overview);
+        return usageError(QCoreApplication::translate("CliMain", "no command given"), overview());
     }
     if (isHelp(arguments.first())) {
-        printOut(overview);
+        printOut(overview());
         return 0;
     }
     const std::optional<Command> chosen = command(arguments.first());
     if (!chosen) {
-        return usageError(QStringLiteral("unknown command \"%1\"").arg(arguments.first()), overview);
+        return usageError(
+            QCoreApplication::translate("CliMain", "unknown command \"%1\"").arg(arguments.first()),
+            overview());
     }
     arguments.removeFirst();
     if (std::any_of(arguments.cbegin(), arguments.cend(), isHelp)) {
@@ -308,12 +358,6 @@ int main(int argc, char **argv)
         return usageError(*problem, chosen->help);
     }
 
-    // No display: the web engine renders off screen.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication::setOrganizationName(QString::fromLatin1(appName));
-    QCoreApplication::setApplicationName(QString::fromLatin1(appName));
-    platform::prepareWebEngineProcess();
-    QGuiApplication application(argc, argv);
     // Each part is made when the command first needs it: listing the library never opens the keyring.
     CoreServices core;
 

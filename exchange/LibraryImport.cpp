@@ -3,11 +3,13 @@
 #include "exchange/Import.h"
 #include "library/ArticleCache.h"
 
+#include <QCoreApplication>
+
 namespace brevora {
 
 QString LibraryImportReport::summary() const
 {
-    return QStringLiteral("%1 added, %2 already present, %3 skipped")
+    return QCoreApplication::translate("LibraryImportReport", "%1 added, %2 already present, %3 skipped")
         .arg(counts.added)
         .arg(counts.alreadyPresent)
         .arg(skippedCount);

@@ -1,47 +1,49 @@
 #include "pipeline/ReadError.h"
 
+#include <QCoreApplication>
+
 namespace brevora {
 
 QString ReadError::failedStep(ReadStep step)
 {
     switch (step) {
     case ReadStep::page:
-        return QStringLiteral("the page could not be read");
+        return QCoreApplication::translate("ReadError", "the page could not be read");
     case ReadStep::document:
-        return QStringLiteral("the document could not be read");
+        return QCoreApplication::translate("ReadError", "the document could not be read");
     case ReadStep::transcript:
-        return QStringLiteral("the video's transcript could not be fetched");
+        return QCoreApplication::translate("ReadError", "the video's transcript could not be fetched");
     case ReadStep::summary:
-        return QStringLiteral("the summary could not be made");
+        return QCoreApplication::translate("ReadError", "the summary could not be made");
     case ReadStep::highlighting:
-        return QStringLiteral("the highlighting could not be added");
+        return QCoreApplication::translate("ReadError", "the highlighting could not be added");
     case ReadStep::category:
-        return QStringLiteral("the category could not be chosen");
+        return QCoreApplication::translate("ReadError", "the category could not be chosen");
     case ReadStep::tags:
-        return QStringLiteral("the tags could not be made");
+        return QCoreApplication::translate("ReadError", "the tags could not be made");
     }
-    return QStringLiteral("the read failed");
+    return QCoreApplication::translate("ReadError", "the read failed");
 }
 
 QString ReadError::runningStep(ReadStep step)
 {
     switch (step) {
     case ReadStep::page:
-        return QStringLiteral("Loading the page…");
+        return QCoreApplication::translate("ReadError", "Loading the page…");
     case ReadStep::document:
-        return QStringLiteral("Reading the document…");
+        return QCoreApplication::translate("ReadError", "Reading the document…");
     case ReadStep::transcript:
-        return QStringLiteral("Fetching the video's transcript…");
+        return QCoreApplication::translate("ReadError", "Fetching the video's transcript…");
     case ReadStep::summary:
-        return QStringLiteral("Summarizing…");
+        return QCoreApplication::translate("ReadError", "Summarizing…");
     case ReadStep::highlighting:
-        return QStringLiteral("Highlighting…");
+        return QCoreApplication::translate("ReadError", "Highlighting…");
     case ReadStep::category:
-        return QStringLiteral("Filing…");
+        return QCoreApplication::translate("ReadError", "Filing…");
     case ReadStep::tags:
-        return QStringLiteral("Tagging…");
+        return QCoreApplication::translate("ReadError", "Tagging…");
     }
-    return QStringLiteral("Reading…");
+    return QCoreApplication::translate("ReadError", "Reading…");
 }
 
 bool ReadError::needsSettings() const

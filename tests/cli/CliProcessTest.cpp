@@ -94,10 +94,13 @@ protected:
     }
 
     // wrapper: a command line that runs the program (given last, then its arguments) in a changed setting.
-    static CliRun run(const QStringList &arguments, const QByteArray &input = {}, QStringList wrapper = {})
+    static CliRun run(const QStringList &arguments, const QByteArray &input = {}, QStringList wrapper = {},
+                      const QProcessEnvironment &changes = {})
     {
         QProcess process;
-        process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(changes);
+        process.setProcessEnvironment(environment);
         if (wrapper.isEmpty()) {
             process.start(QStringLiteral(BREVORA_CLI), arguments);
         } else {
@@ -173,6 +176,54 @@ TEST_F(BrevoraCli, HelpForEachCommandAndUsageErrors)
         EXPECT_TRUE((exitCode == 0 ? result.out : result.err).contains(expected))
             << result.out.toStdString() << result.err.toStdString();
     }
+}
+
+// The user's locale picks the language of help, usage errors and failures; a locale without a translation
+// keeps English (the other tests run in the C locale).
+TEST_F(BrevoraCli, AGermanLocaleGetsGermanHelpUsageErrorsAndFailures)
+{
+    QProcessEnvironment german;
+    german.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+    german.insert(QStringLiteral("LANGUAGE"), QStringLiteral("de"));
+    QProcessEnvironment french;
+    french.insert(QStringLiteral("LC_ALL"), QStringLiteral("fr_FR.UTF-8"));
+    french.insert(QStringLiteral("LANGUAGE"), QStringLiteral("fr"));
+    storeKey(QString());
+    const struct
+    {
+        QStringList arguments;
+        QProcessEnvironment environment;
+        int exitCode;
+        QString out;
+        QString err;
+    } cases[] = {
+        {{QStringLiteral("--help")}, german, 0, QStringLiteral("Aufruf: brevora-cli BEFEHL [ARGUMENTE]"), {}},
+        {{QStringLiteral("fetch")},
+         german,
+         2,
+         {},
+         QStringLiteral("unbekannter Befehl „fetch“\nAufruf: brevora-cli BEFEHL")},
+        {{QStringLiteral("export")},
+         german,
+         2,
+         {},
+         QStringLiteral("export braucht --format json|markdown|html|csv")},
+        {{QStringLiteral("add"), page(QStringLiteral("heise"))},
+         german,
+         1,
+         {},
+         QStringLiteral("kein Schlüssel: Es ist kein API-Schlüssel gespeichert; speichern Sie einen mit "
+                        "„brevora-cli set-key“")},
+        {{QStringLiteral("--help")}, french, 0, QStringLiteral("Usage: brevora-cli COMMAND [ARGUMENTS]"), {}},
+    };
+    for (const auto &[arguments, environment, exitCode, out, err] : cases) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        const CliRun result = run(arguments, {}, {}, environment);
+        EXPECT_EQ(result.exitCode, exitCode);
+        EXPECT_TRUE(result.out.contains(out)) << result.out.toStdString();
+        EXPECT_TRUE(result.err.contains(err)) << result.err.toStdString();
+    }
+    EXPECT_TRUE(model.service.requests().isEmpty());
 }
 
 TEST_F(BrevoraCli, SetKeyStoresOnlyAKeyTheServiceAcceptsAndNeverShowsIt)

@@ -50,8 +50,8 @@ Rectangle {
             font.bold: articleRow.readingMark === "failed"
             color: articleRow.readingMark === "failed" ? "#d70015" : palette.placeholderText
             Accessible.role: Accessible.StaticText
-            Accessible.name: articleRow.readingMark === "failed" ? "Reading failed"
-                             : articleRow.readingMark === "reading" ? "Reading…" : "Waiting to be read"
+            Accessible.name: articleRow.readingMark === "failed" ? qsTr("Reading failed")
+                             : articleRow.readingMark === "reading" ? qsTr("Reading…") : qsTr("Waiting to be read")
             ToolTip.visible: markHover.hovered && articleRow.readingMark === "failed"
             ToolTip.text: articleRow.readingQueue ? articleRow.readingQueue.failureOf(articleRow.url) : ""
             HoverHandler {
@@ -120,7 +120,7 @@ Rectangle {
         id: menu
         MenuItem {
             objectName: "retryReading"
-            text: "Retry Reading"
+            text: qsTr("Retry Reading")
             visible: articleRow.readingMark === "failed"
             height: visible ? implicitHeight : 0
             icon.source: "image://symbol/arrow.clockwise"
@@ -129,7 +129,7 @@ Rectangle {
         }
         MenuItem {
             objectName: "deleteArticle"
-            text: "Delete"
+            text: qsTr("Delete")
             icon.source: "image://symbol/trash"
             icon.color: palette.text
             onTriggered: articleRow.library.deleteArticle(articleRow.url)

@@ -26,7 +26,7 @@ Rectangle {
             checked: AppData.favouritesOnly
             icon.source: "image://symbol/star"
             icon.color: palette.buttonText
-            Accessible.name: "Favourites only"
+            Accessible.name: qsTr("Favourites only")
             implicitWidth: 64
             onClicked: AppData.setSelectedFilter("star")
         }
@@ -34,8 +34,8 @@ Rectangle {
             objectName: "allArticles"
             flat: true
             checked: !AppData.favouritesOnly
-            text: "ALL"
-            Accessible.name: "All articles"
+            text: qsTr("ALL")
+            Accessible.name: qsTr("All articles")
             implicitWidth: 64
             onClicked: AppData.setSelectedFilter("all")
         }

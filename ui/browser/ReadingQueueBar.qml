@@ -24,13 +24,13 @@ ColumnLayout {
             from: 0
             to: 1
             value: bar.status ? bar.status.fraction : 0
-            Accessible.name: "Reading queue"
+            Accessible.name: qsTr("Reading queue")
             Accessible.description: label.text
         }
         Label {
             id: label
             objectName: "readingQueueProgress"
-            text: bar.status ? (bar.status.paused ? "Paused, " : "") + bar.status.progressText : ""
+            text: bar.status ? (bar.status.paused ? qsTr("Paused, %1").arg(bar.status.progressText) : bar.status.progressText) : ""
             font.pointSize: 9
         }
         ToolButton {
@@ -40,7 +40,7 @@ ColumnLayout {
             icon.color: palette.buttonText
             icon.width: 14
             icon.height: 14
-            text: paused ? "Resume reading" : "Pause reading"
+            text: paused ? qsTr("Resume reading") : qsTr("Pause reading")
             display: AbstractButton.IconOnly
             ToolTip.visible: hovered
             ToolTip.text: text

@@ -30,8 +30,8 @@ ColumnLayout {
         objectName: "searchField"
         Layout.fillWidth: true
         Layout.margins: 6
-        placeholderText: "Search"
-        Accessible.name: "Search"
+        placeholderText: qsTr("Search")
+        Accessible.name: qsTr("Search")
         onTextChanged: libraryModel.searchText = text
         Keys.onDownPressed: lines.forceActiveFocus(Qt.TabFocusReason)
     }
@@ -49,7 +49,7 @@ ColumnLayout {
             Layout.leftMargin: 2
             Layout.topMargin: 4
             Layout.bottomMargin: 4
-            text: "Reading…"
+            text: qsTr("Reading…")
             font.bold: true
             font.pixelSize: 14
             Accessible.role: Accessible.Heading
@@ -69,7 +69,7 @@ ColumnLayout {
                 library: sidebar.libraryModel
                 activeFocusOnTab: true
                 Accessible.role: Accessible.ListItem
-                Accessible.name: "Reading: " + modelData.title
+                Accessible.name: qsTr("Reading: %1").arg(modelData.title)
                 Keys.onReturnPressed: AppData.selectArticleAt(modelData.url, modelData.title)
                 Keys.onEnterPressed: AppData.selectArticleAt(modelData.url, modelData.title)
                 FocusFrame {
@@ -104,7 +104,7 @@ ColumnLayout {
             }
         }
         Accessible.role: Accessible.List
-        Accessible.name: "Library"
+        Accessible.name: qsTr("Library")
 
         onActiveFocusChanged: {
             if (activeFocus && currentIndex < 0)

@@ -31,7 +31,7 @@ Item {
     focus: ListView.isCurrentItem
     Accessible.role: kind === "header" ? Accessible.Heading : Accessible.ListItem
     Accessible.name: kind === "article" ? title : name
-    Accessible.description: kind === "article" ? detail : (kind === "group" ? count + " articles" : "")
+    Accessible.description: kind === "article" ? detail : (kind === "group" ? qsTr("%n articles", "", count) : "")
 
     Label {
         visible: line.kind === "header"

@@ -6,6 +6,7 @@
 #include "ui/browser/ArticleLine.h"
 #include "ui/common/AppData.h"
 
+#include <QCoreApplication>
 #include <QtConcurrent>
 
 namespace brevora {
@@ -29,11 +30,11 @@ QString sectionTitle(GroupFamily family)
 {
     switch (family) {
     case GroupFamily::category:
-        return QStringLiteral("Categories");
+        return QCoreApplication::translate("SidebarModel", "Categories");
     case GroupFamily::site:
-        return QStringLiteral("Sites");
+        return QCoreApplication::translate("SidebarModel", "Sites");
     case GroupFamily::tag:
-        return QStringLiteral("Tags");
+        return QCoreApplication::translate("SidebarModel", "Tags");
     }
     return {};
 }

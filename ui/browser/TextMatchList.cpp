@@ -5,6 +5,7 @@
 #include "ui/common/AppData.h"
 #include "ui/common/AppLog.h"
 
+#include <QCoreApplication>
 #include <QtConcurrent>
 
 namespace brevora {
@@ -108,15 +109,18 @@ void TextMatchList::takeAnswer()
     if (answer.indexBeingBuilt) {
         m_waitsForIndex = true;
         replaceHits({});
-        setStatus(QStringLiteral("The article text is being indexed; the matches follow."));
+        setStatus(QCoreApplication::translate("TextMatchList",
+                                              "The article text is being indexed; the matches follow."));
     } else if (!answer.hits) {
         replaceHits({});
-        setStatus(
-            QStringLiteral("The article text cannot be searched: %1.").arg(answer.hits.error().description));
+        setStatus(QCoreApplication::translate("TextMatchList", "The article text cannot be searched: %1.")
+                      .arg(answer.hits.error().description));
     } else {
         std::vector<SearchHit> hits = std::move(answer.hits).value();
         qCInfo(appLog).noquote() << QStringLiteral("Text matches: %1").arg(hits.size());
-        setStatus(hits.empty() ? QStringLiteral("No matches in the article text") : QString());
+        setStatus(hits.empty()
+                      ? QCoreApplication::translate("TextMatchList", "No matches in the article text")
+                      : QString());
         replaceHits(std::move(hits));
     }
     emit answered();
@@ -129,7 +133,7 @@ void TextMatchList::pollIndexing()
     if (progress.rebuilding) {
         const qint64 percent =
             progress.total > 0 ? std::min<qint64>(99, progress.done * 100 / progress.total) : 0;
-        indexing = QStringLiteral("Indexing article text: %1%").arg(percent);
+        indexing = QCoreApplication::translate("TextMatchList", "Indexing article text: %1%").arg(percent);
     }
     if (indexing != m_indexing) {
         m_indexing = indexing;

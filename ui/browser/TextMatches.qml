@@ -23,7 +23,7 @@ ColumnLayout {
         objectName: "textMatchesHeading"
         Layout.leftMargin: 8
         Layout.topMargin: 6
-        text: "In article text"
+        text: qsTr("In article text")
         textFormat: Text.PlainText
         font.bold: true
         font.pixelSize: 14
@@ -68,7 +68,7 @@ ColumnLayout {
             }
         }
         Accessible.role: Accessible.List
-        Accessible.name: "In article text"
+        Accessible.name: qsTr("In article text")
 
         onActiveFocusChanged: {
             if (activeFocus && currentIndex < 0 && count > 0)

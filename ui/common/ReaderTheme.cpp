@@ -1,5 +1,7 @@
 #include "ui/common/ReaderTheme.h"
 
+#include <QCoreApplication>
+
 namespace brevora::readerTheme {
 
 namespace {
@@ -53,8 +55,10 @@ const QStringList &names()
 
 const QStringList &titles()
 {
-    static const QStringList list{QStringLiteral("Follow the system"), QStringLiteral("Light"),
-                                  QStringLiteral("Sepia"), QStringLiteral("Dark")};
+    static const QStringList list{QCoreApplication::translate("ReaderTheme", "Follow the system"),
+                                  QCoreApplication::translate("ReaderTheme", "Light"),
+                                  QCoreApplication::translate("ReaderTheme", "Sepia"),
+                                  QCoreApplication::translate("ReaderTheme", "Dark")};
     return list;
 }
 

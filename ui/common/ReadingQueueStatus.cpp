@@ -5,6 +5,7 @@
 #include "settings/APIKeyStore.h"
 #include "settings/Settings.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
 #include <QLocale>
@@ -116,7 +117,8 @@ QCoro::Task<> ReadingQueueStatus::retryLater(QString url)
 QString ReadingQueueStatus::progressText(int finished, int total)
 {
     const QLocale english(QLocale::English);
-    return english.toString(finished) + QStringLiteral(" of ") + english.toString(total);
+    return QCoreApplication::translate("ReadingQueueStatus", "%1 of %2")
+        .arg(english.toString(finished), english.toString(total));
 }
 
 QCoro::Task<> ReadingQueueStatus::untilQueueHasRead(QString url)
@@ -131,8 +133,10 @@ QCoro::Task<> ReadingQueueStatus::untilQueueHasRead(QString url)
 QString ReadingQueueStatus::readQuestion(int count)
 {
     const QString number = QLocale(QLocale::English).toString(count);
-    return count == 1 ? QStringLiteral("Read and summarize 1 article now?")
-                      : QStringLiteral("Read and summarize %1 articles now?").arg(number);
+    return count == 1
+               ? QCoreApplication::translate("ReadingQueueStatus", "Read and summarize 1 article now?")
+               : QCoreApplication::translate("ReadingQueueStatus", "Read and summarize %1 articles now?")
+                     .arg(number);
 }
 
 void ReadingQueueStatus::askToRead(int count)
@@ -245,7 +249,8 @@ QCoro::Task<> ReadingQueueStatus::runUntilDone()
             co_return;
         }
         if (end.end == ReadingQueue::End::refused || end.end == ReadingQueue::End::failed) {
-            m_message = QStringLiteral("Reading stopped: ") + end.message;
+            m_message =
+                QCoreApplication::translate("ReadingQueueStatus", "Reading stopped: %1").arg(end.message);
             ConsoleSink::log(QStringLiteral("Reading queue: ") + m_message);
         }
         again = m_runAgain && !paused();

@@ -12,7 +12,7 @@ ToolButton {
     icon.source: "image://symbol/sidebar.left"
     icon.color: palette.buttonText
     ToolTip.visible: hovered
-    ToolTip.text: fold.sidebarVisible ? "Hide Sidebar" : "Show Sidebar"
+    ToolTip.text: fold.sidebarVisible ? qsTr("Hide Sidebar") : qsTr("Show Sidebar")
     Accessible.name: ToolTip.text
     onClicked: fold.toggle()
 }

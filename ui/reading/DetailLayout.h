@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <limits>
@@ -55,7 +56,8 @@ struct DetailLayout
 
     static QString loadFailureMessage(const QString &description)
     {
-        return QStringLiteral("Failed to fetch and read content: ") + description;
+        return QCoreApplication::translate("DetailLayout", "Failed to fetch and read content: %1")
+            .arg(description);
     }
 };
 

@@ -31,8 +31,8 @@ ToolBar {
             icon.source: "image://symbol/" + bar.backend.favoriteSymbol
             icon.color: palette.buttonText
             ToolTip.visible: hovered
-            ToolTip.text: "Favourite"
-            Accessible.name: "Favourite"
+            ToolTip.text: qsTr("Favourite")
+            Accessible.name: qsTr("Favourite")
             onClicked: bar.backend.toggleFavorite()
         }
         ToolButton {
@@ -40,7 +40,7 @@ ToolBar {
             icon.source: "image://symbol/" + bar.backend.reloadSymbol
             icon.color: palette.buttonText
             ToolTip.visible: hovered
-            ToolTip.text: bar.backend.busy ? "Stop" : "Reload"
+            ToolTip.text: bar.backend.busy ? qsTr("Stop") : qsTr("Reload")
             Accessible.name: ToolTip.text
             onClicked: bar.backend.busy ? bar.backend.stop() : bar.backend.reload()
         }
@@ -49,33 +49,33 @@ ToolBar {
             icon.source: "image://symbol/sidebar.right"
             icon.color: palette.buttonText
             ToolTip.visible: hovered
-            ToolTip.text: "Web page"
-            Accessible.name: "Web page"
+            ToolTip.text: qsTr("Web page")
+            Accessible.name: qsTr("Web page")
             onClicked: bar.webViewToggled()
         }
         ToolButton {
             objectName: "shareButton"
-            text: "Share"
+            text: qsTr("Share")
             display: AbstractButton.IconOnly
             icon.source: "image://symbol/square.and.arrow.up"
             icon.color: palette.buttonText
             ToolTip.visible: hovered
-            ToolTip.text: "Share"
-            Accessible.name: "Share"
+            ToolTip.text: qsTr("Share")
+            Accessible.name: qsTr("Share")
             onClicked: shareMenu.popup(this, 0, height)
 
             Menu {
                 id: shareMenu
                 MenuItem {
-                    text: "Copy Link"
+                    text: qsTr("Copy Link")
                     onTriggered: bar.backend.copyLink()
                 }
                 MenuItem {
-                    text: "Open in Browser"
+                    text: qsTr("Open in Browser")
                     onTriggered: bar.backend.openInBrowser()
                 }
                 MenuItem {
-                    text: "Send by Email"
+                    text: qsTr("Send by Email")
                     onTriggered: bar.backend.sendByEmail()
                 }
             }

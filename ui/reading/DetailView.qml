@@ -135,13 +135,13 @@ Item {
         focus: true
         // The message wraps inside the reader rather than widening the alert past it.
         width: Math.min(480, parent.width - 32)
-        title: "Error"
+        title: qsTr("Error")
         visible: backend.showErrorAlert
         onClosed: backend.showErrorAlert = false
         footer: DialogButtonBox {
             Button {
                 objectName: "errorOpenSettings"
-                text: "Open Settings"
+                text: qsTr("Open Settings")
                 visible: backend.failureNeedsSettings
                 Accessible.name: text
                 DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
@@ -152,7 +152,7 @@ Item {
             }
             Button {
                 objectName: "errorRetry"
-                text: "Retry"
+                text: qsTr("Retry")
                 Accessible.name: text
                 DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
                 onClicked: {
@@ -162,7 +162,7 @@ Item {
             }
             Button {
                 objectName: "errorOk"
-                text: "OK"
+                text: qsTr("OK")
                 Accessible.name: text
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <algorithm>
@@ -31,9 +32,9 @@ struct FindPosition
             return {};
         }
         if (count < 1) {
-            return QStringLiteral("No matches");
+            return QCoreApplication::translate("FindPosition", "No matches");
         }
-        return QStringLiteral("%1 of %2").arg(current + 1).arg(count);
+        return QCoreApplication::translate("FindPosition", "%1 of %2").arg(current + 1).arg(count);
     }
 };
 

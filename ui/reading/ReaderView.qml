@@ -89,8 +89,8 @@ ColumnLayout {
                 id: searchField
                 objectName: "readerSearchField"
                 Layout.preferredWidth: 240
-                placeholderText: "Find in summary"
-                Accessible.name: "Find in summary"
+                placeholderText: qsTr("Find in summary")
+                Accessible.name: qsTr("Find in summary")
                 Accessible.description: findCount.text
                 text: root.searchText
                 onTextEdited: root.searchText = text
@@ -113,8 +113,8 @@ ColumnLayout {
                 icon.color: palette.buttonText
                 enabled: backend.matchCount > 0
                 ToolTip.visible: hovered
-                ToolTip.text: "Previous match (Shift+Enter)"
-                Accessible.name: "Previous match"
+                ToolTip.text: qsTr("Previous match (Shift+Enter)")
+                Accessible.name: qsTr("Previous match")
                 onClicked: backend.findPrevious()
             }
             ToolButton {
@@ -123,8 +123,8 @@ ColumnLayout {
                 icon.color: palette.buttonText
                 enabled: backend.matchCount > 0
                 ToolTip.visible: hovered
-                ToolTip.text: "Next match (Enter)"
-                Accessible.name: "Next match"
+                ToolTip.text: qsTr("Next match (Enter)")
+                Accessible.name: qsTr("Next match")
                 onClicked: backend.findNext()
             }
             ToolButton {
@@ -133,8 +133,8 @@ ColumnLayout {
                 icon.source: "image://symbol/xmark"
                 icon.color: palette.buttonText
                 ToolTip.visible: hovered
-                ToolTip.text: "Close (Escape)"
-                Accessible.name: "Close find bar"
+                ToolTip.text: qsTr("Close (Escape)")
+                Accessible.name: qsTr("Close find bar")
                 onClicked: root.closeFindBar()
             }
         }
@@ -175,13 +175,13 @@ ColumnLayout {
                 Label {
                     id: originalLink
                     objectName: "originalLink"
-                    text: "Original page ↗"
+                    text: qsTr("Original page ↗")
                     color: backend.linkColor
                     font.pointSize: Math.max(8, textEdit.font.pointSize * 0.8)
                     font.underline: originalPointer.containsMouse || activeFocus
                     activeFocusOnTab: true
                     Accessible.role: Accessible.Link
-                    Accessible.name: "Open the original page"
+                    Accessible.name: qsTr("Open the original page")
                     Accessible.onPressAction: root.originalRequested()
                     Keys.onReturnPressed: root.originalRequested()
                     Keys.onSpacePressed: root.originalRequested()
@@ -215,7 +215,7 @@ ColumnLayout {
                 persistentSelection: true
                 activeFocusOnTab: true
                 Accessible.role: Accessible.StaticText
-                Accessible.name: "Summary"
+                Accessible.name: qsTr("Summary")
                 textFormat: TextEdit.RichText
                 wrapMode: TextEdit.Wrap
                 horizontalAlignment: TextEdit.AlignLeft

@@ -5,6 +5,7 @@
 #include "settings/APIKeyManager.h"
 #include "settings/Settings.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QPointer>
 #include <QTimer>
@@ -36,8 +37,9 @@ void APIKeyEditor::setSavedMessage(const QString &message)
 void APIKeyEditor::showStoredKeyText()
 {
     const QString masked = m_keys.maskedAPIKey();
-    const QString text =
-        masked.isEmpty() ? QStringLiteral("No key is stored.") : QStringLiteral("Stored key: ") + masked;
+    const QString text = masked.isEmpty()
+                             ? QCoreApplication::translate("APIKeyEditor", "No key is stored.")
+                             : QCoreApplication::translate("APIKeyEditor", "Stored key: %1").arg(masked);
     if (m_storedKeyText != text) {
         m_storedKeyText = text;
         emit storedKeyTextChanged();
@@ -128,7 +130,8 @@ QCoro::Task<> APIKeyEditor::checkAndStore(QString typed)
     self->setChecking(false);
     self->setTypedKey(QString());
     self->showStoredKeyText();
-    self->setSavedMessage(QStringLiteral("The key was checked with the service and saved."));
+    self->setSavedMessage(
+        QCoreApplication::translate("APIKeyEditor", "The key was checked with the service and saved."));
     emit self->checkFinished(true);
     QTimer::singleShot(savedMessageMs, self.data(), [self] { emit self->closeRequested(); });
 }

@@ -37,7 +37,7 @@ ColumnLayout {
         anchors.centerIn: Overlay.overlay
         modal: true
         focus: true
-        title: "Error"
+        title: qsTr("Error")
         standardButtons: Dialog.Ok
         visible: editor.showErrorAlert
         onClosed: {
@@ -65,7 +65,7 @@ ColumnLayout {
     }
 
     Label {
-        text: "Enter Your OpenAI API Key"
+        text: qsTr("Enter Your OpenAI API Key")
     }
 
     RowLayout {
@@ -75,7 +75,7 @@ ColumnLayout {
             objectName: "apiKeyField"
             Layout.fillWidth: true
             placeholderText: "sk-..."
-            Accessible.name: "API Key"
+            Accessible.name: qsTr("API Key")
             echoMode: showKey.checked ? TextInput.Normal : TextInput.Password
             inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
             text: editor.typedKey
@@ -86,8 +86,8 @@ ColumnLayout {
             id: showKey
             objectName: "showKeyButton"
             checkable: true
-            text: checked ? "Hide" : "Show"
-            Accessible.name: checked ? "Hide the key" : "Show the key"
+            text: checked ? qsTr("Hide") : qsTr("Show")
+            Accessible.name: checked ? qsTr("Hide the key") : qsTr("Show the key")
             ToolTip.visible: hovered
             ToolTip.text: Accessible.name
         }
@@ -99,8 +99,8 @@ ColumnLayout {
             icon.height: 20
             flat: true
             ToolTip.visible: hovered
-            ToolTip.text: "Get a key"
-            Accessible.name: "Get a key"
+            ToolTip.text: qsTr("Get a key")
+            Accessible.name: qsTr("Get a key")
             onClicked: editor.openKeyPage()
         }
     }
@@ -109,7 +109,7 @@ ColumnLayout {
         objectName: "keyStatusLabel"
         Layout.fillWidth: true
         visible: text !== ""
-        text: editor.checking ? "Checking the key with the service…" : editor.savedMessage
+        text: editor.checking ? qsTr("Checking the key with the service…") : editor.savedMessage
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.bold: editor.savedMessage !== ""
@@ -125,13 +125,13 @@ ColumnLayout {
         }
         Button {
             objectName: "cancelButton"
-            text: "Cancel"
+            text: qsTr("Cancel")
             Accessible.name: text
             onClicked: editor.cancel()
         }
         Button {
             objectName: "saveButton"
-            text: "Save"
+            text: qsTr("Save")
             Accessible.name: text
             enabled: editor.canSave
             onClicked: editor.save()

@@ -1,5 +1,6 @@
 #include "ui/settings/FontChoices.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QSet>
 
@@ -45,7 +46,8 @@ QString substituteNote(const QString &chosen, const QString &used)
     if (used.isEmpty() || withoutFoundry(used).compare(chosen, Qt::CaseInsensitive) == 0) {
         return {};
     }
-    return QStringLiteral("“%1” is not installed: the reader uses %2.").arg(chosen, withoutFoundry(used));
+    return QCoreApplication::translate("FontChoices", "“%1” is not installed: the reader uses %2.")
+        .arg(chosen, withoutFoundry(used));
 }
 
 } // namespace brevora::fontChoices

@@ -8,6 +8,7 @@
 #include "ui/settings/FontChoices.h"
 #include "ui/settings/ModelChoices.h"
 
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -97,17 +98,20 @@ int SettingsForm::modelIndex() const
 
 QString SettingsForm::fontSizeText() const
 {
-    return QStringLiteral("Font Size: ") + QString::number(m_settings.fontSize(), 'f', 1);
+    return QCoreApplication::translate("SettingsForm", "Font Size: %1")
+        .arg(QString::number(m_settings.fontSize(), 'f', 1));
 }
 
 QString SettingsForm::lineSpaceText() const
 {
-    return QStringLiteral("Line Space: ") + QString::number(m_settings.lineSpace(), 'f', 0);
+    return QCoreApplication::translate("SettingsForm", "Line Space: %1")
+        .arg(QString::number(m_settings.lineSpace(), 'f', 0));
 }
 
 QString SettingsForm::syncFolderText() const
 {
-    return m_settings.syncFolder().isEmpty() ? QStringLiteral("None") : m_settings.syncFolder();
+    return m_settings.syncFolder().isEmpty() ? QCoreApplication::translate("SettingsForm", "None")
+                                             : m_settings.syncFolder();
 }
 
 void SettingsForm::setShowAPIKeyAlert(bool show)
@@ -150,11 +154,13 @@ QCoro::Task<> SettingsForm::readModelList()
     if (key.isEmpty()) {
         m_readingModels = false;
         setModelList(m_serviceModels,
-                     QStringLiteral("The service's models are listed once a key is stored."));
+                     QCoreApplication::translate("SettingsForm",
+                                                 "The service's models are listed once a key is stored."));
         emit modelListRead();
         co_return;
     }
-    setModelList(m_serviceModels, QStringLiteral("Reading the service's model list…"));
+    setModelList(m_serviceModels,
+                 QCoreApplication::translate("SettingsForm", "Reading the service's model list…"));
     const Result<QStringList> ids =
         co_await ChatServiceClient(key, m_settings.openAIBaseAddress()).modelIds();
     if (!self) {
@@ -164,9 +170,11 @@ QCoro::Task<> SettingsForm::readModelList()
     if (ids && !ids.value().isEmpty()) {
         setModelList(ids.value(), QString());
     } else {
-        const QString why = ids ? QStringLiteral("it lists no models") : ids.error().description;
-        setModelList(m_serviceModels,
-                     QStringLiteral("The service's model list could not be read (%1).").arg(why));
+        const QString why =
+            ids ? QCoreApplication::translate("SettingsForm", "it lists no models") : ids.error().description;
+        setModelList(m_serviceModels, QCoreApplication::translate(
+                                          "SettingsForm", "The service's model list could not be read (%1).")
+                                          .arg(why));
     }
     emit modelListRead();
 }

@@ -26,7 +26,7 @@ ScrollView {
         y: 16
         modal: true
         focus: true
-        title: "API Key Required"
+        title: qsTr("API Key Required")
         standardButtons: Dialog.Ok
         visible: form.showAPIKeyAlert
         onClosed: {
@@ -37,7 +37,7 @@ ScrollView {
             dialog: apiKeyAlert
         }
         Label {
-            text: "Please enter your OpenAI API key."
+            text: qsTr("Please enter your OpenAI API key.")
         }
     }
 
@@ -63,7 +63,7 @@ ScrollView {
 
     FolderDialog {
         id: syncFolderDialog
-        title: "Sync folder"
+        title: qsTr("Sync folder")
         onAccepted: form.setSyncFolder(selectedFolder)
     }
 
@@ -80,7 +80,7 @@ ScrollView {
         spacing: 12
 
         GroupBox {
-            title: "Appearance"
+            title: qsTr("Appearance")
             Layout.fillWidth: true
             Layout.margins: 12
             Layout.bottomMargin: 0
@@ -98,7 +98,7 @@ ScrollView {
                     }
                     Slider {
                         objectName: "fontSizeSlider"
-                        Accessible.name: "Font Size"
+                        Accessible.name: qsTr("Font Size")
                         Layout.fillWidth: true
                         from: 8
                         to: 30
@@ -113,11 +113,11 @@ ScrollView {
                 RowLayout {
                     Layout.fillWidth: true
                     Label {
-                        text: "Font Family"
+                        text: qsTr("Font Family")
                     }
                     ComboBox {
                         objectName: "fontFamilyPicker"
-                        Accessible.name: "Font Family"
+                        Accessible.name: qsTr("Font Family")
                         Layout.fillWidth: true
                         model: form.fontFamilies
                         currentIndex: form.fontFamilies.indexOf(form.settings.fontFamily)
@@ -145,7 +145,7 @@ ScrollView {
                     }
                     Slider {
                         objectName: "lineSpaceSlider"
-                        Accessible.name: "Line Spacing"
+                        Accessible.name: qsTr("Line Spacing")
                         Layout.fillWidth: true
                         from: 0
                         to: 20
@@ -159,12 +159,12 @@ ScrollView {
                 RowLayout {
                     Layout.fillWidth: true
                     Label {
-                        text: "Reader Theme"
+                        text: qsTr("Reader Theme")
                     }
                     ComboBox {
                         objectName: "readerThemePicker"
                         Layout.fillWidth: true
-                        Accessible.name: "Reader Theme"
+                        Accessible.name: qsTr("Reader Theme")
                         model: form.readerThemes
                         currentIndex: form.readerThemeIndex
                         onActivated: index => form.setReaderTheme(index)
@@ -174,7 +174,7 @@ ScrollView {
         }
 
         GroupBox {
-            title: "OpenAI"
+            title: qsTr("OpenAI")
             Layout.fillWidth: true
             Layout.leftMargin: 12
             Layout.rightMargin: 12
@@ -185,12 +185,12 @@ ScrollView {
                 columnSpacing: 10
 
                 Label {
-                    text: "Model"
+                    text: qsTr("Model")
                 }
                 ComboBox {
                     id: modelPicker
                     objectName: "modelPicker"
-                    Accessible.name: "Model"
+                    Accessible.name: qsTr("Model")
                     Layout.fillWidth: true
                     editable: true
                     model: form.modelChoices
@@ -216,12 +216,12 @@ ScrollView {
                 }
 
                 Label {
-                    text: "API Base URL"
+                    text: qsTr("API Base URL")
                 }
                 TextField {
                     id: baseUrlField
                     objectName: "baseUrlField"
-                    Accessible.name: "API Base URL"
+                    Accessible.name: qsTr("API Base URL")
                     Layout.fillWidth: true
                     text: form.settings.openAIBaseURL
                     onEditingFinished: {
@@ -241,7 +241,7 @@ ScrollView {
                 }
 
                 Label {
-                    text: "Sync folder"
+                    text: qsTr("Sync folder")
                 }
                 RowLayout {
                     Layout.fillWidth: true
@@ -253,12 +253,12 @@ ScrollView {
                         text: form.syncFolderText
                     }
                     Button {
-                        text: "Choose…"
+                        text: qsTr("Choose…")
                         Accessible.name: text
                         onClicked: syncFolderDialog.open()
                     }
                     Button {
-                        text: "None"
+                        text: qsTr("None")
                         Accessible.name: text
                         enabled: form.settings.syncFolder !== ""
                         onClicked: form.setSyncFolder("")
@@ -268,7 +268,7 @@ ScrollView {
         }
 
         GroupBox {
-            title: "OpenAI API Key"
+            title: qsTr("OpenAI API Key")
             Layout.fillWidth: true
             Layout.leftMargin: 12
             Layout.rightMargin: 12

@@ -2,6 +2,7 @@
 
 #include "platform/AppInfo.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QVariantMap>
 
@@ -15,30 +16,36 @@ AboutInfo::AboutInfo(QString version, std::function<QString()> libraryPath, QStr
 
 QString AboutInfo::versionText() const
 {
-    return QStringLiteral("Version ") + m_version;
+    return QCoreApplication::translate("AboutInfo", "Version %1").arg(m_version);
 }
 
 QString AboutInfo::licenceText()
 {
-    return QStringLiteral("Licence: all rights reserved; Brevora is not released under an open-source "
-                          "licence. The libraries it uses, among them Qt, keep their own licences.");
+    return QCoreApplication::translate(
+        "AboutInfo", "Licence: all rights reserved; Brevora is not released under an "
+                     "open-source licence. The libraries it uses, among them Qt, keep their "
+                     "own licences.");
 }
 
 std::vector<AboutInfo::Place> AboutInfo::placeList() const
 {
     const QString library = m_libraryPath ? m_libraryPath() : QString();
     return {
-        {QStringLiteral("Library"), library.isEmpty()
-                                        ? QStringLiteral("Not open: the library file could not be opened.")
-                                        : QDir::toNativeSeparators(library)},
-        {QStringLiteral("Settings"),
+        {QCoreApplication::translate("AboutInfo", "Library"),
+         library.isEmpty()
+             ? QCoreApplication::translate("AboutInfo", "Not open: the library file could not be opened.")
+             : QDir::toNativeSeparators(library)},
+        {QCoreApplication::translate("AboutInfo", "Settings"),
          QDir::toNativeSeparators(m_settingsPath) + QStringLiteral(" ([General])")},
-        {QStringLiteral("Service key"), QStringLiteral("The desktop keyring (Secret Service), service ") +
-                                            appIdString() + QStringLiteral(", account openai_apikey")},
-        {QStringLiteral("Site icons"),
+        {QCoreApplication::translate("AboutInfo", "Service key"),
+         QCoreApplication::translate(
+             "AboutInfo", "The desktop keyring (Secret Service), service %1, account openai_apikey")
+             .arg(appIdString())},
+        {QCoreApplication::translate("AboutInfo", "Site icons"),
          QDir::toNativeSeparators(m_cachesFolder + QStringLiteral("/ImageCache"))},
-        {QStringLiteral("Log"),
-         QStringLiteral("The platform log (journald), categories ") + appIdString() + QStringLiteral(".*")},
+        {QCoreApplication::translate("AboutInfo", "Log"),
+         QCoreApplication::translate("AboutInfo", "The platform log (journald), categories %1.*")
+             .arg(appIdString())},
     };
 }
 

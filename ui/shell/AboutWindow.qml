@@ -7,7 +7,7 @@ import Brevora.App
 ApplicationWindow {
     id: window
     objectName: "aboutWindow"
-    title: "About Brevora"
+    title: qsTr("About Brevora")
     width: 560
     height: 420
     minimumWidth: 360
@@ -66,7 +66,7 @@ ApplicationWindow {
             Label {
                 Layout.leftMargin: 20
                 Layout.topMargin: 6
-                text: "Where things live"
+                text: qsTr("Where things live")
                 font.bold: true
             }
             GridLayout {
@@ -119,7 +119,7 @@ ApplicationWindow {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 6
                 Layout.bottomMargin: 16
-                text: "Close"
+                text: qsTr("Close")
                 Accessible.name: text
                 onClicked: window.close()
                 Keys.onReturnPressed: window.close()

@@ -75,8 +75,9 @@ QCoro::Task<> AddLinkFlow::addLink(std::optional<QString> link, bool fromClipboa
 
 void AddLinkFlow::showNoLinkAlert()
 {
-    m_appData.setAlertInfo(AlertInfo{AlertType::noLinkAlert, QStringLiteral("Nothing to add"),
-                                     QStringLiteral("No link was found in the clipboard.")});
+    m_appData.setAlertInfo(
+        AlertInfo{AlertType::noLinkAlert, QCoreApplication::translate("AddLinkFlow", "Nothing to add"),
+                  QCoreApplication::translate("AddLinkFlow", "No link was found in the clipboard.")});
 }
 
 void AddLinkFlow::showNotAddedAlert(const QString &why)

@@ -53,8 +53,9 @@ void refreshLibraryInBackground(ArticleCache &store)
 } // namespace
 
 BrevoraApp::BrevoraApp(QGuiApplication &application)
-    : m_hotKey(platform::GlobalHotKey::create(addLinkHotKey,
-                                              QStringLiteral("Add the link on the clipboard to Brevora"))),
+    : m_hotKey(platform::GlobalHotKey::create(
+          addLinkHotKey,
+          QCoreApplication::translate("BrevoraApp", "Add the link on the clipboard to Brevora"))),
       m_hotKeyText(std::make_unique<HotKeyText>(addLinkHotKey, m_hotKey.get())),
       m_updaterController(std::make_unique<UpdaterController>(std::make_unique<platform::Updater>(
           platform::Updater::builtInFeedUrl(), platform::Updater::builtInVersion()))),

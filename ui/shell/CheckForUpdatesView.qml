@@ -9,7 +9,7 @@ MenuItem {
     required property CheckForUpdatesViewModel checkForUpdatesViewModel
     signal resultReady(string message, url releaseUrl)
 
-    text: "Check for Updates…"
+    text: qsTr("Check for Updates…")
     enabled: checkForUpdatesViewModel.canCheckForUpdates
     onTriggered: checkForUpdatesViewModel.checkForUpdates()
 

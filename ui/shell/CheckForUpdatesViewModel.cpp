@@ -1,5 +1,6 @@
 #include "ui/shell/CheckForUpdatesViewModel.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 
 namespace brevora {
@@ -47,13 +48,15 @@ QString CheckForUpdatesViewModel::messageFor(const platform::UpdateCheckResult &
     using Outcome = platform::UpdateCheckResult::Outcome;
     switch (result.outcome) {
     case Outcome::UpToDate:
-        return QStringLiteral("Brevora is up to date.");
+        return QCoreApplication::translate("CheckForUpdatesViewModel", "Brevora is up to date.");
     case Outcome::UpdateAvailable:
-        return QStringLiteral("Brevora %1 is available.").arg(result.version);
+        return QCoreApplication::translate("CheckForUpdatesViewModel", "Brevora %1 is available.")
+            .arg(result.version);
     case Outcome::Failed:
         break;
     }
-    return QStringLiteral("The check for updates failed. %1").arg(result.description);
+    return QCoreApplication::translate("CheckForUpdatesViewModel", "The check for updates failed. %1")
+        .arg(result.description);
 }
 
 void CheckForUpdatesViewModel::showResult(const platform::UpdateCheckResult &result)

@@ -53,8 +53,8 @@ SplitView {
                     icon.source: "image://symbol/plus"
                     icon.color: palette.buttonText
                     ToolTip.visible: hovered
-                    ToolTip.text: "Add link"
-                    Accessible.name: "Add link"
+                    ToolTip.text: qsTr("Add link")
+                    Accessible.name: qsTr("Add link")
                     onClicked: Commands.addLink()
                 }
             }

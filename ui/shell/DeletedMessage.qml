@@ -14,7 +14,7 @@ Pane {
     padding: 8
     leftPadding: 16
     Accessible.role: Accessible.AlertMessage
-    Accessible.name: "Article deleted — Undo"
+    Accessible.name: qsTr("Article deleted — Undo")
     background: Rectangle {
         color: palette.toolTipBase
         border.color: palette.mid
@@ -30,24 +30,24 @@ Pane {
     RowLayout {
         spacing: 8
         Label {
-            text: "Article deleted —"
+            text: qsTr("Article deleted —")
             color: palette.toolTipText
         }
         Button {
             objectName: "undoDeleteButton"
-            text: "Undo"
+            text: qsTr("Undo")
             flat: true
             font.bold: true
-            Accessible.name: "Undo"
+            Accessible.name: qsTr("Undo")
             onClicked: message.deletion.undo()
         }
         ToolButton {
             objectName: "dismissDeletedMessage"
             icon.source: "image://symbol/xmark"
             icon.color: palette.toolTipText
-            Accessible.name: "Dismiss"
+            Accessible.name: qsTr("Dismiss")
             ToolTip.visible: hovered
-            ToolTip.text: "Dismiss"
+            ToolTip.text: qsTr("Dismiss")
             onClicked: message.deletion.dismiss()
         }
     }

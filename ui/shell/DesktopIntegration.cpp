@@ -9,6 +9,8 @@
 #include "ui/shell/AddLinkFlow.h"
 #include "ui/shell/ExchangeController.h"
 
+#include <QCoreApplication>
+
 #include <utility>
 
 namespace brevora {
@@ -24,7 +26,8 @@ DesktopIntegration::DesktopIntegration(AppData &appData, AddLinkFlow &flow, Read
     connect(&flow, &AddLinkFlow::linkUnreachable, this, [this](const QString &link) {
         DesktopEvent event{DesktopEvent::Kind::addFailed};
         event.title = link;
-        event.detail = tr("Finding the final address failed: the address did not answer.");
+        event.detail = QCoreApplication::translate(
+            "DesktopIntegration", "Finding the final address failed: the address did not answer.");
         notify(event);
     });
     connect(&reading, &ReadingContext::readEnded, this, &DesktopIntegration::takeReadEnd);

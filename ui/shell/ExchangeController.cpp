@@ -4,6 +4,7 @@
 #include "exchange/LibraryImport.h"
 #include "ui/common/AppLog.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroFuture>
 #include <QDir>
 #include <QFileInfo>
@@ -26,20 +27,17 @@ struct ExportChoice
 };
 
 constexpr std::array<ExportChoice, 4> exportChoices{{
-    {ExportFormat::json, "Brevora library (*.json)", ".json"},
-    {ExportFormat::markdown, "Markdown notes, a folder with one file per article (*)", nullptr},
-    {ExportFormat::html, "Browser bookmarks (*.html)", ".html"},
-    {ExportFormat::csv, "Spreadsheet (*.csv)", ".csv"},
+    {ExportFormat::json, QT_TRANSLATE_NOOP("ExchangeController", "Brevora library (*.json)"), ".json"},
+    {ExportFormat::markdown,
+     QT_TRANSLATE_NOOP("ExchangeController", "Markdown notes, a folder with one file per article (*)"),
+     nullptr},
+    {ExportFormat::html, QT_TRANSLATE_NOOP("ExchangeController", "Browser bookmarks (*.html)"), ".html"},
+    {ExportFormat::csv, QT_TRANSLATE_NOOP("ExchangeController", "Spreadsheet (*.csv)"), ".csv"},
 }};
 
 QString fileName(const QString &path)
 {
     return QFileInfo(path).fileName();
-}
-
-QString runningText(const char *what, const QString &path)
-{
-    return QStringLiteral("%1 %2…").arg(QLatin1String(what), fileName(path));
 }
 
 QStringList skippedLines(const LibraryImportReport &report)
@@ -49,24 +47,27 @@ QStringList skippedLines(const LibraryImportReport &report)
         lines.append(entry.describe());
     }
     if (const qsizetype unlisted = report.skippedCount - report.skipped.size(); unlisted > 0) {
-        lines.append(QStringLiteral("and %1 more").arg(QLocale().toString(unlisted)));
+        lines.append(QCoreApplication::translate("ExchangeController", "and %1 more")
+                         .arg(QLocale().toString(unlisted)));
     }
     return lines;
 }
 
 QString importOutcome(const QString &path, const LibraryImportReport &report)
 {
-    return QStringLiteral("Imported %1: %2").arg(fileName(path), report.summary());
+    return QCoreApplication::translate("ExchangeController", "Imported %1: %2")
+        .arg(fileName(path), report.summary());
 }
 
 QString exportOutcome(const QString &path, qsizetype written)
 {
-    return QStringLiteral("Exported %1 articles to %2").arg(QLocale().toString(written), fileName(path));
+    return QCoreApplication::translate("ExchangeController", "Exported %1 articles to %2")
+        .arg(QLocale().toString(written), fileName(path));
 }
 
-QString failure(const char *what, const Error &error)
+QString failure(const QString &text, const Error &error)
 {
-    return QStringLiteral("The %1 failed: %2").arg(QLatin1String(what), error.description);
+    return text.arg(error.description);
 }
 
 } // namespace
@@ -82,15 +83,17 @@ QUrl ExchangeController::defaultFolder()
 
 QStringList ExchangeController::importNameFilters()
 {
-    return {QStringLiteral("Bookmark and reading list exports (*.html *.htm *.csv *.json *.txt *.zip)"),
-            QStringLiteral("All files (*)")};
+    return {QCoreApplication::translate(
+                "ExchangeController",
+                "Bookmark and reading list exports (*.html *.htm *.csv *.json *.txt *.zip)"),
+            QCoreApplication::translate("ExchangeController", "All files (*)")};
 }
 
 QStringList ExchangeController::exportNameFilters()
 {
     QStringList filters;
     for (const ExportChoice &choice : exportChoices) {
-        filters.append(QLatin1String(choice.filter));
+        filters.append(QCoreApplication::translate("ExchangeController", choice.filter));
     }
     return filters;
 }
@@ -143,7 +146,7 @@ void ExchangeController::end(const QString &status, bool failed, QStringList ski
 
 QCoro::Task<> ExchangeController::runImport(QString path)
 {
-    if (!begin(runningText("Importing", path))) {
+    if (!begin(QCoreApplication::translate("ExchangeController", "Importing %1…").arg(fileName(path)))) {
         co_return;
     }
     QPointer<ExchangeController> self(this);
@@ -158,7 +161,9 @@ QCoro::Task<> ExchangeController::runImport(QString path)
         co_return;
     }
     if (!report) {
-        end(failure("import", report.error()), true);
+        end(failure(QCoreApplication::translate("ExchangeController", "The import failed: %1"),
+                    report.error()),
+            true);
         emit importEnded(m_status, true);
         co_return;
     }
@@ -169,7 +174,8 @@ QCoro::Task<> ExchangeController::runImport(QString path)
 
 QCoro::Task<> ExchangeController::runExport(ExportTarget target)
 {
-    if (!begin(runningText("Exporting to", target.path))) {
+    if (!begin(QCoreApplication::translate("ExchangeController", "Exporting to %1…")
+                   .arg(fileName(target.path)))) {
         co_return;
     }
     QPointer<ExchangeController> self(this);
@@ -181,7 +187,9 @@ QCoro::Task<> ExchangeController::runExport(ExportTarget target)
         co_return;
     }
     if (!written) {
-        end(failure("export", written.error()), true);
+        end(failure(QCoreApplication::translate("ExchangeController", "The export failed: %1"),
+                    written.error()),
+            true);
         co_return;
     }
     end(exportOutcome(target.path, written.value()), false);

@@ -22,7 +22,7 @@ Dialog {
     // The question outlives a status closed while the import ran.
     onAskingChanged: {
         if (asking && !visible) {
-            title = "Import"
+            title = qsTr("Import")
             open()
         }
     }
@@ -32,13 +32,13 @@ Dialog {
     footer: DialogButtonBox {
         Button {
             objectName: "exchangeStatusAccept"
-            text: dialog.asking ? "Read Now" : "Close"
+            text: dialog.asking ? qsTr("Read Now") : qsTr("Close")
             DialogButtonBox.buttonRole: dialog.asking ? DialogButtonBox.AcceptRole : DialogButtonBox.RejectRole
             Accessible.name: text
         }
         Button {
             objectName: "exchangeStatusLater"
-            text: "Later"
+            text: qsTr("Later")
             visible: dialog.asking
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             Accessible.name: text
@@ -61,7 +61,7 @@ Dialog {
                 visible: running
                 Layout.preferredWidth: 32
                 Layout.preferredHeight: 32
-                Accessible.name: "Working"
+                Accessible.name: qsTr("Working")
             }
             Label {
                 objectName: "exchangeStatusText"
@@ -88,7 +88,7 @@ Dialog {
 
         Label {
             visible: Exchange.skipped.length > 0
-            text: "Skipped entries"
+            text: qsTr("Skipped entries")
             font.bold: true
         }
         ListView {
@@ -101,7 +101,7 @@ Dialog {
             activeFocusOnTab: true
             model: Exchange.skipped
             Accessible.role: Accessible.List
-            Accessible.name: "Skipped entries"
+            Accessible.name: qsTr("Skipped entries")
             ScrollBar.vertical: ScrollBar {}
             delegate: Label {
                 required property string modelData

@@ -2,6 +2,7 @@
 
 #include "platform/GlobalHotKey.h"
 
+#include <QCoreApplication>
 #include <QKeySequence>
 
 namespace brevora {
@@ -21,16 +22,16 @@ QString HotKeyText::keysOf(QKeyCombination combination)
     QStringList parts;
     const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
     if (modifiers & Qt::ControlModifier) {
-        parts.append(QStringLiteral("Ctrl"));
+        parts.append(QCoreApplication::translate("HotKeyText", "Ctrl"));
     }
     if (modifiers & Qt::AltModifier) {
-        parts.append(QStringLiteral("Alt"));
+        parts.append(QCoreApplication::translate("HotKeyText", "Alt"));
     }
     if (modifiers & Qt::ShiftModifier) {
-        parts.append(QStringLiteral("Shift"));
+        parts.append(QCoreApplication::translate("HotKeyText", "Shift"));
     }
     if (modifiers & Qt::MetaModifier) {
-        parts.append(QStringLiteral("Super"));
+        parts.append(QCoreApplication::translate("HotKeyText", "Super"));
     }
     parts.append(QKeySequence(combination.key()).toString(QKeySequence::PortableText));
     return parts.join(u'+');
@@ -38,7 +39,9 @@ QString HotKeyText::keysOf(QKeyCombination combination)
 
 QString HotKeyText::welcomeLine() const
 {
-    return QStringLiteral("• Or press %1 in any program to add the link you copied.").arg(keys());
+    return QCoreApplication::translate("HotKeyText",
+                                       "• Or press %1 in any program to add the link you copied.")
+        .arg(keys());
 }
 
 QString HotKeyText::problem() const
@@ -46,8 +49,9 @@ QString HotKeyText::problem() const
     if (m_hotKey != nullptr && m_hotKey->isRegistered()) {
         return {};
     }
-    return QStringLiteral("%1 could not be registered with the desktop, so it does not work outside "
-                          "Brevora. Use the '+' button or Ctrl+D here instead.")
+    return QCoreApplication::translate("HotKeyText",
+                                       "%1 could not be registered with the desktop, so it does not work "
+                                       "outside Brevora. Use the '+' button or Ctrl+D here instead.")
         .arg(keys());
 }
 

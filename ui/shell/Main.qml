@@ -23,26 +23,26 @@ ApplicationWindow {
 
     Action {
         id: addLinkAction
-        text: "Add link"
+        text: qsTr("Add link")
         shortcut: "Ctrl+D"
         onTriggered: Commands.addLink()
     }
     Action {
         id: refreshDatabaseAction
-        text: "Refresh Database"
+        text: qsTr("Refresh Database")
         shortcut: "Ctrl+R"
         onTriggered: Commands.refreshDatabase()
     }
     Action {
         id: importAction
-        text: "Import…"
+        text: qsTr("Import…")
         shortcut: "Ctrl+O"
         enabled: !Exchange.busy
         onTriggered: importDialog.open()
     }
     Action {
         id: exportAction
-        text: "Export…"
+        text: qsTr("Export…")
         shortcut: "Ctrl+Shift+E"
         enabled: !Exchange.busy
         onTriggered: {
@@ -52,19 +52,19 @@ ApplicationWindow {
     }
     Action {
         id: increaseFontSizeAction
-        text: "Increase Font Size"
+        text: qsTr("Increase Font Size")
         shortcut: "Ctrl++"
         onTriggered: Commands.increaseFontSize()
     }
     Action {
         id: decreaseFontSizeAction
-        text: "Decrease Font Size"
+        text: qsTr("Decrease Font Size")
         shortcut: "Ctrl+-"
         onTriggered: Commands.decreaseFontSize()
     }
     Action {
         id: resetFontSizeAction
-        text: "Default Font Size"
+        text: qsTr("Default Font Size")
         shortcut: "Ctrl+0"
         onTriggered: Commands.resetFontSize()
     }
@@ -75,19 +75,19 @@ ApplicationWindow {
     }
     Action {
         id: settingsAction
-        text: "Settings"
+        text: qsTr("Settings")
         shortcut: "Ctrl+,"
         onTriggered: Commands.openSettingsWindow()
     }
     Action {
         id: quitAction
-        text: "Quit"
+        text: qsTr("Quit")
         shortcut: StandardKey.Quit
         onTriggered: Qt.quit()
     }
 
     menuBar: MenuBar {
-        Menu {
+        FittingMenu {
             title: "Brevora"
             CheckForUpdatesView {
                 checkForUpdatesViewModel: window.updateCheck
@@ -103,8 +103,8 @@ ApplicationWindow {
             MenuSeparator {}
             ShortcutMenuItem { action: quitAction }
         }
-        Menu {
-            title: "File"
+        FittingMenu {
+            title: qsTr("File")
             ShortcutMenuItem {
                 action: addLinkAction
                 // The hot key works from any program as well.
@@ -115,17 +115,17 @@ ApplicationWindow {
             ShortcutMenuItem { action: importAction }
             ShortcutMenuItem { action: exportAction }
         }
-        Menu {
-            title: "Format"
+        FittingMenu {
+            title: qsTr("Format")
             ShortcutMenuItem { action: increaseFontSizeAction }
             ShortcutMenuItem { action: decreaseFontSizeAction }
             ShortcutMenuItem { action: resetFontSizeAction }
         }
-        Menu {
-            title: "Help"
+        FittingMenu {
+            title: qsTr("Help")
             MenuItem {
                 objectName: "aboutMenuItem"
-                text: "About Brevora"
+                text: qsTr("About Brevora")
                 onTriggered: aboutWindow.show()
             }
         }
@@ -154,13 +154,13 @@ ApplicationWindow {
     FileDialog {
         id: importDialog
         objectName: "importDialog"
-        title: "Import"
-        acceptLabel: "Import"
+        title: qsTr("Import")
+        acceptLabel: qsTr("Import")
         fileMode: FileDialog.OpenFile
         currentFolder: Exchange.defaultFolder
         nameFilters: Exchange.importNameFilters
         onAccepted: {
-            exchangeStatus.title = "Import"
+            exchangeStatus.title = qsTr("Import")
             exchangeStatus.open()
             Exchange.importFile(selectedFile)
         }
@@ -170,13 +170,13 @@ ApplicationWindow {
     FileDialog {
         id: exportDialog
         objectName: "exportDialog"
-        title: "Export"
-        acceptLabel: "Export"
+        title: qsTr("Export")
+        acceptLabel: qsTr("Export")
         fileMode: FileDialog.SaveFile
         currentFolder: Exchange.defaultFolder
         nameFilters: Exchange.exportNameFilters
         onAccepted: {
-            exchangeStatus.title = "Export"
+            exchangeStatus.title = qsTr("Export")
             exchangeStatus.open()
             Exchange.exportLibrary(selectedFile, selectedNameFilter.index)
         }

@@ -6,19 +6,9 @@ namespace brevora {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("NotificationPolicy", text);
-}
-
-QString trCount(const char *text, int count)
-{
-    return QCoreApplication::translate("NotificationPolicy", text, nullptr, count);
-}
-
 platform::Notice::Action openArticle()
 {
-    return {NotificationPolicy::openAction, tr("Open")};
+    return {NotificationPolicy::openAction, QCoreApplication::translate("NotificationPolicy", "Open")};
 }
 
 platform::Notice noticeOf(const DesktopEvent &event)
@@ -27,26 +17,45 @@ platform::Notice noticeOf(const DesktopEvent &event)
     const QString article = event.title.isEmpty() ? event.url : event.title;
     switch (event.kind) {
     case Kind::summaryReady:
-        return {tr("Summary ready"), NotificationPolicy::escaped(article), {openArticle()}, event.url};
+        return {QCoreApplication::translate("NotificationPolicy", "Summary ready"),
+                NotificationPolicy::escaped(article),
+                {openArticle()},
+                event.url};
     case Kind::addFailed:
-        return {tr("Could not add the link"),
+        return {QCoreApplication::translate("NotificationPolicy", "Could not add the link"),
                 NotificationPolicy::escaped(QStringLiteral("%1\n%2").arg(article, event.detail)),
                 event.url.isEmpty() ? QList<platform::Notice::Action>{}
                                     : QList<platform::Notice::Action>{openArticle()},
                 event.url};
     case Kind::nothingToAdd:
-        return {tr("Nothing to add"), tr("No link was found in the clipboard."), {}, {}};
+        return {QCoreApplication::translate("NotificationPolicy", "Nothing to add"),
+                QCoreApplication::translate("NotificationPolicy", "No link was found in the clipboard."),
+                {},
+                {}};
     case Kind::linkRefused:
-        return {tr("Link refused"), NotificationPolicy::escaped(event.detail), {}, {}};
+        return {QCoreApplication::translate("NotificationPolicy", "Link refused"),
+                NotificationPolicy::escaped(event.detail),
+                {},
+                {}};
     case Kind::importFinished:
-        return {tr("Import finished"), NotificationPolicy::escaped(event.detail), {}, {}};
+        return {QCoreApplication::translate("NotificationPolicy", "Import finished"),
+                NotificationPolicy::escaped(event.detail),
+                {},
+                {}};
     case Kind::importFailed:
-        return {tr("Import failed"), NotificationPolicy::escaped(event.detail), {}, {}};
+        return {QCoreApplication::translate("NotificationPolicy", "Import failed"),
+                NotificationPolicy::escaped(event.detail),
+                {},
+                {}};
     case Kind::queueFinished:
-        return {tr("Reading queue finished"),
-                event.failed == 0 ? trCount("%n article(s) read.", event.read)
-                                  : trCount("%n article(s) read", event.read) + QStringLiteral(", ") +
-                                        trCount("%n failed.", event.failed),
+        return {QCoreApplication::translate("NotificationPolicy", "Reading queue finished"),
+                event.failed == 0 ? QCoreApplication::translate("NotificationPolicy", "%n article(s) read.",
+                                                                nullptr, event.read)
+                                  : QCoreApplication::translate("NotificationPolicy", "%n article(s) read",
+                                                                nullptr, event.read) +
+                                        QStringLiteral(", ") +
+                                        QCoreApplication::translate("NotificationPolicy", "%n failed.",
+                                                                    nullptr, event.failed),
                 {},
                 {}};
     }

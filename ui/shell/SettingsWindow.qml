@@ -6,7 +6,7 @@ import Brevora.Settings
 ApplicationWindow {
     id: window
     objectName: "settingsWindow"
-    title: "Settings"
+    title: qsTr("Settings")
     width: 480
     height: 600
     visible: false

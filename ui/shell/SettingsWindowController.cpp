@@ -2,6 +2,7 @@
 
 #include "ui/common/AppLog.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -73,7 +74,7 @@ bool SettingsWindowController::createWindow()
         delete created;
         return false;
     }
-    window->setTitle(QStringLiteral("Settings"));
+    window->setTitle(QCoreApplication::translate("SettingsWindow", "Settings"));
     const auto frame = savedFrame(frameName);
     if (frame && isOnAScreen(*frame)) {
         window->setGeometry(*frame);

@@ -13,7 +13,7 @@ Dialog {
     anchors.centerIn: Overlay.overlay
     modal: true
     focus: true
-    title: "Software Update"
+    title: qsTr("Software Update")
     standardButtons: Dialog.Ok
     width: Math.min(420, parent ? parent.width - 40 : 420)
 
@@ -31,7 +31,7 @@ Dialog {
         }
         Button {
             visible: dialog.releaseUrl.toString().length > 0
-            text: "Download"
+            text: qsTr("Download")
             Accessible.name: text
             onClicked: dialog.openReleasePage()
         }

@@ -6,7 +6,7 @@ import Brevora.Common
 // Fills the detail column while no article is selected: a short guide to using the program.
 Rectangle {
     id: welcome
-    readonly property string navigationTitle: "Welcome"
+    readonly property string navigationTitle: qsTr("Welcome")
     readonly property real bodySize: 15
 
     color: ColorScheme.welcomeBackground
@@ -19,14 +19,14 @@ Rectangle {
         Item { Layout.fillHeight: true }
 
         Text {
-            text: "Welcome to Brevora"
+            text: qsTr("Welcome to Brevora")
             color: ColorScheme.welcomeForeground
             font.pixelSize: Math.round(welcome.bodySize * 26 / 13)
             font.bold: true
         }
         Text {
             Layout.bottomMargin: 10
-            text: "How to use this tool"
+            text: qsTr("How to use this tool")
             color: ColorScheme.welcomeForeground
             font.pixelSize: Math.round(welcome.bodySize * 17 / 13)
             font.weight: Font.DemiBold
@@ -39,9 +39,9 @@ Rectangle {
                 Layout.fillWidth: true
                 symbol: "1.circle.fill"
                 tint: "#0a84ff"
-                heading: "Create a Summary"
-                lines: ["• Copy the URL of the web page or YouTube video you want to summarize.",
-                        "• Click the '+' button on the toolbar to generate a summary.",
+                heading: qsTr("Create a Summary")
+                lines: [qsTr("• Copy the URL of the web page or YouTube video you want to summarize."),
+                        qsTr("• Click the '+' button on the toolbar to generate a summary."),
                         HotKey.welcomeLine]
                 textColor: ColorScheme.welcomeForeground
                 bodySize: welcome.bodySize
@@ -50,8 +50,8 @@ Rectangle {
                 Layout.fillWidth: true
                 symbol: "2.circle.fill"
                 tint: "#30d158"
-                heading: "Choose a Summary"
-                lines: ["Select a summary from the list on the left. The details of the selected summary will be displayed here."]
+                heading: qsTr("Choose a Summary")
+                lines: [qsTr("Select a summary from the list on the left. The details of the selected summary will be displayed here.")]
                 textColor: ColorScheme.welcomeForeground
                 bodySize: welcome.bodySize
             }
@@ -59,8 +59,8 @@ Rectangle {
                 Layout.fillWidth: true
                 symbol: "3.circle.fill"
                 tint: "#ff9f0a"
-                heading: "View Highlights"
-                lines: ["Important information and highlights will be automatically marked within the summary details."]
+                heading: qsTr("View Highlights")
+                lines: [qsTr("Important information and highlights will be automatically marked within the summary details.")]
                 textColor: ColorScheme.welcomeForeground
                 bodySize: welcome.bodySize
             }

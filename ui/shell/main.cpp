@@ -2,6 +2,7 @@
 #include "platform/AppInfo.h"
 #include "platform/ApplicationService.h"
 #include "platform/IconTable.h"
+#include "platform/Translations.h"
 #include "platform/WebEngineProcess.h"
 #include "ui/common/AppLog.h"
 #include "ui/shell/BrevoraApp.h"
@@ -100,6 +101,7 @@ int main(int argc, char **argv)
 
     QGuiApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(brevora::appIdString());
+    brevora::platform::installTranslations(application);
     const StartRequest request = readCommandLine(application);
     brevora::platform::ApplicationService service;
     if (const std::optional<int> handedOver = claimOrHandOver(service, request)) {
