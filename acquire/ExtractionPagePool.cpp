@@ -86,9 +86,7 @@ void ExtractionPagePool::giveBack(std::unique_ptr<ExtractionPage> page)
                 if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
                     return;
                 }
-                const auto idle = std::find_if(m_idle.begin(), m_idle.end(), [blanking](const Idle &entry) {
-                    return entry.page.get() == blanking;
-                });
+                const auto idle = idleEntry(blanking);
                 if (idle == m_idle.end()) {
                     return;
                 }
@@ -103,10 +101,15 @@ void ExtractionPagePool::giveBack(std::unique_ptr<ExtractionPage> page)
     blanking->setUrl(QUrl(QStringLiteral("about:blank")));
 }
 
+std::vector<ExtractionPagePool::Idle>::iterator ExtractionPagePool::idleEntry(const ExtractionPage *page)
+{
+    return std::find_if(m_idle.begin(), m_idle.end(),
+                        [page](const Idle &entry) { return entry.page.get() == page; });
+}
+
 void ExtractionPagePool::drop(ExtractionPage *page)
 {
-    const auto idle = std::find_if(m_idle.begin(), m_idle.end(),
-                                   [page](const Idle &entry) { return entry.page.get() == page; });
+    const auto idle = idleEntry(page);
     if (idle == m_idle.end()) {
         return;
     }

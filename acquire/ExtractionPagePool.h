@@ -47,6 +47,7 @@ private:
         bool ready = false;
     };
 
+    std::vector<Idle>::iterator idleEntry(const ExtractionPage *page);
     void drop(ExtractionPage *page);
 
     std::vector<Idle> m_idle;

@@ -4,6 +4,7 @@
 // (Page::text) from the same document bytes. Each figure is the median CPU time of its repetitions, printed
 // with the ratio and the load average when it was measured.
 #include "acquire/PdfText.h"
+#include "LoadAverage.h"
 #include "tests/support/TinyPdf.h"
 
 #include <benchmark/benchmark.h>
@@ -69,15 +70,6 @@ constexpr int repetitions = 9;
 BENCHMARK(popplerPlainText)->Unit(benchmark::kMillisecond)->Repetitions(repetitions);
 BENCHMARK(extractPdfText)->Unit(benchmark::kMillisecond)->Repetitions(repetitions);
 
-QString load()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QStringLiteral("unknown");
-    }
-    return QString::fromLatin1(file.readAll().split(' ').mid(0, 3).join(' '));
-}
-
 // Keeps each benchmark's median CPU time, and the load when it was reported, so that the ratio comes from
 // this same run.
 class MedianReporter : public benchmark::ConsoleReporter
@@ -88,7 +80,7 @@ public:
         for (const Run &run : runs) {
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
-                loads[run.run_name.function_name] = load().toStdString();
+                loads[run.run_name.function_name] = brevora::bench::loadAverage().toStdString();
             }
         }
         ConsoleReporter::ReportRuns(runs);

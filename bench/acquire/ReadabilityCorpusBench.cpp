@@ -6,6 +6,7 @@
 // titles match the expected metadata, and the memory that 20 reads in a row leave behind.
 // BREVORA_BENCH_RUNS sets the number of runs (5).
 #include "acquire/HeadlessBrowser.h"
+#include "LoadAverage.h"
 #include "platform/WebEngineProcess.h"
 #include "ProcessTree.h"
 #include "tests/support/LocalHttpServer.h"
@@ -122,15 +123,6 @@ struct DeleteLater
 {
     void operator()(QObject *object) const { object->deleteLater(); }
 };
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QStringLiteral("?");
-    }
-    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 0);
-}
 
 // Reads pages one after another, taking the next unread one from the shared count, as one job of the
 // reading queue does. The browser goes once the signal that resumed the read has returned.
@@ -254,7 +246,7 @@ void readCorpus(benchmark::State &state)
     const int jobs = int(state.range(0));
     Runs &runs = runsByJobs[jobs];
     for (auto _ : state) {
-        runs.loads.append(loadAverage());
+        runs.loads.append(bench::loadAverage());
         const Pass ours = readCorpusHeadlessOnce(jobs);
         const std::optional<Pass> reference = readCorpusReferenceOnce(jobs);
         if (!reference) {

@@ -5,6 +5,7 @@
 // its proportional set size and the anonymous part of it are read from /proc/<pid>/smaps_rollup. The web
 // engine's helper processes are reported apart. The same program started on an empty library, in the same
 // run, is the reference. Each figure is printed as the median of the starts, with its target and the load.
+#include "LoadAverage.h"
 #include "SearchBenchLibrary.h"
 
 #include <QCoreApplication>
@@ -26,15 +27,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString load()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QStringLiteral("?");
-    }
-    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
-}
 
 // Fields of /proc/<pid>/smaps_rollup, in KiB.
 struct Memory
@@ -171,7 +163,7 @@ double median(std::vector<double> values)
 void report(const char *what, double value, double reference, double target)
 {
     std::printf("%-40s %8.1f MB  empty library %7.1f MB  target %6.1f MB  ratio %.2f  load %s\n", what, value,
-                reference, target, value / target, qPrintable(load()));
+                reference, target, value / target, qPrintable(brevora::bench::loadAverage()));
     std::fflush(stdout);
 }
 

@@ -7,6 +7,7 @@
 //                                      library, and to the groups being shown, in milliseconds.
 #include "BenchLibrary.h"
 #include "library/ArticleCache.h"
+#include "LoadAverage.h"
 #include "pipeline/CoreServices.h"
 #include "ui/browser/SidebarModel.h"
 #include "ui/common/AppData.h"
@@ -64,15 +65,6 @@ LoadedSidebar &loaded()
 {
     static LoadedSidebar shared;
     return shared;
-}
-
-QString load()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QStringLiteral("?");
-    }
-    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
 }
 
 double percentile(std::vector<double> sorted, double share)
@@ -143,7 +135,7 @@ void BM_SearchKeystrokeTyping(benchmark::State &state)
                  "%zu keystrokes; load %s\n",
                  percentile(busy, 0.5), percentile(busy, 0.9), percentile(busy, 0.99), percentile(busy, 1.0),
                  percentile(shown, 0.5), percentile(shown, 0.9), percentile(shown, 1.0), busy.size(),
-                 qPrintable(load()));
+                 qPrintable(bench::loadAverage()));
 }
 BENCHMARK(BM_SearchKeystrokeTyping)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(35 * 6);
 

@@ -9,6 +9,7 @@
 // when it was measured. The imported links are deleted again after each repetition, so the library stays
 // the same for the next run.
 #include "BenchLibrary.h"
+#include "LoadAverage.h"
 
 #include "exchange/ExportFormat.h"
 #include "exchange/LibraryExport.h"
@@ -41,15 +42,6 @@ constexpr double importTargetSeconds = 2.0;
 constexpr double stallTargetMs = 50.0;
 constexpr double exportTargetSeconds = 10.0;
 constexpr double exportMemoryTargetMiB = 100.0;
-
-QString load()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QStringLiteral("unknown");
-    }
-    return QString::fromLatin1(file.readAll().split(' ').mid(0, 3).join(' '));
-}
 
 double median(QList<double> values)
 {
@@ -146,7 +138,7 @@ void benchExport(ArticleCache &store, const QString &folder)
                   .arg(seconds.last(), 0, 'f', 2)
                   .arg(growthMiB.last(), 0, 'f', 1)
                   .arg(double(QFile(target).size()) / 1048576.0, 0, 'f', 0)
-                  .arg(load()));
+                  .arg(bench::loadAverage()));
         QFile::remove(target);
     }
     print(QStringLiteral("export of %1 articles to JSON: median %2 s, %3 of the %4 s target (load %5)")
@@ -154,12 +146,12 @@ void benchExport(ArticleCache &store, const QString &folder)
               .arg(median(seconds), 0, 'f', 2)
               .arg(median(seconds) / exportTargetSeconds, 0, 'f', 2)
               .arg(exportTargetSeconds)
-              .arg(load()));
+              .arg(bench::loadAverage()));
     print(QStringLiteral("export peak memory above idle: median %1 MiB, %2 of the %3 MiB target (load %4)")
               .arg(median(growthMiB), 0, 'f', 1)
               .arg(median(growthMiB) / exportMemoryTargetMiB, 0, 'f', 2)
               .arg(exportMemoryTargetMiB)
-              .arg(load()));
+              .arg(bench::loadAverage()));
 }
 
 // Runs the job on the thread pool while the main thread ticks a 4 ms timer, and lets what the job hands the
@@ -205,7 +197,7 @@ void benchImport(ArticleCache &store, const QString &folder)
         print(QStringLiteral("  one save, round %1: longest main-thread stall %2 ms, load %3")
                   .arg(round + 1)
                   .arg(saveStalls.last(), 0, 'f', 0)
-                  .arg(load()));
+                  .arg(bench::loadAverage()));
     }
 
     const QString file = bookmarkFile(folder);
@@ -231,7 +223,7 @@ void benchImport(ArticleCache &store, const QString &folder)
                   .arg(round + 1)
                   .arg(seconds.last(), 0, 'f', 3)
                   .arg(stalls.last(), 0, 'f', 0)
-                  .arg(load()));
+                  .arg(bench::loadAverage()));
         if (!db->execute(QStringLiteral("DELETE FROM articles WHERE rowid > %1").arg(lastRowid))) {
             qFatal("cannot take the imported links out again");
         }
@@ -247,7 +239,7 @@ void benchImport(ArticleCache &store, const QString &folder)
               .arg(median(seconds), 0, 'f', 3)
               .arg(median(seconds) / importTargetSeconds, 0, 'f', 2)
               .arg(importTargetSeconds)
-              .arg(load()));
+              .arg(bench::loadAverage()));
     print(QStringLiteral(
               "longest main-thread stall during an import: median %1 ms, worst %2 ms, %3 of the %4 ms "
               "target, %5 times that of one save (median %6 ms) (load %7)")
@@ -257,7 +249,7 @@ void benchImport(ArticleCache &store, const QString &folder)
               .arg(stallTargetMs)
               .arg(median(stalls) / std::max(1.0, median(saveStalls)), 0, 'f', 2)
               .arg(median(saveStalls), 0, 'f', 0)
-              .arg(load()));
+              .arg(bench::loadAverage()));
 }
 
 } // namespace
@@ -281,7 +273,9 @@ int main(int argc, char **argv)
     ArticleCache store(library, nullptr);
     store.refreshGroupings();
     settle(500);
-    print(QStringLiteral("library of %1 articles ready (load %2)").arg(libraryArticles).arg(load()));
+    print(QStringLiteral("library of %1 articles ready (load %2)")
+              .arg(libraryArticles)
+              .arg(bench::loadAverage()));
     if (all || arguments.contains(QStringLiteral("export"))) {
         benchExport(store, folder.path());
     }

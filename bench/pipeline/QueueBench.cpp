@@ -4,6 +4,7 @@
 // least 1.7), and the machine's load (as uptime shows it) beside each figure. Run it with
 // bench/pipeline/queue.
 #include "library/ArticleCache.h"
+#include "LoadAverage.h"
 #include "pipeline/CoreServices.h"
 #include "pipeline/ReadingQueue.h"
 #include "platform/WebEngineProcess.h"
@@ -28,18 +29,6 @@ using namespace brevora;
 using namespace brevora::test;
 
 namespace {
-
-QString load()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QStringLiteral("unknown");
-    }
-    const QList<QByteArray> fields = file.readAll().split(' ');
-    return QStringLiteral("load average: %1, %2, %3")
-        .arg(QString::fromLatin1(fields.value(0)), QString::fromLatin1(fields.value(1)),
-             QString::fromLatin1(fields.value(2)));
-}
 
 double median(std::vector<double> values)
 {
@@ -68,7 +57,8 @@ double readAll(CoreServices &core, const QStringList &pages, int jobs)
         std::fprintf(stderr, "bench: the run ended early: %s\n", qPrintable(end.message));
         return -1;
     }
-    std::fprintf(stderr, "  %d jobs: %.2f s for %d pages (%s)\n", jobs, seconds, read, qPrintable(load()));
+    std::fprintf(stderr, "  %d jobs: %.2f s for %d pages (%s)\n", jobs, seconds, read,
+                 qPrintable(QStringLiteral("load average: %1").arg(bench::loadAverage())));
     return seconds;
 }
 
@@ -114,9 +104,11 @@ int main(int argc, char **argv)
     const double twoJobs = median(two);
     std::printf("queue over %lld corpus pages, median of %d runs:\n", static_cast<long long>(pages.size()),
                 runs);
-    std::printf("  1 job:  %.2f s  (%s)\n", oneJob, qPrintable(load()));
-    std::printf("  2 jobs: %.2f s  (%s)\n", twoJobs, qPrintable(load()));
+    std::printf("  1 job:  %.2f s  (%s)\n", oneJob,
+                qPrintable(QStringLiteral("load average: %1").arg(bench::loadAverage())));
+    std::printf("  2 jobs: %.2f s  (%s)\n", twoJobs,
+                qPrintable(QStringLiteral("load average: %1").arg(bench::loadAverage())));
     std::printf("  ratio 1 job / 2 jobs: %.2f (target at least 1.7)  (%s)\n", oneJob / twoJobs,
-                qPrintable(load()));
+                qPrintable(QStringLiteral("load average: %1").arg(bench::loadAverage())));
     return 0;
 }

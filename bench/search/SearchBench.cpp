@@ -2,6 +2,7 @@
 // summary; pass another count as the first argument): building it from nothing, one save with the index kept
 // in step against one without, searches of 50 snippets (one word, prefix, phrase, narrowed), and the index's
 // size against the text it covers. Each figure is printed with its target, the ratio to it, and the load.
+#include "LoadAverage.h"
 #include "SearchBenchLibrary.h"
 
 #include "library/ArticleCache.h"
@@ -23,15 +24,6 @@ using namespace brevora;
 
 namespace {
 
-QString load()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QStringLiteral("?");
-    }
-    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
-}
-
 double percentile(std::vector<double> values, double share)
 {
     std::sort(values.begin(), values.end());
@@ -42,7 +34,7 @@ double percentile(std::vector<double> values, double share)
 void report(const char *what, double value, const char *unit, double target)
 {
     std::printf("%-44s %10.2f %-3s target %8.2f  ratio %.2f  load %s\n", what, value, unit, target,
-                value / target, qPrintable(load()));
+                value / target, qPrintable(bench::loadAverage()));
     std::fflush(stdout);
 }
 
