@@ -1,14 +1,18 @@
 #include "acquire/ExtractionPage.h"
 
+#include "acquire/ReadabilityScript.h"
+
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineScriptCollection>
 
 namespace brevora {
 
 ExtractionPage::ExtractionPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent)
 {
     setAudioMuted(true);
+    scripts().insert(noLayoutScript());
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
             [this](const QUrl &origin, Feature feature) {
                 setFeaturePermission(origin, feature, PermissionDeniedByUser);
@@ -19,6 +23,21 @@ ExtractionPage::ExtractionPage(QWebEngineProfile *profile, QObject *parent) : QW
             [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
     connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
             [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+}
+
+QWebEngineScript ExtractionPage::noLayoutScript()
+{
+    QWebEngineScript script;
+    script.setName(QStringLiteral("no-layout"));
+    // At document creation the document has no elements yet; an adopted sheet applies to the ones to come.
+    script.setSourceCode(QStringLiteral("(() => { const sheet = new CSSStyleSheet();"
+                                        " sheet.replaceSync(':root { display: none !important; }');"
+                                        " document.adoptedStyleSheets = [sheet]; })();"));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setRunsOnSubFrames(true);
+    // In the readability script's world, where the page cannot see or undo the script itself.
+    script.setWorldId(readabilityWorldId);
+    return script;
 }
 
 QWebEnginePage *ExtractionPage::createWindow(WebWindowType)

@@ -6,7 +6,6 @@ bool ExtractionRequestFilter::isNeeded(QWebEngineUrlRequestInfo::ResourceType ty
 {
     switch (type) {
     case QWebEngineUrlRequestInfo::ResourceTypeMainFrame:
-    case QWebEngineUrlRequestInfo::ResourceTypeSubFrame:
     case QWebEngineUrlRequestInfo::ResourceTypeScript:
     case QWebEngineUrlRequestInfo::ResourceTypeXhr:
     case QWebEngineUrlRequestInfo::ResourceTypeSubResource:
@@ -14,7 +13,6 @@ bool ExtractionRequestFilter::isNeeded(QWebEngineUrlRequestInfo::ResourceType ty
     case QWebEngineUrlRequestInfo::ResourceTypeSharedWorker:
     case QWebEngineUrlRequestInfo::ResourceTypeServiceWorker:
     case QWebEngineUrlRequestInfo::ResourceTypeNavigationPreloadMainFrame:
-    case QWebEngineUrlRequestInfo::ResourceTypeNavigationPreloadSubFrame:
     case QWebEngineUrlRequestInfo::ResourceTypeUnknown:
         return true;
     default:

@@ -166,11 +166,38 @@ TEST(HeadlessBrowser, PagesWithFramesEnd)
     const WebContentResult framed = readPage(server.url(QStringLiteral("/framed")).toString());
     ASSERT_TRUE(framed.ok()) << framed.error().description.toStdString();
     EXPECT_EQ(framed.value().title, QStringLiteral("Framed"));
+    // A frame's document is no part of the article, so it is never fetched.
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("/inner")).isEmpty());
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("/silent")).isEmpty());
 
     // The article lives only in the frames; the top document has none to give.
     const WebContentResult frameset = readPage(server.url(QStringLiteral("/frameset")).toString());
     ASSERT_FALSE(frameset.ok());
     EXPECT_EQ(frameset.error().kind, Kind::noArticle);
+}
+
+// The page's own scripts still run, on a document that is never laid out: an article they build is read.
+TEST(HeadlessBrowser, ArticleBuiltByThePagesScriptIsReadWithNothingLaidOut)
+{
+    LocalHttpServer server;
+    server.route(QStringLiteral("/built"),
+                 HttpResponse::html("<!DOCTYPE html><html><head><title>Empty</title>"
+                                    "<script src=\"/build.js\"></script></head><body></body></html>"));
+    server.route(QStringLiteral("/build.js"),
+                 HttpResponse::text("document.addEventListener('DOMContentLoaded', () => {"
+                                    "  const holder = document.createElement('div');"
+                                    "  holder.innerHTML = `" +
+                                        articleBody +
+                                        "`;"
+                                        "  document.body.appendChild(holder);"
+                                        "  document.title = 'Built, ' + holder.offsetHeight + ' pixels high';"
+                                        "});",
+                                    "text/javascript"));
+
+    const WebContentResult result = readPage(server.url(QStringLiteral("/built")).toString());
+    ASSERT_TRUE(result.ok()) << result.error().description.toStdString();
+    EXPECT_EQ(result.value().title.toStdString(), "Built, 0 pixels high");
+    EXPECT_TRUE(result.value().content.contains(QStringLiteral("Owls see well at night")));
 }
 
 // Runs the event loop until the pool has the given number of pages ready, or ten seconds have passed.
