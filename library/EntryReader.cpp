@@ -8,6 +8,8 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 
 namespace brevora {
 
@@ -46,12 +48,16 @@ qint64 storedTimeMs(QByteArrayView text)
     };
     if (text.size() == 23 && text[4] == '-' && text[7] == '-' && text[10] == 'T' && text[13] == ':' &&
         text[16] == ':' && text[19] == '.') {
-        const QDate date(number(0, 4), number(5, 2), number(8, 2));
+        const std::chrono::year_month_day date{std::chrono::year(number(0, 4)),
+                                               std::chrono::month(unsigned(number(5, 2))),
+                                               std::chrono::day(unsigned(number(8, 2)))};
         const QTime time(number(11, 2), number(14, 2), number(17, 2), number(20, 3));
-        if (date.isValid() && time.isValid()) {
+        // A year that is not all digits (-1) or is 0, which the calendar has not, is left to the general
+        // reader.
+        if (number(0, 4) > 0 && date.ok() && time.isValid()) {
             constexpr qint64 msPerDay = 86'400'000;
-            const qint64 epochDay = QDate(1970, 1, 1).toJulianDay();
-            return (date.toJulianDay() - epochDay) * msPerDay + time.msecsSinceStartOfDay();
+            return qint64(std::chrono::sys_days(date).time_since_epoch().count()) * msPerDay +
+                   time.msecsSinceStartOfDay();
         }
     }
     if (text.isEmpty()) {
@@ -65,6 +71,24 @@ qint64 storedTimeMs(QByteArrayView text)
         parsed.setTimeZone(QTimeZone::utc());
     }
     return parsed.toMSecsSinceEpoch();
+}
+
+// Sorts by position through a compact copy of the positions: sorting the entries themselves would read
+// each one's position from its own allocation at every comparison.
+void putInInsertionOrder(std::vector<ArticleEntryRef> &entries)
+{
+    std::vector<std::pair<qint64, size_t>> places;
+    places.reserve(entries.size());
+    for (size_t at = 0; at < entries.size(); ++at) {
+        places.emplace_back(entries[at]->position, at);
+    }
+    std::sort(places.begin(), places.end());
+    std::vector<ArticleEntryRef> sorted;
+    sorted.reserve(entries.size());
+    for (const auto &[position, at] : places) {
+        sorted.push_back(std::move(entries[at]));
+    }
+    entries = std::move(sorted);
 }
 
 } // namespace
@@ -115,20 +139,21 @@ Result<std::vector<ArticleEntryRef>> EntryReader::after(qint64 afterRowid)
 Result<std::vector<ArticleEntryRef>> EntryReader::readAll(SqliteStatement &statement, Order order)
 {
     std::vector<ArticleEntryRef> entries;
-    for (;;) {
-        Result<bool> row = statement.step();
-        if (!row) {
-            return row.error();
+    {
+        const SqliteConnection::HeldLock held(m_db);
+        for (;;) {
+            Result<bool> row = statement.step();
+            if (!row) {
+                return row.error();
+            }
+            if (!row.value()) {
+                break;
+            }
+            entries.push_back(entryFrom(statement));
         }
-        if (!row.value()) {
-            break;
-        }
-        entries.push_back(entryFrom(statement));
     }
     if (order == Order::any) {
-        std::sort(entries.begin(), entries.end(), [](const ArticleEntryRef &a, const ArticleEntryRef &b) {
-            return a->position < b->position;
-        });
+        putInInsertionOrder(entries);
     }
     for (const ArticleEntryRef &entry : entries) {
         reportUnfiled(*entry);
