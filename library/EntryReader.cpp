@@ -9,6 +9,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <utility>
 
 namespace brevora {
@@ -91,6 +97,143 @@ void putInInsertionOrder(std::vector<ArticleEntryRef> &entries)
     entries = std::move(sorted);
 }
 
+// The columns of one row, in the order the statements select them.
+struct RowFields
+{
+    qint64 position = 0;
+    QByteArrayView texts[7]; // url, host, title, category, subcategory, tags, modifiedDate
+    bool isFavorite = false;
+};
+
+RowFields fieldsOf(const SqliteStatement &row)
+{
+    return {row.integer(0),
+            {row.utf8(1), row.utf8(2), row.utf8(3), row.utf8(4), row.utf8(5), row.utf8(6), row.utf8(8)},
+            row.integer(7) != 0};
+}
+
+ArticleEntryRef entryFrom(const RowFields &row, LibraryIndex &index)
+{
+    auto entry = std::make_shared<ArticleEntry>();
+    entry->position = row.position;
+    const QByteArrayView url = row.texts[0];
+    entry->url = QString::fromUtf8(url);
+    entry->site = index.siteOf(url);
+    NameTable &names = index.names();
+    entry->host = names.intern(row.texts[1]);
+    entry->title = QString::fromUtf8(row.texts[2]);
+    entry->category = names.intern(row.texts[3]);
+    entry->subcategory = names.intern(row.texts[4]);
+    entry->tags = names.internList(row.texts[5]);
+    entry->isFavorite = row.isFavorite;
+    entry->addedAt = storedTimeMs(row.texts[6]);
+    return entry;
+}
+
+// Rows copied out of SQLite, so that another thread can make entries of them while the next rows are read.
+class RowBatch
+{
+public:
+    static constexpr size_t fullSize = 2048;
+
+    void add(const RowFields &fields)
+    {
+        Row row{fields.position, fields.isFavorite, {}};
+        for (size_t text = 0; text < std::size(fields.texts); ++text) {
+            row.starts[text] = m_text.size();
+            m_text.append(fields.texts[text]);
+        }
+        row.starts[std::size(fields.texts)] = m_text.size();
+        m_rows.push_back(row);
+    }
+
+    size_t size() const { return m_rows.size(); }
+
+    // Views into the batch, valid while it is neither changed nor gone.
+    RowFields at(size_t index) const
+    {
+        const Row &row = m_rows[index];
+        RowFields fields{row.position, {}, row.isFavorite};
+        for (size_t text = 0; text < std::size(fields.texts); ++text) {
+            fields.texts[text] =
+                QByteArrayView(m_text).sliced(row.starts[text], row.starts[text + 1] - row.starts[text]);
+        }
+        return fields;
+    }
+
+private:
+    struct Row
+    {
+        qint64 position;
+        bool isFavorite;
+        qsizetype starts[std::size(RowFields{}.texts) + 1];
+    };
+
+    QByteArray m_text;
+    std::vector<Row> m_rows;
+};
+
+// Makes entries of row batches, in the order they are put, on a thread of its own. Holds a few batches at
+// most: put waits while the thread catches up.
+class BatchMaker
+{
+public:
+    explicit BatchMaker(std::function<void(const RowBatch &)> make)
+        : m_make(std::move(make)), m_thread([this] { run(); })
+    {}
+    BatchMaker(const BatchMaker &) = delete;
+    BatchMaker &operator=(const BatchMaker &) = delete;
+    ~BatchMaker() { finish(); }
+
+    void put(RowBatch batch)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_waiting.size() < 4; });
+        m_waiting.push_back(std::move(batch));
+        m_changed.notify_all();
+    }
+
+    // Returns once every batch put is made.
+    void finish()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_closed = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+
+private:
+    void run()
+    {
+        for (;;) {
+            RowBatch batch;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return m_closed || !m_waiting.empty(); });
+                if (m_waiting.empty()) {
+                    return;
+                }
+                batch = std::move(m_waiting.front());
+                m_waiting.pop_front();
+            }
+            m_changed.notify_all();
+            m_make(batch);
+        }
+    }
+
+    std::function<void(const RowBatch &)> m_make;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<RowBatch> m_waiting;
+    bool m_closed = false;
+    // Last: the thread starts once everything it uses is there.
+    std::thread m_thread;
+};
+
 } // namespace
 
 void EntryReader::reportUnfiled(const ArticleEntry &entry)
@@ -114,7 +257,7 @@ Result<ArticleEntryRef> EntryReader::one(const QString &url)
     if (!row.value()) {
         return ArticleEntryRef{};
     }
-    return entryFrom(statement.value());
+    return entryFrom(fieldsOf(statement.value()), m_index);
 }
 
 Result<std::vector<ArticleEntryRef>> EntryReader::all()
@@ -139,6 +282,14 @@ Result<std::vector<ArticleEntryRef>> EntryReader::after(qint64 afterRowid)
 Result<std::vector<ArticleEntryRef>> EntryReader::readAll(SqliteStatement &statement, Order order)
 {
     std::vector<ArticleEntryRef> entries;
+    const auto makeEntries = [this, &entries](const RowBatch &rows) {
+        for (size_t row = 0; row < rows.size(); ++row) {
+            entries.push_back(entryFrom(rows.at(row), m_index));
+        }
+    };
+    // Once the rows fill a batch, another thread makes the entries while this one reads the next rows.
+    std::optional<BatchMaker> maker;
+    RowBatch batch;
     {
         const SqliteConnection::HeldLock held(m_db);
         for (;;) {
@@ -149,8 +300,20 @@ Result<std::vector<ArticleEntryRef>> EntryReader::readAll(SqliteStatement &state
             if (!row.value()) {
                 break;
             }
-            entries.push_back(entryFrom(statement));
+            batch.add(fieldsOf(statement));
+            if (batch.size() == RowBatch::fullSize) {
+                if (!maker) {
+                    maker.emplace(makeEntries);
+                }
+                maker->put(std::exchange(batch, RowBatch()));
+            }
         }
+    }
+    if (maker) {
+        maker->put(std::move(batch));
+        maker->finish();
+    } else {
+        makeEntries(batch);
     }
     if (order == Order::any) {
         putInInsertionOrder(entries);
@@ -159,24 +322,6 @@ Result<std::vector<ArticleEntryRef>> EntryReader::readAll(SqliteStatement &state
         reportUnfiled(*entry);
     }
     return entries;
-}
-
-ArticleEntryRef EntryReader::entryFrom(const SqliteStatement &row)
-{
-    auto entry = std::make_shared<ArticleEntry>();
-    entry->position = row.integer(0);
-    const QByteArrayView url = row.utf8(1);
-    entry->url = QString::fromUtf8(url);
-    entry->site = m_index.siteOf(url);
-    NameTable &names = m_index.names();
-    entry->host = names.intern(row.utf8(2));
-    entry->title = row.text(3);
-    entry->category = names.intern(row.utf8(4));
-    entry->subcategory = names.intern(row.utf8(5));
-    entry->tags = names.internList(row.utf8(6));
-    entry->isFavorite = row.integer(7) != 0;
-    entry->addedAt = storedTimeMs(row.utf8(8));
-    return entry;
 }
 
 } // namespace brevora

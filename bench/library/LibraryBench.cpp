@@ -173,7 +173,9 @@ void BM_WriteRow(benchmark::State &state)
         state.PauseTiming();
         const QString url = bench::benchArticleUrl(random.bounded(count));
         std::optional<Article> article = rows.liveRow(url).value();
-        article->title = QStringLiteral("Retitled %1").arg(random.generate());
+        // A title no earlier run wrote: a row written with the bytes it already holds leaves every page
+        // clean, and its commit then writes and syncs nothing.
+        article->title = QStringLiteral("Retitled %1").arg(QRandomGenerator::global()->generate64());
         article->category = random.bounded(2) == 0 ? QStringLiteral("Science") : QStringLiteral("Business");
         article->tags = QStringList{QStringLiteral("tag%1").arg(random.bounded(300))};
         const QString host = article->host;
