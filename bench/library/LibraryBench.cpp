@@ -3,8 +3,8 @@
 // (every live address looked up on its own, three times) in the same run; one save of an article that a
 // model answer gave 20,000 tags; start-up (open and first groupings), first with no listing in the caches
 // folder (the first start, which reads the table, through its listing index) and then with the listing the
-// store keeps there; one write of a row alone, with and without the listing index; and the heap the
-// groupings hold.
+// store keeps there, its CPU time that of every thread (a full read has helper threads); one write of a row
+// alone, with and without the listing index; and the heap the groupings hold.
 #include "BenchLibrary.h"
 #include "NaiveGroupings.h"
 
@@ -247,6 +247,7 @@ BENCHMARK(BM_StartUpWithoutListing)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->Iterations(1)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
@@ -255,6 +256,7 @@ BENCHMARK(BM_StartUpFirst)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->Iterations(1)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
@@ -263,6 +265,7 @@ BENCHMARK(BM_StartUpWithListing)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->Iterations(1)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
