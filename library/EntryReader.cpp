@@ -8,6 +8,14 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
 
 namespace brevora {
 
@@ -46,12 +54,16 @@ qint64 storedTimeMs(QByteArrayView text)
     };
     if (text.size() == 23 && text[4] == '-' && text[7] == '-' && text[10] == 'T' && text[13] == ':' &&
         text[16] == ':' && text[19] == '.') {
-        const QDate date(number(0, 4), number(5, 2), number(8, 2));
+        const std::chrono::year_month_day date{std::chrono::year(number(0, 4)),
+                                               std::chrono::month(unsigned(number(5, 2))),
+                                               std::chrono::day(unsigned(number(8, 2)))};
         const QTime time(number(11, 2), number(14, 2), number(17, 2), number(20, 3));
-        if (date.isValid() && time.isValid()) {
+        // A year that is not all digits (-1) or is 0, which the calendar has not, is left to the general
+        // reader.
+        if (number(0, 4) > 0 && date.ok() && time.isValid()) {
             constexpr qint64 msPerDay = 86'400'000;
-            const qint64 epochDay = QDate(1970, 1, 1).toJulianDay();
-            return (date.toJulianDay() - epochDay) * msPerDay + time.msecsSinceStartOfDay();
+            return qint64(std::chrono::sys_days(date).time_since_epoch().count()) * msPerDay +
+                   time.msecsSinceStartOfDay();
         }
     }
     if (text.isEmpty()) {
@@ -66,6 +78,161 @@ qint64 storedTimeMs(QByteArrayView text)
     }
     return parsed.toMSecsSinceEpoch();
 }
+
+// Sorts by position through a compact copy of the positions: sorting the entries themselves would read
+// each one's position from its own allocation at every comparison.
+void putInInsertionOrder(std::vector<ArticleEntryRef> &entries)
+{
+    std::vector<std::pair<qint64, size_t>> places;
+    places.reserve(entries.size());
+    for (size_t at = 0; at < entries.size(); ++at) {
+        places.emplace_back(entries[at]->position, at);
+    }
+    std::sort(places.begin(), places.end());
+    std::vector<ArticleEntryRef> sorted;
+    sorted.reserve(entries.size());
+    for (const auto &[position, at] : places) {
+        sorted.push_back(std::move(entries[at]));
+    }
+    entries = std::move(sorted);
+}
+
+// The columns of one row, in the order the statements select them.
+struct RowFields
+{
+    qint64 position = 0;
+    QByteArrayView texts[7]; // url, host, title, category, subcategory, tags, modifiedDate
+    bool isFavorite = false;
+};
+
+RowFields fieldsOf(const SqliteStatement &row)
+{
+    return {row.integer(0),
+            {row.utf8(1), row.utf8(2), row.utf8(3), row.utf8(4), row.utf8(5), row.utf8(6), row.utf8(8)},
+            row.integer(7) != 0};
+}
+
+ArticleEntryRef entryFrom(const RowFields &row, LibraryIndex &index)
+{
+    auto entry = std::make_shared<ArticleEntry>();
+    entry->position = row.position;
+    const QByteArrayView url = row.texts[0];
+    entry->url = QString::fromUtf8(url);
+    entry->site = index.siteOf(url);
+    NameTable &names = index.names();
+    entry->host = names.intern(row.texts[1]);
+    entry->title = QString::fromUtf8(row.texts[2]);
+    entry->category = names.intern(row.texts[3]);
+    entry->subcategory = names.intern(row.texts[4]);
+    entry->tags = names.internList(row.texts[5]);
+    entry->isFavorite = row.isFavorite;
+    entry->addedAt = storedTimeMs(row.texts[6]);
+    return entry;
+}
+
+// Rows copied out of SQLite, so that another thread can make entries of them while the next rows are read.
+class RowBatch
+{
+public:
+    static constexpr size_t fullSize = 2048;
+
+    void add(const RowFields &fields)
+    {
+        Row row{fields.position, fields.isFavorite, {}};
+        for (size_t text = 0; text < std::size(fields.texts); ++text) {
+            row.starts[text] = m_text.size();
+            m_text.append(fields.texts[text]);
+        }
+        row.starts[std::size(fields.texts)] = m_text.size();
+        m_rows.push_back(row);
+    }
+
+    size_t size() const { return m_rows.size(); }
+
+    // Views into the batch, valid while it is neither changed nor gone.
+    RowFields at(size_t index) const
+    {
+        const Row &row = m_rows[index];
+        RowFields fields{row.position, {}, row.isFavorite};
+        for (size_t text = 0; text < std::size(fields.texts); ++text) {
+            fields.texts[text] =
+                QByteArrayView(m_text).sliced(row.starts[text], row.starts[text + 1] - row.starts[text]);
+        }
+        return fields;
+    }
+
+private:
+    struct Row
+    {
+        qint64 position;
+        bool isFavorite;
+        qsizetype starts[std::size(RowFields{}.texts) + 1];
+    };
+
+    QByteArray m_text;
+    std::vector<Row> m_rows;
+};
+
+// Makes entries of row batches, in the order they are put, on a thread of its own. Holds a few batches at
+// most: put waits while the thread catches up.
+class BatchMaker
+{
+public:
+    explicit BatchMaker(std::function<void(const RowBatch &)> make)
+        : m_make(std::move(make)), m_thread([this] { run(); })
+    {}
+    BatchMaker(const BatchMaker &) = delete;
+    BatchMaker &operator=(const BatchMaker &) = delete;
+    ~BatchMaker() { finish(); }
+
+    void put(RowBatch batch)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_waiting.size() < 4; });
+        m_waiting.push_back(std::move(batch));
+        m_changed.notify_all();
+    }
+
+    // Returns once every batch put is made.
+    void finish()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_closed = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+
+private:
+    void run()
+    {
+        for (;;) {
+            RowBatch batch;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return m_closed || !m_waiting.empty(); });
+                if (m_waiting.empty()) {
+                    return;
+                }
+                batch = std::move(m_waiting.front());
+                m_waiting.pop_front();
+            }
+            m_changed.notify_all();
+            m_make(batch);
+        }
+    }
+
+    std::function<void(const RowBatch &)> m_make;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<RowBatch> m_waiting;
+    bool m_closed = false;
+    // Last: the thread starts once everything it uses is there.
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -90,7 +257,7 @@ Result<ArticleEntryRef> EntryReader::one(const QString &url)
     if (!row.value()) {
         return ArticleEntryRef{};
     }
-    return entryFrom(statement.value());
+    return entryFrom(fieldsOf(statement.value()), m_index);
 }
 
 Result<std::vector<ArticleEntryRef>> EntryReader::all()
@@ -115,43 +282,46 @@ Result<std::vector<ArticleEntryRef>> EntryReader::after(qint64 afterRowid)
 Result<std::vector<ArticleEntryRef>> EntryReader::readAll(SqliteStatement &statement, Order order)
 {
     std::vector<ArticleEntryRef> entries;
-    for (;;) {
-        Result<bool> row = statement.step();
-        if (!row) {
-            return row.error();
+    const auto makeEntries = [this, &entries](const RowBatch &rows) {
+        for (size_t row = 0; row < rows.size(); ++row) {
+            entries.push_back(entryFrom(rows.at(row), m_index));
         }
-        if (!row.value()) {
-            break;
+    };
+    // Once the rows fill a batch, another thread makes the entries while this one reads the next rows.
+    std::optional<BatchMaker> maker;
+    RowBatch batch;
+    {
+        const SqliteConnection::HeldLock held(m_db);
+        for (;;) {
+            Result<bool> row = statement.step();
+            if (!row) {
+                return row.error();
+            }
+            if (!row.value()) {
+                break;
+            }
+            batch.add(fieldsOf(statement));
+            if (batch.size() == RowBatch::fullSize) {
+                if (!maker) {
+                    maker.emplace(makeEntries);
+                }
+                maker->put(std::exchange(batch, RowBatch()));
+            }
         }
-        entries.push_back(entryFrom(statement));
+    }
+    if (maker) {
+        maker->put(std::move(batch));
+        maker->finish();
+    } else {
+        makeEntries(batch);
     }
     if (order == Order::any) {
-        std::sort(entries.begin(), entries.end(), [](const ArticleEntryRef &a, const ArticleEntryRef &b) {
-            return a->position < b->position;
-        });
+        putInInsertionOrder(entries);
     }
     for (const ArticleEntryRef &entry : entries) {
         reportUnfiled(*entry);
     }
     return entries;
-}
-
-ArticleEntryRef EntryReader::entryFrom(const SqliteStatement &row)
-{
-    auto entry = std::make_shared<ArticleEntry>();
-    entry->position = row.integer(0);
-    const QByteArrayView url = row.utf8(1);
-    entry->url = QString::fromUtf8(url);
-    entry->site = m_index.siteOf(url);
-    NameTable &names = m_index.names();
-    entry->host = names.intern(row.utf8(2));
-    entry->title = row.text(3);
-    entry->category = names.intern(row.utf8(4));
-    entry->subcategory = names.intern(row.utf8(5));
-    entry->tags = names.internList(row.utf8(6));
-    entry->isFavorite = row.integer(7) != 0;
-    entry->addedAt = storedTimeMs(row.utf8(8));
-    return entry;
 }
 
 } // namespace brevora

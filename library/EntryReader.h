@@ -36,7 +36,6 @@ private:
         any
     };
 
-    ArticleEntryRef entryFrom(const SqliteStatement &row);
     Result<std::vector<ArticleEntryRef>> readAll(SqliteStatement &statement, Order order);
 
     SqliteConnection &m_db;

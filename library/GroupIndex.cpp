@@ -3,6 +3,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace brevora {
@@ -62,6 +63,63 @@ std::vector<NameOccurrences> distinctNames(std::span<const QString> names)
     return distinct;
 }
 
+// Numbers of names found by the address of their shared text: the names of a full read are interned, so
+// most are recognised here without hashing their content. Open addressing; the size is a power of two, at
+// most half full.
+class NumbersByText
+{
+public:
+    // The number of text, or none.
+    std::optional<qsizetype> find(const QChar *text) const
+    {
+        for (size_t slot = slotOf(text);; slot = (slot + 1) & (m_slots.size() - 1)) {
+            if (m_slots[slot].text == text) {
+                return m_slots[slot].number;
+            }
+            if (m_slots[slot].text == nullptr) {
+                return std::nullopt;
+            }
+        }
+    }
+
+    void insert(const QChar *text, qsizetype number)
+    {
+        if ((m_count + 1) * 2 > m_slots.size()) {
+            std::vector<Slot> old(m_slots.size() * 2);
+            old.swap(m_slots);
+            m_count = 0;
+            for (const Slot &slot : old) {
+                if (slot.text != nullptr) {
+                    insert(slot.text, slot.number);
+                }
+            }
+        }
+        size_t slot = slotOf(text);
+        while (m_slots[slot].text != nullptr) {
+            slot = (slot + 1) & (m_slots.size() - 1);
+        }
+        m_slots[slot] = {text, number};
+        ++m_count;
+    }
+
+private:
+    struct Slot
+    {
+        const QChar *text = nullptr;
+        qsizetype number = 0;
+    };
+
+    size_t slotOf(const QChar *text) const
+    {
+        // Fibonacci hashing: the high bits of the product mix every bit of the address.
+        const auto product = std::uintptr_t(text) * std::uintptr_t(0x9E3779B97F4A7C15ULL);
+        return size_t(product >> 40) & (m_slots.size() - 1);
+    }
+
+    std::vector<Slot> m_slots = std::vector<Slot>(64);
+    size_t m_count = 0;
+};
+
 } // namespace
 
 GroupIndex::GroupIndex(NamesOf namesOf, QStringList fixedNames)
@@ -102,7 +160,7 @@ void GroupIndex::appendAll(std::span<const ArticleEntryRef> entries)
 {
     // Each name gets a number in the order it is first met; a name shared by many articles is recognised by
     // its shared text before its content is hashed.
-    QHash<const QChar *, qsizetype> numberByText;
+    NumbersByText numberByText;
     QHash<QString, qsizetype> numberByName;
     QStringList namesInOrder;
     std::vector<Rank> firstMet;
@@ -113,8 +171,8 @@ void GroupIndex::appendAll(std::span<const ArticleEntryRef> entries)
         const std::span<const QString> names = m_namesOf(*entry);
         for (qsizetype slot = 0; slot < qsizetype(names.size()); ++slot) {
             const QString &name = names[size_t(slot)];
-            auto known = numberByText.constFind(name.constData());
-            if (known == numberByText.constEnd()) {
+            std::optional<qsizetype> known = numberByText.find(name.constData());
+            if (!known) {
                 auto byName = numberByName.constFind(name);
                 if (byName == numberByName.constEnd()) {
                     byName = numberByName.insert(name, namesInOrder.size());
@@ -122,7 +180,8 @@ void GroupIndex::appendAll(std::span<const ArticleEntryRef> entries)
                     firstMet.push_back({entry->position, slot});
                     counts.push_back(0);
                 }
-                known = numberByText.insert(name.constData(), *byName);
+                known = *byName;
+                numberByText.insert(name.constData(), *known);
             }
             ++counts[size_t(*known)];
             numbers.push_back(*known);

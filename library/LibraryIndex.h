@@ -1,11 +1,11 @@
 #pragma once
 
 #include "library/ArticleEntry.h"
+#include "library/ByteHash.h"
 #include "library/GroupIndex.h"
 #include "library/NameTable.h"
 
-#include <QHash>
-
+#include <unordered_map>
 #include <vector>
 
 namespace brevora {
@@ -41,13 +41,16 @@ public:
     Groupings snapshot() const;
     // Every live article, in no particular order.
     std::vector<ArticleEntryRef> entries() const;
-    qsizetype size() const { return m_live.size(); }
+    qsizetype size() const { return qsizetype(m_live.size()); }
 
     // The one shared copy of each name the articles are filed under.
     NameTable &names() { return m_names; }
 
 private:
-    QHash<QString, ArticleEntryRef> m_live;
+    void putLive(const ArticleEntryRef &entry);
+
+    // Keyed by a view of the address the entry holds: each key is replaced with its entry.
+    std::unordered_map<QStringView, ArticleEntryRef, StringViewHash> m_live;
     NameTable m_names;
     GroupIndex m_sites;
     GroupIndex m_categories;

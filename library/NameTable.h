@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include <cstdint>
+#include <vector>
 
 namespace brevora {
 
@@ -18,7 +20,22 @@ public:
     QStringList internList(QByteArrayView joinedUtf8);
 
 private:
-    QHash<QByteArray, QString> m_names;
+    struct Name
+    {
+        QByteArray utf8;
+        QString text;
+        size_t hash;
+    };
+
+    // Where name would be stored among slots, which has a free slot: its own slot or the free one its
+    // search ends at.
+    size_t slotFor(QByteArrayView utf8, size_t hash) const;
+    void grow();
+
+    std::vector<Name> m_names;
+    // Open addressing over m_names: each slot holds a name's number plus one, 0 when free. The size is a
+    // power of two, at most three quarters full.
+    std::vector<std::uint32_t> m_slots;
 };
 
 } // namespace brevora

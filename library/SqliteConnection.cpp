@@ -16,6 +16,16 @@ Error sqliteError(sqlite3 *db, int code)
 
 } // namespace
 
+SqliteConnection::HeldLock::HeldLock(const SqliteConnection &connection) : m_db(connection.m_db)
+{
+    sqlite3_mutex_enter(sqlite3_db_mutex(m_db));
+}
+
+SqliteConnection::HeldLock::~HeldLock()
+{
+    sqlite3_mutex_leave(sqlite3_db_mutex(m_db));
+}
+
 SqliteStatement::SqliteStatement(SqliteStatement &&other) noexcept
     : m_db(other.m_db), m_statement(other.m_statement), m_bindError(other.m_bindError)
 {

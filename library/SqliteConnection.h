@@ -81,6 +81,21 @@ public:
     // The handle, for registering extensions (a tokenizer) that SQLite's C interface alone can add.
     sqlite3 *handle() const { return m_db; }
 
+    // Holds the connection's own lock while it lives. Every SQLite call takes that lock; a thread that
+    // already holds it takes it again without an atomic operation, which makes a long run of calls (a read
+    // of every row) noticeably cheaper. Other threads' calls on the connection wait meanwhile.
+    class HeldLock
+    {
+    public:
+        explicit HeldLock(const SqliteConnection &connection);
+        HeldLock(const HeldLock &) = delete;
+        HeldLock &operator=(const HeldLock &) = delete;
+        ~HeldLock();
+
+    private:
+        sqlite3 *m_db;
+    };
+
 private:
     SqliteConnection(sqlite3 *db, QString path) : m_db(db), m_path(std::move(path)) {}
 

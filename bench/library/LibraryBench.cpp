@@ -3,8 +3,8 @@
 // (every live address looked up on its own, three times) in the same run; one save of an article that a
 // model answer gave 20,000 tags; start-up (open and first groupings), first with no listing in the caches
 // folder (the first start, which reads the table, through its listing index) and then with the listing the
-// store keeps there; one write of a row alone, with and without the listing index; and the heap the
-// groupings hold.
+// store keeps there, its CPU time that of every thread (a full read has helper threads); one write of a row
+// alone, with and without the listing index; and the heap the groupings hold.
 #include "BenchLibrary.h"
 #include "NaiveGroupings.h"
 
@@ -173,7 +173,9 @@ void BM_WriteRow(benchmark::State &state)
         state.PauseTiming();
         const QString url = bench::benchArticleUrl(random.bounded(count));
         std::optional<Article> article = rows.liveRow(url).value();
-        article->title = QStringLiteral("Retitled %1").arg(random.generate());
+        // A title no earlier run wrote: a row written with the bytes it already holds leaves every page
+        // clean, and its commit then writes and syncs nothing.
+        article->title = QStringLiteral("Retitled %1").arg(QRandomGenerator::global()->generate64());
         article->category = random.bounded(2) == 0 ? QStringLiteral("Science") : QStringLiteral("Business");
         article->tags = QStringList{QStringLiteral("tag%1").arg(random.bounded(300))};
         const QString host = article->host;
@@ -245,6 +247,7 @@ BENCHMARK(BM_StartUpWithoutListing)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->Iterations(1)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
@@ -253,6 +256,7 @@ BENCHMARK(BM_StartUpFirst)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->Iterations(1)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
@@ -261,6 +265,7 @@ BENCHMARK(BM_StartUpWithListing)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->Iterations(1)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

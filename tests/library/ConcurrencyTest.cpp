@@ -127,5 +127,28 @@ TEST_F(LibraryTest, WritersAndReadersOnSeveralThreads)
     expectMatchesNaive(*store, "from the listing");
 }
 
+// A library large enough that a full read makes its entries and files them on helper threads, read while
+// another thread writes to it: the groupings end equal to a full rebuild.
+TEST_F(LibraryTest, ALargeLibraryIsReadWhileAnotherThreadWrites)
+{
+    constexpr int count = 5000;
+    QList<Article> articles;
+    for (int number = 0; number < count; ++number) {
+        articles.append(sampleArticle(addressOf(number % 7, number), QStringLiteral("Science"),
+                                      {QStringLiteral("t%1").arg(number % 11)}));
+    }
+    ASSERT_TRUE(openStore()->importArticles(articles).ok());
+    auto store = openStore();
+    std::thread writer([&store] {
+        for (int number = 0; number < 20; ++number) {
+            const QString url = addressOf(9, number);
+            store->saveArticle(url, sampleArticle(url, QStringLiteral("Health")));
+        }
+    });
+    store->refreshGroupings();
+    writer.join();
+    expectMatchesNaive(*store, "after the read and the writes");
+}
+
 } // namespace
 } // namespace brevora::test

@@ -1,6 +1,7 @@
 #include "LibraryTestSupport.h"
 
 #include "library/ListingFile.h"
+#include "library/Taxonomy.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,6 +65,47 @@ TEST_F(ListingCacheTest, GroupingsFromTheListingEqualAFullRebuild)
     }
     // One file, named inside the folder.
     EXPECT_EQ(QDir(listingFolder()).entryList(QDir::Files), QStringList{QFileInfo(listingFile()).fileName()});
+}
+
+// A library large enough to be filed on two threads, inserted out of address order, with hosts, categories
+// and tags shared across many articles and some addresses that name no site: filed from the table, then
+// after writes to it, then from the listing, the groupings equal a full rebuild.
+TEST_F(ListingCacheTest, ALargeLibraryIsFiledAsAFullRebuildFilesIt)
+{
+    constexpr int count = 6000;
+    QList<Article> articles;
+    for (int number = count; number > 0; --number) {
+        const QString url =
+            number % 997 == 0 ? QStringLiteral("not an address %1").arg(number)
+                              : QStringLiteral("https://www.site%1.example/%2").arg(number % 37).arg(number);
+        QStringList tags;
+        for (int tag = number % 5; tag > 0; --tag) {
+            tags.append(QStringLiteral("tag%1").arg((number * tag) % 41));
+        }
+        Article article = sampleArticle(url, categoryList().at(number % 4), tags);
+        article.host = QStringLiteral("www.site%1.example").arg(number % 37);
+        articles.append(article);
+    }
+    {
+        auto store = openStore(listingFolder());
+        ASSERT_TRUE(store->importArticles(articles).ok());
+    }
+    QFile::remove(listingFile());
+    std::unique_ptr<ArticleCache> store;
+    ASSERT_EQ(openAndCheck(store, "from the table"), Source::table);
+    QRandomGenerator random(4242);
+    for (int step = 0; step < 20; ++step) {
+        const Article &article = articles.at(random.bounded(count));
+        if (step % 3 == 0) {
+            store->deleteArticle(article.url);
+        } else {
+            store->saveArticle(article.url,
+                               sampleArticle(article.url, QStringLiteral("Misc"), {QStringLiteral("tag3")}));
+        }
+    }
+    expectMatchesNaive(*store, "after writes");
+    store.reset();
+    EXPECT_EQ(openAndCheck(store, "from the listing"), Source::listing);
 }
 
 // Whatever happened to the listing since it was written, a start that cannot trust it reads the table, and
