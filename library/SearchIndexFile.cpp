@@ -18,7 +18,7 @@ namespace {
 
 // Raised whenever the tables change shape or the splitting of words changes: an index of another format is
 // started afresh.
-constexpr qint64 formatVersion = 2;
+constexpr qint64 formatVersion = 3;
 constexpr int rebuildBatch = 2000;
 // Rows left behind by changes past which the index is rebuilt, beyond a share of the live ones.
 constexpr qint64 leftBehindAllowance = 1000;
@@ -40,6 +40,12 @@ const QString schema[] = {
     QStringLiteral(
         "CREATE VIRTUAL TABLE IF NOT EXISTS articleText USING fts5(title, tags, summary, body, site, "
         "tokenize = 'brevora', content = '')"),
+    // The short texts again, in tables of their own: a search finds its best rows there, reading the word
+    // lists of a few bytes an article rather than those of the whole page (see IndexSearch).
+    QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS titleText USING fts5(title, tags, "
+                   "tokenize = 'brevora', content = '')"),
+    QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS summaryText USING fts5(summary, site, "
+                   "tokenize = 'brevora', content = '')"),
 };
 
 // The tags as the narrowing compares them: lower case, each between line breaks.
@@ -222,16 +228,32 @@ Status<> SearchIndexFile::insert(const QString &url, const Article &article)
     if (Status<> done = entry.value().run(); !done) {
         return done;
     }
-    Result<SqliteStatement> text = m_db->prepare(QStringLiteral(
-        "INSERT INTO articleText (rowid, title, tags, summary, body, site) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
-    if (!text) {
-        return text.error();
+    // Each table with the columns it keeps, numbered as in columns.
+    const struct
+    {
+        QString sql;
+        std::vector<int> columns;
+    } tables[] = {
+        {QStringLiteral("INSERT INTO articleText (rowid, title, tags, summary, body, site) "
+                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
+         {0, 1, 2, 3, 4}},
+        {QStringLiteral("INSERT INTO titleText (rowid, title, tags) VALUES (?1, ?2, ?3)"), {0, 1}},
+        {QStringLiteral("INSERT INTO summaryText (rowid, summary, site) VALUES (?1, ?2, ?3)"), {2, 4}},
+    };
+    for (const auto &table : tables) {
+        Result<SqliteStatement> text = m_db->prepare(table.sql);
+        if (!text) {
+            return text.error();
+        }
+        text.value().bind(1, id);
+        for (size_t i = 0; i < table.columns.size(); ++i) {
+            text.value().bind(int(i) + 2, columns.at(table.columns.at(i)));
+        }
+        if (Status<> done = text.value().run(); !done) {
+            return done;
+        }
     }
-    text.value().bind(1, id);
-    for (int column = 0; column < columns.size(); ++column) {
-        text.value().bind(column + 2, columns.at(column));
-    }
-    return text.value().run();
+    return Done{};
 }
 
 Status<> SearchIndexFile::apply(const QString &url, const std::optional<Article> &article)
@@ -278,6 +300,8 @@ Result<std::unique_ptr<SearchIndexFile>> SearchIndexFile::build(const QString &p
     // given back to the disk.
     for (const QString &statement :
          {QStringLiteral("INSERT INTO articleText (articleText) VALUES ('optimize')"),
+          QStringLiteral("INSERT INTO titleText (titleText) VALUES ('optimize')"),
+          QStringLiteral("INSERT INTO summaryText (summaryText) VALUES ('optimize')"),
           QStringLiteral("VACUUM"), QStringLiteral("PRAGMA journal_mode = WAL"),
           QStringLiteral("PRAGMA synchronous = NORMAL")}) {
         if (Status<> set = file.m_db->execute(statement); !set) {
@@ -299,12 +323,23 @@ Status<> SearchIndexFile::fill(const GoOn &goOn)
     Result<SqliteStatement> entry = m_db->prepare(
         QStringLiteral("INSERT INTO entries (id, url, position, host, category, subcategory, tags, favorite) "
                        "VALUES (?1, ?2, ?1, ?3, ?4, ?5, ?6, ?7)"));
-    Result<SqliteStatement> text = m_db->prepare(QStringLiteral(
-        "INSERT INTO articleText (rowid, title, tags, summary, body, site) "
-        "SELECT a.rowid, a.title, a.tags, a.summary, a.article, e.host FROM library.articles a "
-        "JOIN entries e ON e.id = a.rowid WHERE a.rowid > ?1 AND a.rowid <= ?2 AND a.isDeleted = 0"));
-    if (!read || !entry || !text) {
-        return (!read ? read.error() : !entry ? entry.error() : text.error());
+    std::vector<SqliteStatement> texts;
+    for (const QString &table :
+         {QStringLiteral("articleText (rowid, title, tags, summary, body, site) "
+                         "SELECT a.rowid, a.title, a.tags, a.summary, a.article, e.host"),
+          QStringLiteral("titleText (rowid, title, tags) SELECT a.rowid, a.title, a.tags"),
+          QStringLiteral("summaryText (rowid, summary, site) SELECT a.rowid, a.summary, e.host")}) {
+        Result<SqliteStatement> text = m_db->prepare(
+            QStringLiteral("INSERT INTO %1 FROM library.articles a JOIN entries e ON e.id = a.rowid "
+                           "WHERE a.rowid > ?1 AND a.rowid <= ?2 AND a.isDeleted = 0")
+                .arg(table));
+        if (!text) {
+            return text.error();
+        }
+        texts.push_back(std::move(text).value());
+    }
+    if (!read || !entry) {
+        return !read ? read.error() : entry.error();
     }
     qint64 after = -1;
     for (;;) {
@@ -344,8 +379,13 @@ Status<> SearchIndexFile::fill(const GoOn &goOn)
                     return done;
                 }
             }
-            text.value().reset();
-            return text.value().bind(1, first).bind(2, after).run();
+            for (SqliteStatement &text : texts) {
+                text.reset();
+                if (Status<> done = text.bind(1, first).bind(2, after).run(); !done) {
+                    return done;
+                }
+            }
+            return Done{};
         });
         if (!written) {
             return written;

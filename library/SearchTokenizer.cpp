@@ -167,10 +167,19 @@ constexpr double tierStep = 1e6;
 // sum over the query's phrases and the columns of the column's weight times a count of the phrase's
 // occurrences there that grows ever slower, so that a page repeating a word does not outweigh one that
 // names it where it counts. One pass over the row's matches, without the lengths of the columns or the
-// number of rows holding each phrase, which would each be another read for every row.
-void matchRank(const Fts5ExtensionApi *api, Fts5Context *context, sqlite3_context *result, int,
-               sqlite3_value **)
+// number of rows holding each phrase, which would each be another read for every row. A table holding only
+// some of the columns names them, in its own order, as the digits of the function's second argument.
+void matchRank(const Fts5ExtensionApi *api, Fts5Context *context, sqlite3_context *result, int arguments,
+               sqlite3_value **values)
 {
+    int columnOf[columnCount] = {0, 1, 2, 3, 4};
+    if (arguments > 0) {
+        const auto *digits = reinterpret_cast<const char *>(sqlite3_value_text(values[0]));
+        for (int i = 0;
+             digits != nullptr && i < columnCount && digits[i] >= '0' && digits[i] < '0' + columnCount; ++i) {
+            columnOf[i] = digits[i] - '0';
+        }
+    }
     int instances = 0;
     const int phrases = api->xPhraseCount(context);
     if (api->xInstCount(context, &instances) != SQLITE_OK || phrases <= 0) {
@@ -189,6 +198,7 @@ void matchRank(const Fts5ExtensionApi *api, Fts5Context *context, sqlite3_contex
             column >= columnCount) {
             continue;
         }
+        column = columnOf[column];
         tier = std::min(tier, tierOfColumn[column]);
         ++counts[std::min(phrase, counted - 1)][column];
     }
