@@ -34,18 +34,33 @@ const QString schema[] = {
         "position INTEGER NOT NULL, host TEXT NOT NULL, category TEXT NOT NULL, subcategory TEXT NOT NULL, "
         "tags TEXT NOT NULL, favorite INTEGER NOT NULL)"),
     QStringLiteral("CREATE INDEX IF NOT EXISTS entriesByPosition ON entries (position)"),
-    // Without a copy of the texts (the library holds them): a row cannot be taken out of such an index
-    // without its old texts, so a changed or deleted article leaves its old row behind, found by no search
-    // because no entry names it, until the next rebuild.
-    QStringLiteral(
-        "CREATE VIRTUAL TABLE IF NOT EXISTS articleText USING fts5(title, tags, summary, body, site, "
-        "tokenize = 'brevora', content = '')"),
-    // The short texts again, in tables of their own: a search finds its best rows there, reading the word
-    // lists of a few bytes an article rather than those of the whole page (see IndexSearch).
-    QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS titleText USING fts5(title, tags, "
-                   "tokenize = 'brevora', content = '')"),
-    QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS summaryText USING fts5(summary, site, "
-                   "tokenize = 'brevora', content = '')"),
+};
+
+// The full-text tables, each with its columns, the fields of the library's articles (a) and entries (e) that
+// fill them, and the places of its columns among the texts of SearchSnippet::columnsOf. The short texts are
+// indexed again in tables of their own: a search finds its best rows there, reading the word lists of a few
+// bytes an article rather than those of the whole page (see IndexSearch). None keeps a copy of the texts
+// (the library holds them): a row cannot be taken out of such an index without its old texts, so a changed
+// or deleted article leaves its old rows behind, found by no search because no entry names them, until the
+// next rebuild.
+struct TextTable
+{
+    QString name;
+    QString columns;
+    QString fields;
+    QList<int> places;
+};
+
+const TextTable textTables[] = {
+    {QStringLiteral("articleText"),
+     QStringLiteral("title, tags, summary, body, site"),
+     QStringLiteral("a.title, a.tags, a.summary, a.article, e.host"),
+     {0, 1, 2, 3, 4}},
+    {QStringLiteral("titleText"), QStringLiteral("title, tags"), QStringLiteral("a.title, a.tags"), {0, 1}},
+    {QStringLiteral("summaryText"),
+     QStringLiteral("summary, site"),
+     QStringLiteral("a.summary, e.host"),
+     {2, 4}},
 };
 
 // The tags as the narrowing compares them: lower case, each between line breaks.
@@ -131,7 +146,13 @@ Result<std::unique_ptr<SearchIndexFile>> SearchIndexFile::openOnce(const QString
 Status<> SearchIndexFile::createSchema()
 {
     return ArticleSchema::inTransaction(*m_db, [this]() -> Status<> {
-        for (const QString &statement : schema) {
+        QStringList statements(std::begin(schema), std::end(schema));
+        for (const TextTable &table : textTables) {
+            statements << QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts5(%2, tokenize = "
+                                         "'brevora', content = '')")
+                              .arg(table.name, table.columns);
+        }
+        for (const QString &statement : statements) {
             if (Status<> done = m_db->execute(statement); !done) {
                 return done;
             }
@@ -228,26 +249,20 @@ Status<> SearchIndexFile::insert(const QString &url, const Article &article)
     if (Status<> done = entry.value().run(); !done) {
         return done;
     }
-    // Each table with the columns it keeps, numbered as in columns.
-    const struct
-    {
-        QString sql;
-        std::vector<int> columns;
-    } tables[] = {
-        {QStringLiteral("INSERT INTO articleText (rowid, title, tags, summary, body, site) "
-                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
-         {0, 1, 2, 3, 4}},
-        {QStringLiteral("INSERT INTO titleText (rowid, title, tags) VALUES (?1, ?2, ?3)"), {0, 1}},
-        {QStringLiteral("INSERT INTO summaryText (rowid, summary, site) VALUES (?1, ?2, ?3)"), {2, 4}},
-    };
-    for (const auto &table : tables) {
-        Result<SqliteStatement> text = m_db->prepare(table.sql);
+    for (const TextTable &table : textTables) {
+        QStringList values;
+        for (qsizetype i = 0; i < table.places.size(); ++i) {
+            values << QStringLiteral("?%1").arg(i + 2);
+        }
+        Result<SqliteStatement> text =
+            m_db->prepare(QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (?1, %3)")
+                              .arg(table.name, table.columns, values.join(QStringLiteral(", "))));
         if (!text) {
             return text.error();
         }
         text.value().bind(1, id);
-        for (size_t i = 0; i < table.columns.size(); ++i) {
-            text.value().bind(int(i) + 2, columns.at(table.columns.at(i)));
+        for (qsizetype i = 0; i < table.places.size(); ++i) {
+            text.value().bind(int(i) + 2, columns.at(table.places.at(i)));
         }
         if (Status<> done = text.value().run(); !done) {
             return done;
@@ -298,12 +313,13 @@ Result<std::unique_ptr<SearchIndexFile>> SearchIndexFile::build(const QString &p
     }
     // One segment answers a search faster than the many a build leaves; the pages the merging freed are
     // given back to the disk.
-    for (const QString &statement :
-         {QStringLiteral("INSERT INTO articleText (articleText) VALUES ('optimize')"),
-          QStringLiteral("INSERT INTO titleText (titleText) VALUES ('optimize')"),
-          QStringLiteral("INSERT INTO summaryText (summaryText) VALUES ('optimize')"),
-          QStringLiteral("VACUUM"), QStringLiteral("PRAGMA journal_mode = WAL"),
-          QStringLiteral("PRAGMA synchronous = NORMAL")}) {
+    QStringList statements;
+    for (const TextTable &table : textTables) {
+        statements << QStringLiteral("INSERT INTO %1 (%1) VALUES ('optimize')").arg(table.name);
+    }
+    statements << QStringLiteral("VACUUM") << QStringLiteral("PRAGMA journal_mode = WAL")
+               << QStringLiteral("PRAGMA synchronous = NORMAL");
+    for (const QString &statement : statements) {
         if (Status<> set = file.m_db->execute(statement); !set) {
             return set.error();
         }
@@ -324,15 +340,12 @@ Status<> SearchIndexFile::fill(const GoOn &goOn)
         QStringLiteral("INSERT INTO entries (id, url, position, host, category, subcategory, tags, favorite) "
                        "VALUES (?1, ?2, ?1, ?3, ?4, ?5, ?6, ?7)"));
     std::vector<SqliteStatement> texts;
-    for (const QString &table :
-         {QStringLiteral("articleText (rowid, title, tags, summary, body, site) "
-                         "SELECT a.rowid, a.title, a.tags, a.summary, a.article, e.host"),
-          QStringLiteral("titleText (rowid, title, tags) SELECT a.rowid, a.title, a.tags"),
-          QStringLiteral("summaryText (rowid, summary, site) SELECT a.rowid, a.summary, e.host")}) {
+    for (const TextTable &table : textTables) {
         Result<SqliteStatement> text = m_db->prepare(
-            QStringLiteral("INSERT INTO %1 FROM library.articles a JOIN entries e ON e.id = a.rowid "
-                           "WHERE a.rowid > ?1 AND a.rowid <= ?2 AND a.isDeleted = 0")
-                .arg(table));
+            QStringLiteral(
+                "INSERT INTO %1 (rowid, %2) SELECT a.rowid, %3 FROM library.articles a JOIN entries e "
+                "ON e.id = a.rowid WHERE a.rowid > ?1 AND a.rowid <= ?2 AND a.isDeleted = 0")
+                .arg(table.name, table.columns, table.fields));
         if (!text) {
             return text.error();
         }
