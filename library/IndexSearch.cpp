@@ -75,6 +75,10 @@ const Tier tiers[] = {
      {QStringLiteral("titleText"), QStringLiteral("summaryText")}},
 };
 
+// Every place at once, ranked alike (see SearchTokenizer's ranking).
+const Tier wholeText = {
+    QStringLiteral("articleText"), QStringLiteral("01234"), QStringLiteral("%1"), true, {}};
+
 // The conditions on the entries (e) of what the query narrows to.
 QStringList narrowing(const SearchQuery &query, Parameters &parameters)
 {
@@ -238,8 +242,13 @@ Result<std::vector<SearchHit>> IndexSearch::run(SqliteConnection &db, const Sear
     const bool required = !query.required.empty();
     QStringList urls;
     if (required) {
-        // The tiers in order, each asked only for what the better ones left.
-        for (const Tier &tier : tiers) {
+        // The tiers in order, each asked only for what the better ones left. The words to leave out are
+        // looked for in the whole article, which each tier would read again: with them, one pass over the
+        // whole table ranks the rows the same way.
+        const std::vector<Tier> passes = query.excluded.empty()
+                                             ? std::vector<Tier>(std::begin(tiers), std::end(tiers))
+                                             : std::vector<Tier>{wholeText};
+        for (const Tier &tier : passes) {
             Result<QStringList> found = rankTier(db, query, tier, limit - int(urls.size()));
             if (!found) {
                 return found.error();

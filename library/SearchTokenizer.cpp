@@ -164,11 +164,13 @@ constexpr int columnCount = int(std::size(tierOfColumn));
 constexpr double tierStep = 1e6;
 
 // The rank of a matching row, lower first: its tier times tierStep, less its relevance. The relevance is the
-// sum over the query's phrases and the columns of the column's weight times a count of the phrase's
-// occurrences there that grows ever slower, so that a page repeating a word does not outweigh one that
-// names it where it counts. One pass over the row's matches, without the lengths of the columns or the
-// number of rows holding each phrase, which would each be another read for every row. A table holding only
-// some of the columns names them, in its own order, as the digits of the function's second argument.
+// sum over the query's phrases and the columns of the row's tier of the column's weight times a count of the
+// phrase's occurrences there that grows ever slower, so that a page repeating a word does not outweigh one
+// that names it where it counts. Only the columns of the tier count, so that the best rows of a tier are
+// known from those columns alone (a search reads them from a smaller table). One pass over the row's matches,
+// without the lengths of the columns or the number of rows holding each phrase, which would each be another
+// read for every row. A table holding only some of the columns names them, in its own order, as the digits of
+// the function's second argument.
 void matchRank(const Fts5ExtensionApi *api, Fts5Context *context, sqlite3_context *result, int arguments,
                sqlite3_value **values)
 {
@@ -205,7 +207,7 @@ void matchRank(const Fts5ExtensionApi *api, Fts5Context *context, sqlite3_contex
     double relevance = 0;
     for (int phrase = 0; phrase < counted; ++phrase) {
         for (int column = 0; column < columnCount; ++column) {
-            if (const double count = counts[phrase][column]; count > 0) {
+            if (const double count = counts[phrase][column]; count > 0 && tierOfColumn[column] == tier) {
                 relevance += weightOfColumn[column] * count / (count + 1.2);
             }
         }

@@ -232,8 +232,12 @@ TEST_F(SearchIndexTest, EveryWordIsNeededAndTheBestPlaceOfAnyRanksTheRow)
                                  QStringLiteral("The falcon hovers."), QStringLiteral("A kestrel."));
     const QString tags = save(QStringLiteral("tags"), QStringLiteral("Notes"), {QStringLiteral("Falcon")},
                               QStringLiteral("Notes."), QStringLiteral("kestrel ").repeated(20));
-    const QString title = save(QStringLiteral("title"), QStringLiteral("The kestrel"), {},
-                               QStringLiteral("Notes."), QStringLiteral("Then a falcon came."));
+    // Within a place only that place counts: the title naming the word once ranks below the one naming it
+    // twice, however often its summary and page text repeat it.
+    const QString title =
+        save(QStringLiteral("title"), QStringLiteral("The kestrel"), {},
+             QStringLiteral("A kestrel, a kestrel, a kestrel."),
+             QStringLiteral("Then a falcon came. ") + QStringLiteral("kestrel ").repeated(10));
     const QString twice = save(QStringLiteral("twice"), QStringLiteral("Kestrel after kestrel"), {},
                                QStringLiteral("Notes."), QStringLiteral("A falcon."));
     // A word without the other, wherever it stands, is no match.
@@ -250,6 +254,8 @@ TEST_F(SearchIndexTest, EveryWordIsNeededAndTheBestPlaceOfAnyRanksTheRow)
         {QStringLiteral("kestrel falcon"), {twice, title, tags, summary, text}},
         {QStringLiteral("falcon kestrel"), {twice, title, tags, summary, text}},
         {QStringLiteral("kest* falc*"), {twice, title, tags, summary, text}},
+        // Words to leave out are looked for in one pass over all places, which ranks alike.
+        {QStringLiteral("kestrel falcon -zebra"), {twice, title, tags, summary, text}},
         {QStringLiteral("kestrel falcon -hover*"), {twice, title, tags}},
         {QStringLiteral("kestrel falcon category:birds"), {title, text}},
         {QStringLiteral("\"a falcon\" kestrel"), {twice, title, text}},
