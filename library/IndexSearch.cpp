@@ -232,6 +232,23 @@ Result<QStringList> newest(SqliteConnection &db, const SearchQuery &query, int l
 
 } // namespace
 
+QStringList IndexSearch::matchExpressions(const SearchQuery &query)
+{
+    QStringList expressions;
+    if (const std::optional<QString> any = query.anyRequiredExpression()) {
+        const QString all = *query.requiredExpression();
+        expressions << *any;
+        for (const Tier &tier : tiers) {
+            expressions << tier.match.arg(tier.every ? all : *any);
+        }
+        expressions << wholeText.match.arg(all);
+    }
+    if (const std::optional<QString> excluded = query.excludedExpression()) {
+        expressions << *excluded;
+    }
+    return expressions;
+}
+
 Result<std::vector<SearchHit>> IndexSearch::run(SqliteConnection &db, const SearchQuery &query, int limit,
                                                 ArticleRows &library)
 {

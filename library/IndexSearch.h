@@ -23,6 +23,8 @@ class IndexSearch
 public:
     static Result<std::vector<SearchHit>> run(SqliteConnection &db, const SearchQuery &query, int limit,
                                               ArticleRows &library);
+    // Every match expression a search for the query may hand the index.
+    static QStringList matchExpressions(const SearchQuery &query);
 };
 
 } // namespace brevora
