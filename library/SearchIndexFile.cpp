@@ -18,7 +18,7 @@ namespace {
 
 // Raised whenever the tables change shape or the splitting of words changes: an index of another format is
 // started afresh.
-constexpr qint64 formatVersion = 2;
+constexpr qint64 formatVersion = 3;
 constexpr int rebuildBatch = 2000;
 // Rows left behind by changes past which the index is rebuilt, beyond a share of the live ones.
 constexpr qint64 leftBehindAllowance = 1000;
@@ -34,12 +34,33 @@ const QString schema[] = {
         "position INTEGER NOT NULL, host TEXT NOT NULL, category TEXT NOT NULL, subcategory TEXT NOT NULL, "
         "tags TEXT NOT NULL, favorite INTEGER NOT NULL)"),
     QStringLiteral("CREATE INDEX IF NOT EXISTS entriesByPosition ON entries (position)"),
-    // Without a copy of the texts (the library holds them): a row cannot be taken out of such an index
-    // without its old texts, so a changed or deleted article leaves its old row behind, found by no search
-    // because no entry names it, until the next rebuild.
-    QStringLiteral(
-        "CREATE VIRTUAL TABLE IF NOT EXISTS articleText USING fts5(title, tags, summary, body, site, "
-        "tokenize = 'brevora', content = '')"),
+};
+
+// The full-text tables, each with its columns, the fields of the library's articles (a) and entries (e) that
+// fill them, and the places of its columns among the texts of SearchSnippet::columnsOf. The short texts are
+// indexed again in tables of their own: a search finds its best rows there, reading the word lists of a few
+// bytes an article rather than those of the whole page (see IndexSearch). None keeps a copy of the texts
+// (the library holds them): a row cannot be taken out of such an index without its old texts, so a changed
+// or deleted article leaves its old rows behind, found by no search because no entry names them, until the
+// next rebuild.
+struct TextTable
+{
+    QString name;
+    QString columns;
+    QString fields;
+    QList<int> places;
+};
+
+const TextTable textTables[] = {
+    {QStringLiteral("articleText"),
+     QStringLiteral("title, tags, summary, body, site"),
+     QStringLiteral("a.title, a.tags, a.summary, a.article, e.host"),
+     {0, 1, 2, 3, 4}},
+    {QStringLiteral("titleText"), QStringLiteral("title, tags"), QStringLiteral("a.title, a.tags"), {0, 1}},
+    {QStringLiteral("summaryText"),
+     QStringLiteral("summary, site"),
+     QStringLiteral("a.summary, e.host"),
+     {2, 4}},
 };
 
 // The tags as the narrowing compares them: lower case, each between line breaks.
@@ -125,7 +146,13 @@ Result<std::unique_ptr<SearchIndexFile>> SearchIndexFile::openOnce(const QString
 Status<> SearchIndexFile::createSchema()
 {
     return ArticleSchema::inTransaction(*m_db, [this]() -> Status<> {
-        for (const QString &statement : schema) {
+        QStringList statements(std::begin(schema), std::end(schema));
+        for (const TextTable &table : textTables) {
+            statements << QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts5(%2, tokenize = "
+                                         "'brevora', content = '')")
+                              .arg(table.name, table.columns);
+        }
+        for (const QString &statement : statements) {
             if (Status<> done = m_db->execute(statement); !done) {
                 return done;
             }
@@ -222,16 +249,26 @@ Status<> SearchIndexFile::insert(const QString &url, const Article &article)
     if (Status<> done = entry.value().run(); !done) {
         return done;
     }
-    Result<SqliteStatement> text = m_db->prepare(QStringLiteral(
-        "INSERT INTO articleText (rowid, title, tags, summary, body, site) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
-    if (!text) {
-        return text.error();
+    for (const TextTable &table : textTables) {
+        QStringList values;
+        for (qsizetype i = 0; i < table.places.size(); ++i) {
+            values << QStringLiteral("?%1").arg(i + 2);
+        }
+        Result<SqliteStatement> text =
+            m_db->prepare(QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (?1, %3)")
+                              .arg(table.name, table.columns, values.join(QStringLiteral(", "))));
+        if (!text) {
+            return text.error();
+        }
+        text.value().bind(1, id);
+        for (qsizetype i = 0; i < table.places.size(); ++i) {
+            text.value().bind(int(i) + 2, columns.at(table.places.at(i)));
+        }
+        if (Status<> done = text.value().run(); !done) {
+            return done;
+        }
     }
-    text.value().bind(1, id);
-    for (int column = 0; column < columns.size(); ++column) {
-        text.value().bind(column + 2, columns.at(column));
-    }
-    return text.value().run();
+    return Done{};
 }
 
 Status<> SearchIndexFile::apply(const QString &url, const std::optional<Article> &article)
@@ -276,10 +313,13 @@ Result<std::unique_ptr<SearchIndexFile>> SearchIndexFile::build(const QString &p
     }
     // One segment answers a search faster than the many a build leaves; the pages the merging freed are
     // given back to the disk.
-    for (const QString &statement :
-         {QStringLiteral("INSERT INTO articleText (articleText) VALUES ('optimize')"),
-          QStringLiteral("VACUUM"), QStringLiteral("PRAGMA journal_mode = WAL"),
-          QStringLiteral("PRAGMA synchronous = NORMAL")}) {
+    QStringList statements;
+    for (const TextTable &table : textTables) {
+        statements << QStringLiteral("INSERT INTO %1 (%1) VALUES ('optimize')").arg(table.name);
+    }
+    statements << QStringLiteral("VACUUM") << QStringLiteral("PRAGMA journal_mode = WAL")
+               << QStringLiteral("PRAGMA synchronous = NORMAL");
+    for (const QString &statement : statements) {
         if (Status<> set = file.m_db->execute(statement); !set) {
             return set.error();
         }
@@ -299,12 +339,20 @@ Status<> SearchIndexFile::fill(const GoOn &goOn)
     Result<SqliteStatement> entry = m_db->prepare(
         QStringLiteral("INSERT INTO entries (id, url, position, host, category, subcategory, tags, favorite) "
                        "VALUES (?1, ?2, ?1, ?3, ?4, ?5, ?6, ?7)"));
-    Result<SqliteStatement> text = m_db->prepare(QStringLiteral(
-        "INSERT INTO articleText (rowid, title, tags, summary, body, site) "
-        "SELECT a.rowid, a.title, a.tags, a.summary, a.article, e.host FROM library.articles a "
-        "JOIN entries e ON e.id = a.rowid WHERE a.rowid > ?1 AND a.rowid <= ?2 AND a.isDeleted = 0"));
-    if (!read || !entry || !text) {
-        return (!read ? read.error() : !entry ? entry.error() : text.error());
+    std::vector<SqliteStatement> texts;
+    for (const TextTable &table : textTables) {
+        Result<SqliteStatement> text = m_db->prepare(
+            QStringLiteral(
+                "INSERT INTO %1 (rowid, %2) SELECT a.rowid, %3 FROM library.articles a JOIN entries e "
+                "ON e.id = a.rowid WHERE a.rowid > ?1 AND a.rowid <= ?2 AND a.isDeleted = 0")
+                .arg(table.name, table.columns, table.fields));
+        if (!text) {
+            return text.error();
+        }
+        texts.push_back(std::move(text).value());
+    }
+    if (!read || !entry) {
+        return !read ? read.error() : entry.error();
     }
     qint64 after = -1;
     for (;;) {
@@ -344,8 +392,13 @@ Status<> SearchIndexFile::fill(const GoOn &goOn)
                     return done;
                 }
             }
-            text.value().reset();
-            return text.value().bind(1, first).bind(2, after).run();
+            for (SqliteStatement &text : texts) {
+                text.reset();
+                if (Status<> done = text.bind(1, first).bind(2, after).run(); !done) {
+                    return done;
+                }
+            }
+            return Done{};
         });
         if (!written) {
             return written;

@@ -19,8 +19,10 @@ class ArticleRows;
 
 // The full-text index of one library: a SQLite file of its own in the caches folder, derived from the
 // library and rebuilt from it whenever it cannot be trusted. It indexes each live article's title, tags,
-// summary, page text and site in an FTS5 table that keeps no copy of them, beside the fields the narrowing
-// words compare, and the mark of the library state it matches. Not locked: one thread uses one object.
+// summary, page text and site in an FTS5 table that keeps no copy of them, and the title and tags, and the
+// summary and site, again in two small tables of their own that a search reads first; beside them the fields
+// the narrowing words compare, and the mark of the library state it matches. Not locked: one thread uses one
+// object.
 class SearchIndexFile
 {
 public:

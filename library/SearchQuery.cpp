@@ -158,6 +158,11 @@ std::optional<QString> SearchQuery::requiredExpression() const
     return joined(required, QStringLiteral(" AND "));
 }
 
+std::optional<QString> SearchQuery::anyRequiredExpression() const
+{
+    return joined(required, QStringLiteral(" OR "));
+}
+
 std::optional<QString> SearchQuery::excludedExpression() const
 {
     return joined(excluded, QStringLiteral(" OR "));

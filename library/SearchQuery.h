@@ -36,6 +36,8 @@ struct SearchQuery
     bool isEmpty() const;
     // The index's match expression for the required words; none when there are none.
     std::optional<QString> requiredExpression() const;
+    // The expression that any one of the required words matches; none when there are none.
+    std::optional<QString> anyRequiredExpression() const;
     // The expression that any excluded word matches; none when there are none.
     std::optional<QString> excludedExpression() const;
 

@@ -164,13 +164,24 @@ constexpr int columnCount = int(std::size(tierOfColumn));
 constexpr double tierStep = 1e6;
 
 // The rank of a matching row, lower first: its tier times tierStep, less its relevance. The relevance is the
-// sum over the query's phrases and the columns of the column's weight times a count of the phrase's
-// occurrences there that grows ever slower, so that a page repeating a word does not outweigh one that
-// names it where it counts. One pass over the row's matches, without the lengths of the columns or the
-// number of rows holding each phrase, which would each be another read for every row.
-void matchRank(const Fts5ExtensionApi *api, Fts5Context *context, sqlite3_context *result, int,
-               sqlite3_value **)
+// sum over the query's phrases and the columns of the row's tier of the column's weight times a count of the
+// phrase's occurrences there that grows ever slower, so that a page repeating a word does not outweigh one
+// that names it where it counts. Only the columns of the tier count, so that the best rows of a tier are
+// known from those columns alone (a search reads them from a smaller table). One pass over the row's matches,
+// without the lengths of the columns or the number of rows holding each phrase, which would each be another
+// read for every row. A table holding only some of the columns names them, in its own order, as the digits of
+// the function's second argument.
+void matchRank(const Fts5ExtensionApi *api, Fts5Context *context, sqlite3_context *result, int arguments,
+               sqlite3_value **values)
 {
+    int columnOf[columnCount] = {0, 1, 2, 3, 4};
+    if (arguments > 0) {
+        const auto *digits = reinterpret_cast<const char *>(sqlite3_value_text(values[0]));
+        for (int i = 0;
+             digits != nullptr && i < columnCount && digits[i] >= '0' && digits[i] < '0' + columnCount; ++i) {
+            columnOf[i] = digits[i] - '0';
+        }
+    }
     int instances = 0;
     const int phrases = api->xPhraseCount(context);
     if (api->xInstCount(context, &instances) != SQLITE_OK || phrases <= 0) {
@@ -189,13 +200,14 @@ void matchRank(const Fts5ExtensionApi *api, Fts5Context *context, sqlite3_contex
             column >= columnCount) {
             continue;
         }
+        column = columnOf[column];
         tier = std::min(tier, tierOfColumn[column]);
         ++counts[std::min(phrase, counted - 1)][column];
     }
     double relevance = 0;
     for (int phrase = 0; phrase < counted; ++phrase) {
         for (int column = 0; column < columnCount; ++column) {
-            if (const double count = counts[phrase][column]; count > 0) {
+            if (const double count = counts[phrase][column]; count > 0 && tierOfColumn[column] == tier) {
                 relevance += weightOfColumn[column] * count / (count + 1.2);
             }
         }

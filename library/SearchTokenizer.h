@@ -19,9 +19,10 @@ namespace brevora {
 // word of two or more characters is found as the phrase of its pieces, wherever it stands in the run. Every
 // piece reports its place in the original text, so snippets mark the words as written.
 //
-// Registered with it: the ranking function rankFunctionName(table), lower first: the best place a row matched
-// (the title, then the tags, then the summary or site, then the page text only) and within that the row's
-// relevance.
+// Registered with it: the ranking function rankFunctionName(table[, columns]), lower first: the best place a
+// row matched (the title, then the tags, then the summary or site, then the page text only) and within that
+// the row's relevance there. A table of only some of the columns (title 0, tags 1, summary 2, page text 3,
+// site 4) names its own in order, as a text of digits.
 class SearchTokenizer
 {
 public:

@@ -1,5 +1,6 @@
 // Arbitrary bytes as a typed search and as an article's text: the parser never fails, every expression it
 // makes is one the index accepts, and the word splitter takes any bytes, valid UTF-8 or not.
+#include "library/IndexSearch.h"
 #include "library/SearchQuery.h"
 #include "library/SearchTokenizer.h"
 #include "library/SqliteConnection.h"
@@ -32,22 +33,20 @@ SqliteConnection &index()
     return *db;
 }
 
-void expectAccepted(const std::optional<QString> &expression)
+void expectAccepted(const QString &expression)
 {
-    if (!expression) {
-        return;
-    }
     // Every row, so that the ranking and the snippet run on each match.
     Result<SqliteStatement> statement = index().prepare(QStringLiteral(
-        "SELECT brevora_tier(t), bm25(t), snippet(t, -1, '[', ']', '...', 8) FROM t WHERE t MATCH ?1"));
+        "SELECT brevora_rank(t), brevora_rank(t, '01234'), snippet(t, -1, '[', ']', '...', 8) FROM t "
+        "WHERE t MATCH ?1"));
     if (!statement) {
         std::abort();
     }
-    statement.value().bind(1, *expression);
+    statement.value().bind(1, expression);
     for (;;) {
         const Result<bool> row = statement.value().step();
         if (!row) {
-            std::fprintf(stderr, "rejected: %s: %s\n", qPrintable(*expression),
+            std::fprintf(stderr, "rejected: %s: %s\n", qPrintable(expression),
                          qPrintable(row.error().description));
             std::abort();
         }
@@ -70,8 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             }
         }
     }
-    expectAccepted(query.requiredExpression());
-    expectAccepted(query.excludedExpression());
+    // Each expression a search hands the index: the words alone and in the places searched one by one.
+    const QStringList expressions = IndexSearch::matchExpressions(query);
+    for (const QString &expression : expressions) {
+        expectAccepted(expression);
+    }
 
     // The bytes as a document, unchanged: the splitter meets broken UTF-8 here.
     sqlite3 *db = index().handle();
@@ -86,7 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (inserted != SQLITE_DONE) {
         std::abort();
     }
-    expectAccepted(query.requiredExpression());
+    for (const QString &expression : expressions) {
+        expectAccepted(expression);
+    }
     if (sqlite3_exec(db, "DELETE FROM t WHERE rowid = 2", nullptr, nullptr, nullptr) != SQLITE_OK) {
         std::abort();
     }

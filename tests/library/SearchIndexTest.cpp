@@ -207,6 +207,66 @@ TEST_F(SearchIndexTest, TitleRanksAboveTagsAboveSummaryAboveText)
                            QStringLiteral("https://c.example/"), QStringLiteral("https://d.example/")}));
 }
 
+// The rows are ranked place by place (title, tags, summary, page text), each place read on its own: a row is
+// still found only when every word is somewhere in it, once, in the best place any of its words holds.
+TEST_F(SearchIndexTest, EveryWordIsNeededAndTheBestPlaceOfAnyRanksTheRow)
+{
+    auto store = openSearchedStore();
+    const auto save = [&](const QString &name, const QString &title, const QStringList &tags,
+                          const QString &summary, const QString &text) {
+        const QString url = QStringLiteral("https://%1.example/").arg(name);
+        Article article = Article::placeholder(url);
+        article.title = title;
+        article.tags = tags;
+        article.summary = summary;
+        article.article = text;
+        article.category = name == QLatin1String("title") || name == QLatin1String("text")
+                               ? QStringLiteral("Birds")
+                               : QStringLiteral("Other");
+        store->saveArticle(url, article);
+        return url;
+    };
+    const QString text = save(QStringLiteral("text"), QStringLiteral("Notes"), {}, QStringLiteral("Notes."),
+                              QStringLiteral("A kestrel and a falcon hover over the field."));
+    const QString summary = save(QStringLiteral("summary"), QStringLiteral("Notes"), {},
+                                 QStringLiteral("The falcon hovers."), QStringLiteral("A kestrel."));
+    const QString tags = save(QStringLiteral("tags"), QStringLiteral("Notes"), {QStringLiteral("Falcon")},
+                              QStringLiteral("Notes."), QStringLiteral("kestrel ").repeated(20));
+    // Within a place only that place counts: the title naming the word once ranks below the one naming it
+    // twice, however often its summary and page text repeat it.
+    const QString title =
+        save(QStringLiteral("title"), QStringLiteral("The kestrel"), {},
+             QStringLiteral("A kestrel, a kestrel, a kestrel."),
+             QStringLiteral("Then a falcon came. ") + QStringLiteral("kestrel ").repeated(10));
+    const QString twice = save(QStringLiteral("twice"), QStringLiteral("Kestrel after kestrel"), {},
+                               QStringLiteral("Notes."), QStringLiteral("A falcon."));
+    // A word without the other, wherever it stands, is no match.
+    save(QStringLiteral("alone"), QStringLiteral("Kestrel"), {QStringLiteral("Kestrel")},
+         QStringLiteral("A kestrel."), QStringLiteral("A kestrel."));
+    save(QStringLiteral("other"), QStringLiteral("Falcon"), {}, QStringLiteral("Notes."),
+         QStringLiteral("Nothing else."));
+
+    const struct
+    {
+        QString query;
+        QStringList expected;
+    } cases[] = {
+        {QStringLiteral("kestrel falcon"), {twice, title, tags, summary, text}},
+        {QStringLiteral("falcon kestrel"), {twice, title, tags, summary, text}},
+        {QStringLiteral("kest* falc*"), {twice, title, tags, summary, text}},
+        // Words to leave out are looked for in one pass over all places, which ranks alike.
+        {QStringLiteral("kestrel falcon -zebra"), {twice, title, tags, summary, text}},
+        {QStringLiteral("kestrel falcon -hover*"), {twice, title, tags}},
+        {QStringLiteral("kestrel falcon category:birds"), {title, text}},
+        {QStringLiteral("\"a falcon\" kestrel"), {twice, title, text}},
+        {QStringLiteral("\"kestrel and a falcon\""), {text}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(found(*store, c.query), c.expected) << c.query.toStdString();
+    }
+    EXPECT_EQ(found(*store, QStringLiteral("kestrel falcon"), 3), (QStringList{twice, title, tags}));
+}
+
 TEST_F(SearchIndexTest, AccentsAndCaseAreFolded)
 {
     auto store = openSearchedStore();
@@ -307,6 +367,19 @@ TEST_F(SearchIndexTest, AMissingDamagedStaleOrForeignIndexIsRebuilt)
         file.write("not an index");
     }
     expectFound("not a database");
+
+    // An index an earlier build wrote, without the tables this one reads.
+    execute(
+        indexFile(),
+        {QStringLiteral("PRAGMA writable_schema = ON"),
+         QStringLiteral("DELETE FROM sqlite_schema WHERE name GLOB 'titleText*' OR name GLOB 'summaryText*'"),
+         QStringLiteral("PRAGMA user_version = 2")});
+    expectFound("of an earlier format");
+    {
+        // Found by its tag alone, which only the tables this build added hold apart from the page text.
+        auto store = openSearchedStore();
+        EXPECT_EQ(found(*store, QStringLiteral("football")), QStringList{folha});
+    }
 
     // Written behind the store's back: the index of the earlier state is rebuilt.
     execute(databaseFile(),
