@@ -61,6 +61,7 @@ public:
         setGroups(groupsOf(m_family, grouping, slotOf));
     }
     const std::vector<BrowserGroup> &groups() const { return *m_groups; }
+    const std::shared_ptr<const std::vector<BrowserGroup>> &sharedGroups() const { return m_groups; }
 
     // Narrows every group to the articles whose place is marked in kept (null: everything is kept). Groups
     // left without articles are not shown.

@@ -400,7 +400,7 @@ void SidebarModel::takeIn(SidebarTree::Layout layout)
     m_linesKeys = m_tree.keys(m_lines.rows());
     m_tree.adopt(std::move(layout));
     m_tree.setSelectedUrl(m_appData.selectedArticleUrl());
-    m_search.setEntries(m_tree.entries());
+    m_search.setEntries(m_tree.sharedEntries());
     m_filterPending = true;
     refilter();
     emit groupingsApplied();

@@ -1,6 +1,9 @@
 #include "ui/browser/SidebarTree.h"
 
+#include "base/ReleaseOnWorker.h"
+
 #include <array>
+#include <tuple>
 
 namespace brevora {
 
@@ -33,10 +36,15 @@ SidebarTree::Layout SidebarTree::layOut(const ArticleGrouping &byCategory, const
 
 void SidebarTree::adopt(Layout layout)
 {
+    // The layout before may hold the last references to entries no longer listed: freeing them is left to a
+    // worker.
+    auto before = std::tuple(std::move(m_entries), m_categories.sharedGroups(), m_sites.sharedGroups(),
+                             m_tags.sharedGroups());
     m_entries = std::make_shared<const std::vector<ArticleEntryRef>>(std::move(layout.entries));
     m_categories.setGroups(std::move(layout.categories));
     m_sites.setGroups(std::move(layout.sites));
     m_tags.setGroups(std::move(layout.tags));
+    releaseOnWorker(std::move(before));
     m_kept.reset();
     m_selectedSlot = -1;
     ++m_layoutVersion;

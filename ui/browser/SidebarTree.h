@@ -39,6 +39,7 @@ public:
         adopt(layOut(byCategory, bySite, byTag));
     }
     const std::vector<ArticleEntryRef> &entries() const { return *m_entries; }
+    const std::shared_ptr<const std::vector<ArticleEntryRef>> &sharedEntries() const { return m_entries; }
 
     GroupList &list(GroupFamily family);
     const GroupList &list(GroupFamily family) const;
