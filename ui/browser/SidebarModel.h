@@ -20,8 +20,10 @@ class ArticleCache;
 // The sidebar's library: the sections "Categories", "Sites" and "Tags", each with its groups, and under every
 // expanded group its article lines, as one flat list so the view creates only the lines on screen. Follows
 // the store's groupings, the search text and the favourites filter of AppData; lines keep their place in the
-// view (rows are inserted, moved and removed, never reset) when the library changes. Reads and writes of the
-// store run on worker threads; the GUI thread only takes in what they deliver.
+// view (rows are inserted, moved and removed) when the library changes, and a filter that changes most lines
+// in many scattered runs resets the model, telling the view where its lines went. Reads and writes of the
+// store, searches and the lines a filter leaves run on worker threads; the GUI thread only takes in what they
+// deliver.
 class SidebarModel : public QAbstractListModel
 {
     Q_OBJECT
