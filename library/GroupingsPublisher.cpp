@@ -1,7 +1,5 @@
 #include "library/GroupingsPublisher.h"
 
-#include "base/ReleaseOnWorker.h"
-
 #include <QCoreApplication>
 
 namespace brevora {
@@ -42,17 +40,16 @@ void GroupingsPublisher::publishPending()
         published = std::exchange(m_pending, Groupings{});
         families = std::exchange(m_pendingFamilies, 0);
     }
-    // The groupings replaced may hold the last references to entries no longer listed: a worker frees them.
     if ((families & sites) != 0) {
-        releaseOnWorker(std::exchange(m_bySite, published.bySite));
+        m_bySite = published.bySite;
         emit bySiteChanged();
     }
     if ((families & categories) != 0) {
-        releaseOnWorker(std::exchange(m_byCategory, published.byCategory));
+        m_byCategory = published.byCategory;
         emit byCategoryChanged();
     }
     if ((families & tags) != 0) {
-        releaseOnWorker(std::exchange(m_byTag, published.byTag));
+        m_byTag = published.byTag;
         emit byTagChanged();
     }
 }
