@@ -462,6 +462,44 @@ TEST_F(Sidebar, SearchOpensGroupsWithMatchesAndClearingItRestoresEachGroup)
     EXPECT_EQ(lines().mid(0, 5), before);
 }
 
+// Lines leaving in hundreds of scattered runs go at once, in one reset, after which a view finds the line it
+// showed at the top, and its current line, again: the same line, or the one that followed it.
+TEST_F(Sidebar, ANarrowingThatScattersRunsResetsAndTellsWhereEachLineWent)
+{
+    QList<Article> articles;
+    for (int number = 0; number < 800; ++number) {
+        Article article = Article::placeholder(url(number));
+        article.host = QStringLiteral("news.example");
+        article.title = QStringLiteral("%1 %2").arg(number % 2 == 0 ? u"Tidal" : u"Solar").arg(number);
+        article.category = QStringLiteral("Science");
+        articles.append(article);
+    }
+    ASSERT_TRUE(m_store->importArticles(articles));
+    sidebar().setSearchText(QStringLiteral("a"));
+    const int tidal = rowOf(QStringLiteral("    Tidal 500"));
+    const int solar = rowOf(QStringLiteral("    Solar 501"));
+    ASSERT_GE(tidal, 0);
+    ASSERT_EQ(solar, tidal + 1);
+
+    QSignalSpy aboutToReset(&sidebar(), &SidebarModel::linesAboutToReset);
+    QSignalSpy reset(&sidebar(), &SidebarModel::linesReset);
+    sidebar().setSearchText(QStringLiteral("tidal"));
+    settle();
+    EXPECT_EQ(aboutToReset.count(), 1);
+    EXPECT_EQ(reset.count(), 1);
+    const int tidalNow = rowOf(QStringLiteral("    Tidal 500"));
+    EXPECT_EQ(sidebar().lineAfterReset(tidal), tidalNow);
+    EXPECT_EQ(sidebar().lineAfterReset(solar), rowOf(QStringLiteral("    Tidal 502")));
+    EXPECT_EQ(sidebar().lineAfterReset(-1), -1);
+    EXPECT_EQ(groupsOf(QStringLiteral("Categories")), QStringList{QStringLiteral("Science 400+")});
+
+    // A change of a few runs is announced run by run.
+    sidebar().setSearchText(QStringLiteral("tidal 50"));
+    settle();
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(groupsOf(QStringLiteral("Categories")), QStringList{QStringLiteral("Science 6+")});
+}
+
 TEST_F(Sidebar, SitesAreSortedByNameWhateverTheOrderTheyCameIn)
 {
     add(QStringLiteral("https://zeta.example/1"), QStringLiteral("Z"), QStringLiteral("Science"), {});

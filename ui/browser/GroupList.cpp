@@ -46,6 +46,11 @@ std::vector<BrowserGroup> GroupList::groupsOf(GroupFamily family, const ArticleG
 
 void GroupList::setGroups(std::vector<BrowserGroup> groups)
 {
+    setGroups(std::make_shared<const std::vector<BrowserGroup>>(std::move(groups)));
+}
+
+void GroupList::setGroups(std::shared_ptr<const std::vector<BrowserGroup>> groups)
+{
     m_groups = std::move(groups);
     m_shown.clear();
 }
@@ -61,8 +66,9 @@ void GroupList::setSearching(bool searching)
 void GroupList::applyFilter(const std::vector<uint8_t> *kept)
 {
     m_shown.clear();
-    for (size_t index = 0; index < m_groups.size(); ++index) {
-        const BrowserGroup &group = m_groups[index];
+    const std::vector<BrowserGroup> &groups = *m_groups;
+    for (size_t index = 0; index < groups.size(); ++index) {
+        const BrowserGroup &group = groups[index];
         int count = 0;
         if (kept == nullptr) {
             count = int(group.articles.size());

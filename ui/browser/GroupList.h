@@ -7,12 +7,14 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace brevora {
 
-enum class GroupFamily
+enum class GroupFamily : std::uint8_t
 {
     category,
     site,
@@ -51,11 +53,15 @@ public:
                                               const QHash<const ArticleEntry *, int> &slotOf);
     // Replaces the groups with those made of a delivered grouping.
     void setGroups(std::vector<BrowserGroup> groups);
+    // The same groups, shared with other copies of this list (copies are cheap: the sidebar plans its lines
+    // on a copy of its tree).
+    void setGroups(std::shared_ptr<const std::vector<BrowserGroup>> groups);
     void setGrouping(const ArticleGrouping &grouping, const QHash<const ArticleEntry *, int> &slotOf)
     {
         setGroups(groupsOf(m_family, grouping, slotOf));
     }
-    const std::vector<BrowserGroup> &groups() const { return m_groups; }
+    const std::vector<BrowserGroup> &groups() const { return *m_groups; }
+    const std::shared_ptr<const std::vector<BrowserGroup>> &sharedGroups() const { return m_groups; }
 
     // Narrows every group to the articles whose place is marked in kept (null: everything is kept). Groups
     // left without articles are not shown.
@@ -83,7 +89,7 @@ public:
 
 private:
     GroupFamily m_family;
-    std::vector<BrowserGroup> m_groups;
+    std::shared_ptr<const std::vector<BrowserGroup>> m_groups = std::make_shared<std::vector<BrowserGroup>>();
     std::vector<Shown> m_shown;
     QHash<QString, bool> m_expandedStates;
     bool m_searching = false;

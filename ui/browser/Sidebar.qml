@@ -106,6 +106,24 @@ ColumnLayout {
         Accessible.role: Accessible.List
         Accessible.name: qsTr("Library")
 
+        // When most lines change at once the model resets: the line at the top and the current line are
+        // found again, so the list neither jumps to its start nor loses the keyboard's place.
+        property int lineAtTop: -1
+        property int lineWasCurrent: -1
+        Connections {
+            target: libraryModel
+            function onLinesAboutToReset() {
+                lines.lineAtTop = lines.indexAt(0, lines.contentY);
+                lines.lineWasCurrent = lines.currentIndex;
+            }
+            function onLinesReset() {
+                const top = libraryModel.lineAfterReset(lines.lineAtTop);
+                if (top >= 0)
+                    lines.positionViewAtIndex(top, ListView.Beginning);
+                lines.currentIndex = libraryModel.lineAfterReset(lines.lineWasCurrent);
+            }
+        }
+
         onActiveFocusChanged: {
             if (activeFocus && currentIndex < 0)
                 currentIndex = libraryModel.lineAfterStep(-1, 1);

@@ -3,85 +3,105 @@
 #include "ui/browser/RowDiff.h"
 
 #include <algorithm>
-#include <tuple>
 
 namespace brevora {
 
-bool SidebarLines::before(const SidebarRow &a, const SidebarRow &b)
+std::vector<SidebarLines::Run> SidebarLines::plan(const std::vector<SidebarRow> &current,
+                                                  const std::vector<SidebarRow> &next)
 {
-    return std::tuple(int(a.family), a.group, a.article) < std::tuple(int(b.family), b.group, b.article);
+    // From the end, so that every run is made before the lines already done and behind the lines not
+    // reached yet: neither list is ever shifted.
+    std::vector<Run> runs;
+    int at = int(current.size()) - 1;
+    int wanted = int(next.size()) - 1;
+    while (at >= 0 || wanted >= 0) {
+        const quint64 here = at >= 0 ? order(current[size_t(at)]) : 0;
+        const quint64 there = wanted >= 0 ? order(next[size_t(wanted)]) : 0;
+        if (at >= 0 && wanted >= 0 && here == there) {
+            --at;
+            --wanted;
+            continue;
+        }
+        if (at >= 0 && (wanted < 0 || there < here)) {
+            int first = at;
+            while (first > 0 && (wanted < 0 || there < order(current[size_t(first - 1)]))) {
+                --first;
+            }
+            runs.push_back(Run{Run::remove, first, at, at, wanted});
+            at = first - 1;
+            continue;
+        }
+        int first = wanted;
+        while (first > 0 && (at < 0 || here < order(next[size_t(first - 1)]))) {
+            --first;
+        }
+        runs.push_back(Run{Run::insert, first, wanted, at, wanted});
+        wanted = first - 1;
+    }
+    return runs;
+}
+
+void SidebarLines::replay(Rows next, const std::vector<Run> &runs, const Announcements &announce)
+{
+    m_next = std::move(next);
+    m_replacing = true;
+    m_nextFrom = int(m_next->size());
+    m_reached = int(m_rows->size());
+    for (const Run &run : runs) {
+        // The lines matched since the run before are the next list's from here on.
+        m_reached = run.current + 1;
+        m_nextFrom = run.wanted + 1;
+        if (run.kind == Run::remove) {
+            announce.beginRemove(run.first, run.last);
+            m_reached = run.first;
+            announce.endRemove();
+        } else {
+            announce.beginInsert(m_reached, m_reached + run.last - run.first);
+            m_nextFrom = run.first;
+            announce.endInsert();
+        }
+    }
+    m_rows = std::move(m_next);
+    m_next.reset();
+    m_replacing = false;
 }
 
 void SidebarLines::replaceInOrder(std::vector<SidebarRow> next, const Announcements &announce)
 {
-    // From the end, so that every run is made before the lines already done and behind the lines not
-    // reached yet: neither list is ever shifted.
-    m_replacing = true;
-    m_done.clear();
-    m_done.reserve(next.size());
-    int current = int(m_rows.size()) - 1;
-    int wanted = int(next.size()) - 1;
-    m_reached = current + 1;
-    while (current >= 0 || wanted >= 0) {
-        if (current >= 0 && wanted >= 0 && !before(m_rows[size_t(current)], next[size_t(wanted)]) &&
-            !before(next[size_t(wanted)], m_rows[size_t(current)])) {
-            m_done.push_back(std::move(next[size_t(wanted)]));
-            --current;
-            --wanted;
-            m_reached = current + 1;
-            continue;
-        }
-        if (current >= 0 && (wanted < 0 || before(next[size_t(wanted)], m_rows[size_t(current)]))) {
-            int first = current;
-            while (first > 0 && (wanted < 0 || before(next[size_t(wanted)], m_rows[size_t(first - 1)]))) {
-                --first;
-            }
-            announce.beginRemove(first, current);
-            m_reached = first;
-            announce.endRemove();
-            current = first - 1;
-            continue;
-        }
-        int first = wanted;
-        while (first > 0 && (current < 0 || before(m_rows[size_t(current)], next[size_t(first - 1)]))) {
-            --first;
-        }
-        announce.beginInsert(m_reached, m_reached + wanted - first);
-        for (int line = wanted; line >= first; --line) {
-            m_done.push_back(std::move(next[size_t(line)]));
-        }
-        announce.endInsert();
-        wanted = first - 1;
-    }
-    m_rows.assign(std::make_move_iterator(m_done.rbegin()), std::make_move_iterator(m_done.rend()));
-    m_done.clear();
-    m_replacing = false;
+    auto rows = std::make_shared<const std::vector<SidebarRow>>(std::move(next));
+    const std::vector<Run> runs = plan(*m_rows, *rows);
+    replay(std::move(rows), runs, announce);
 }
 
-void SidebarLines::replaceByKey(std::vector<SidebarRow> next, const Announcements &announce)
+void SidebarLines::replaceByKey(std::vector<SidebarRow> next, const std::vector<SidebarRow::Key> &currentKeys,
+                                const std::vector<SidebarRow::Key> &nextKeys, const Announcements &announce)
 {
-    for (const RowStep &step : diffRows(m_rows, next, &SidebarRow::key)) {
-        const auto first = m_rows.begin() + step.first;
+    // The steps change a list of its own, which the view reads between them.
+    auto working = std::make_shared<std::vector<SidebarRow>>(*m_rows);
+    m_rows = working;
+    std::vector<SidebarRow> &rows = *working;
+    for (const RowStep &step : diffRows(currentKeys, nextKeys)) {
+        const auto first = rows.begin() + step.first;
         switch (step.kind) {
         case RowStep::remove:
             announce.beginRemove(step.first, step.last);
-            m_rows.erase(first, m_rows.begin() + step.last + 1);
+            rows.erase(first, rows.begin() + step.last + 1);
             announce.endRemove();
             break;
         case RowStep::insert:
             announce.beginInsert(step.first, step.last);
-            m_rows.insert(first, next.begin() + step.first, next.begin() + step.last + 1);
+            rows.insert(first, next.begin() + step.first, next.begin() + step.last + 1);
             announce.endInsert();
             break;
         case RowStep::move:
             announce.beginMove(step.first, step.to);
-            std::rotate(m_rows.begin() + step.to, first, first + 1);
+            std::rotate(rows.begin() + step.to, first, first + 1);
             announce.endMove();
             break;
         }
     }
     // Every line now stands where its next version does.
-    m_rows = std::move(next);
+    m_rows = std::make_shared<const std::vector<SidebarRow>>(std::move(next));
 }
 
 } // namespace brevora

@@ -13,6 +13,9 @@ namespace brevora {
 
 namespace {
 
+// More runs than these replace the lines at once.
+constexpr size_t runsToAnnounce = 256;
+
 QString familyName(GroupFamily family)
 {
     switch (family) {
@@ -84,6 +87,7 @@ SidebarModel::SidebarModel(ArticleCache &store, AppData &appData, QObject *paren
     connect(&m_search, &SidebarSearch::summariesRead, this, &SidebarModel::refilter);
     connect(&m_search, &SidebarSearch::answerReady, this, &SidebarModel::refilter);
     connect(&m_layout, &QFutureWatcherBase::finished, this, &SidebarModel::adoptLayout);
+    connect(&m_planner, &LinePlanner::planned, this, &SidebarModel::adoptPlan);
     connect(&m_search, &SidebarSearch::completed, this, &SidebarModel::searchIndexCompleted);
     // What the store holds now is shown at once.
     takeIn(
@@ -102,6 +106,7 @@ void SidebarModel::waitForBackgroundWork()
     if (m_layout.isRunning()) {
         m_layout.waitForFinished();
     }
+    m_planner.waitForWork();
     m_deletion.waitForWork();
     m_search.waitForWork();
 }
@@ -136,6 +141,10 @@ QVariant SidebarModel::data(const QModelIndex &index, int role) const
         return {};
     }
     const SidebarRow &row = m_lines.at(index.row());
+    if (!m_tree.holds(row)) {
+        // A line kept from the layout before, asked for while the lines are replaced.
+        return {};
+    }
     const GroupList &family = m_tree.list(row.family);
     const bool isGroup = row.kind == SidebarRow::groupLine;
     const bool isArticle = row.kind == SidebarRow::articleLine;
@@ -163,15 +172,15 @@ QVariant SidebarModel::data(const QModelIndex &index, int role) const
     case AcceptsDropRole:
         return isGroup && family.acceptsDrop();
     case TitleRole:
-        return isArticle ? articleLineTitle(*row.entry) : QString();
+        return isArticle ? articleLineTitle(m_tree.entryOf(row)) : QString();
     case DetailRole:
-        return isArticle ? articleLineDetail(*row.entry) : QString();
+        return isArticle ? articleLineDetail(m_tree.entryOf(row)) : QString();
     case UrlRole:
-        return isArticle ? row.entry->url : QString();
+        return isArticle ? m_tree.entryOf(row).url : QString();
     case IsFavoriteRole:
-        return isArticle && row.entry->isFavorite;
+        return isArticle && m_tree.entryOf(row).isFavorite;
     case IsSelectedRole:
-        return isArticle && row.entry->url == m_appData.selectedArticleUrl();
+        return isArticle && m_tree.entryOf(row).url == m_appData.selectedArticleUrl();
     case IsMovableRole:
         return isArticle && family.articlesAreMovable();
     default:
@@ -219,7 +228,7 @@ void SidebarModel::selectArticle(int row)
     if (!holds(row) || kindAt(row) != SidebarRow::articleLine) {
         return;
     }
-    m_appData.setSelection(Panel::article(articleFromEntry(*m_lines.at(row).entry)));
+    m_appData.setSelection(Panel::article(articleFromEntry(m_tree.entryOf(m_lines.at(row)))));
 }
 
 void SidebarModel::deleteArticle(const QString &url)
@@ -293,7 +302,7 @@ void SidebarModel::activate(int row)
 void SidebarModel::deleteAt(int row)
 {
     if (holds(row) && kindAt(row) == SidebarRow::articleLine) {
-        deleteArticle(m_lines.at(row).entry->url);
+        deleteArticle(m_tree.entryOf(m_lines.at(row)).url);
     }
 }
 
@@ -387,9 +396,11 @@ void SidebarModel::adoptLayout()
 
 void SidebarModel::takeIn(SidebarTree::Layout layout)
 {
+    // The lines refer to places in this layout; what they show is kept to find them in the next one.
+    m_linesKeys = m_tree.keys(m_lines.rows());
     m_tree.adopt(std::move(layout));
     m_tree.setSelectedUrl(m_appData.selectedArticleUrl());
-    m_search.setEntries(m_tree.entries());
+    m_search.setEntries(m_tree.sharedEntries());
     m_filterPending = true;
     refilter();
     emit groupingsApplied();
@@ -399,8 +410,9 @@ void SidebarModel::refilter()
 {
     const bool favouritesOnly = m_appData.favouritesOnly();
     SidebarSearch::Outcome outcome = m_search.kept(m_searchText, favouritesOnly);
+    std::optional<bool> searching;
     if (outcome.ready) {
-        m_tree.setSearching(m_search.searches(m_searchText));
+        searching = m_search.searches(m_searchText);
     } else if (m_filterPending) {
         // New groupings cannot wait for the answer: they show what the lines showed until it comes.
         outcome.kept = m_search.lastKept(favouritesOnly);
@@ -408,21 +420,75 @@ void SidebarModel::refilter()
         // The lines stay as they are until the answer comes.
         return;
     }
-    m_filterPending = false;
-    m_tree.applyFilter(std::move(outcome.kept));
-    replaceRows(m_tree.rows());
+    if (m_filterPending) {
+        // The lines of new groupings are found again by what they show, at once, before anything else
+        // reads them.
+        m_filterPending = false;
+        m_planner.forget();
+        if (searching) {
+            m_tree.setSearching(*searching);
+        }
+        m_tree.applyFilter(std::move(outcome.kept));
+        replaceRows(m_tree.rows());
+        return;
+    }
+    m_planner.want({std::move(outcome.kept), searching});
+    m_planner.start(m_tree, m_lines.shared());
+}
+
+void SidebarModel::adoptPlan()
+{
+    std::optional<LinePlanner::Plan> plan = m_planner.take(m_lines.shared());
+    if (!plan) {
+        // The lines or the filter changed meanwhile: planned again from what is now, if still wanted.
+        m_planner.start(m_tree, m_lines.shared());
+        return;
+    }
+    m_tree.takeFilterOf(std::move(plan->tree));
+    if (plan->runs.size() > runsToAnnounce) {
+        // Announced one by one, so many runs would hold the GUI thread longer than a frame, and every view
+        // would follow each: the list is replaced at once, and a view finds its places again afterwards.
+        m_linesBefore = m_lines.shared();
+        emit linesAboutToReset();
+        beginResetModel();
+        m_lines.reset(std::move(plan->rows));
+        endResetModel();
+        emit linesReset();
+        return;
+    }
+    m_lines.replay(std::move(plan->rows), plan->runs, announcements());
+    // What the kept lines show may have changed.
+    if (m_lines.size() > 0) {
+        emit dataChanged(index(0), index(m_lines.size() - 1));
+    }
+}
+
+int SidebarModel::lineAfterReset(int row) const
+{
+    if (!m_linesBefore || row < 0 || size_t(row) >= m_linesBefore->size() || m_lines.size() == 0) {
+        return -1;
+    }
+    const std::vector<SidebarRow> &rows = m_lines.rows();
+    const auto found =
+        std::lower_bound(rows.begin(), rows.end(), (*m_linesBefore)[size_t(row)], &SidebarLines::before);
+    return int(std::min(found - rows.begin(), std::ptrdiff_t(rows.size()) - 1));
+}
+
+SidebarLines::Announcements SidebarModel::announcements()
+{
+    return {[this](int first, int last) { beginRemoveRows({}, first, last); },   [this] { endRemoveRows(); },
+            [this](int first, int last) { beginInsertRows({}, first, last); },   [this] { endInsertRows(); },
+            [this](int from, int to) { beginMoveRows({}, from, from, {}, to); }, [this] { endMoveRows(); }};
 }
 
 void SidebarModel::replaceRows(std::vector<SidebarRow> next)
 {
-    const SidebarLines::Announcements announce{
-        [this](int first, int last) { beginRemoveRows({}, first, last); },   [this] { endRemoveRows(); },
-        [this](int first, int last) { beginInsertRows({}, first, last); },   [this] { endInsertRows(); },
-        [this](int from, int to) { beginMoveRows({}, from, from, {}, to); }, [this] { endMoveRows(); }};
     if (m_linesLayout == m_tree.layoutVersion()) {
-        m_lines.replaceInOrder(std::move(next), announce);
+        m_lines.replaceInOrder(std::move(next), announcements());
     } else {
-        m_lines.replaceByKey(std::move(next), announce);
+        const std::vector<SidebarRow::Key> nextKeys = m_tree.keys(next);
+        m_lines.replaceByKey(std::move(next), m_linesKeys, nextKeys, announcements());
+        m_linesKeys.clear();
         m_linesLayout = m_tree.layoutVersion();
     }
     // What the kept lines show may have changed.

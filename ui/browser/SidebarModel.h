@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/browser/DeletionUndo.h"
+#include "ui/browser/LinePlanner.h"
 #include "ui/browser/SidebarLines.h"
 #include "ui/browser/SidebarSearch.h"
 #include "ui/browser/SidebarTree.h"
@@ -19,8 +20,10 @@ class ArticleCache;
 // The sidebar's library: the sections "Categories", "Sites" and "Tags", each with its groups, and under every
 // expanded group its article lines, as one flat list so the view creates only the lines on screen. Follows
 // the store's groupings, the search text and the favourites filter of AppData; lines keep their place in the
-// view (rows are inserted, moved and removed, never reset) when the library changes. Reads and writes of the
-// store run on worker threads; the GUI thread only takes in what they deliver.
+// view (rows are inserted, moved and removed) when the library changes, and a filter that changes most lines
+// in many scattered runs resets the model, telling the view where its lines went. Reads and writes of the
+// store, searches and the lines a filter leaves run on worker threads; the GUI thread only takes in what they
+// deliver.
 class SidebarModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -92,6 +95,9 @@ public:
     Q_INVOKABLE static bool handlesKey(int key);
     // Does what the key does from the row and answers the line current afterwards.
     Q_INVOKABLE int lineAfterKey(int row, int key);
+    // After linesReset: where the line at row before the reset is now, or else the line that follows it in
+    // the tree (the last line when none does); -1 when there are no lines or row was none.
+    Q_INVOKABLE int lineAfterReset(int row) const;
 
     // A drop on a category: data is the dropped text's bytes (invalid when the drop had no text). The article
     // is re-filed on a worker thread; the answer to the toolkit is always false.
@@ -100,7 +106,10 @@ public:
     // Every listed article's summary has been read for the search.
     bool searchIndexIsComplete() const { return !m_layingOut && m_search.isComplete(); }
     // The lines follow the groupings and the search text: no layout, search or summary read runs or waits to.
-    bool searchIsSettled() const { return !m_layingOut && !m_groupingsScheduled && m_search.isSettled(); }
+    bool searchIsSettled() const
+    {
+        return !m_layingOut && !m_groupingsScheduled && !m_planner.isRunning() && m_search.isSettled();
+    }
     // Waits for the work this model started on other threads.
     void waitForBackgroundWork();
 
@@ -109,6 +118,10 @@ signals:
     // The groupings delivered by the store have been taken in.
     void groupingsApplied();
     void searchIndexCompleted();
+    // Most lines change at once: they are replaced in a model reset, between these two signals. A view
+    // notes its places before and finds them again with lineAfterReset.
+    void linesAboutToReset();
+    void linesReset();
 
 private:
     void scheduleGroupings();
@@ -116,6 +129,8 @@ private:
     void adoptLayout();
     void takeIn(SidebarTree::Layout layout);
     void refilter();
+    void adoptPlan();
+    SidebarLines::Announcements announcements();
     void replaceRows(std::vector<SidebarRow> next);
     bool holds(int row) const { return row >= 0 && row < m_lines.size(); }
     SidebarRow::Kind kindAt(int row) const { return m_lines.at(row).kind; }
@@ -130,6 +145,10 @@ private:
     SidebarLines m_lines;
     // The layout of the tree the lines were made from.
     quint64 m_linesLayout = 0;
+    // What the lines showed in the layout before, while the lines wait to be replaced by those of a new one.
+    std::vector<SidebarRow::Key> m_linesKeys;
+    // The lines before the last reset.
+    SidebarLines::Rows m_linesBefore;
     bool m_groupingsScheduled = false;
     // The groupings were taken in and not yet filtered.
     bool m_filterPending = false;
@@ -137,6 +156,7 @@ private:
     bool m_layingOut = false;
     // Groupings arrived while the last were laid out.
     bool m_layOutAgain = false;
+    LinePlanner m_planner;
     QFutureSynchronizer<void> m_backgroundWork;
     DeletionUndo m_deletion;
 };

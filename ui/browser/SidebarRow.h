@@ -1,24 +1,27 @@
 #pragma once
 
-#include "library/ArticleEntry.h"
 #include "ui/browser/GroupList.h"
 
 #include <QHashFunctions>
 #include <QString>
 
+#include <cstdint>
+
 namespace brevora {
 
-// One line of the sidebar's flat list: a section heading, a group, or an article of an expanded group.
+// One line of the sidebar's flat list: a section heading, a group, or an article of an expanded group. A
+// line is only its place in the tree (family, group, article) and a group's count: a search can open
+// hundreds of thousands of lines, so what a line shows is read from the tree when the view asks for it.
 struct SidebarRow
 {
-    enum Kind
+    enum Kind : std::uint8_t
     {
         headerLine,
         groupLine,
         articleLine
     };
 
-    // What a line shows, so the same line is found again after the library or the filter changed.
+    // What a line shows, so the same line is found again after the library changed; the tree makes it.
     struct Key
     {
         Kind kind;
@@ -41,8 +44,6 @@ struct SidebarRow
     int group = -1;
     // A group's articles under the current filter.
     int count = 0;
-    ArticleEntryRef entry;
-    Key key;
     // An article's place in its group's articles; -1 for a heading or a group.
     int article = -1;
 };

@@ -1,5 +1,6 @@
 #include "ui/browser/SidebarSearch.h"
 
+#include "base/ReleaseOnWorker.h"
 #include "library/ArticleCache.h"
 #include "platform/CacheFolder.h"
 #include "ui/browser/SearchIndexUpdate.h"
@@ -47,9 +48,9 @@ void SidebarSearch::waitForWork()
     }
 }
 
-void SidebarSearch::setEntries(std::vector<ArticleEntryRef> entries)
+void SidebarSearch::setEntries(std::shared_ptr<const std::vector<ArticleEntryRef>> entries)
 {
-    m_entries = std::make_shared<const std::vector<ArticleEntryRef>>(std::move(entries));
+    releaseOnWorker(std::exchange(m_entries, std::move(entries)));
     ++m_generation;
     m_answers.clear();
     // A search over the entries before is of no use now.
@@ -73,7 +74,8 @@ void SidebarSearch::startRead()
 void SidebarSearch::finishRead()
 {
     m_reading = false;
-    m_index = m_read.future().takeResult();
+    // The index before holds entries no longer listed, which a worker frees.
+    releaseOnWorker(std::exchange(m_index, m_read.future().takeResult()));
     m_indexGeneration = m_readGeneration;
     m_answers.clear();
     m_latestQuery->fetch_add(1);
@@ -96,12 +98,12 @@ SidebarSearch::Outcome SidebarSearch::kept(const QString &searchText, bool favou
     if (query.isEmpty()) {
         m_wanted.clear();
         m_latestQuery->fetch_add(1);
-        m_lastKept.reset();
+        releaseOnWorker(std::exchange(m_lastKept, std::nullopt));
         return Outcome{true, marks(nullptr, favouritesOnly)};
     }
     if (const Answer *answer = answerTo(query)) {
         m_wanted.clear();
-        m_lastKept = Given{m_entries, answer->places};
+        releaseOnWorker(std::exchange(m_lastKept, Given{m_entries, answer->places}));
         return Outcome{true, marks(&answer->places, favouritesOnly)};
     }
     if (m_wanted != query) {
@@ -205,7 +207,7 @@ void SidebarSearch::finishSearch()
         }
         m_answers.push_back(Answer{m_searchQuery, std::move(*found)});
     }
-    m_searchIndex.reset();
+    releaseOnWorker(std::move(m_searchIndex));
     if (m_wanted.isEmpty()) {
         return;
     }

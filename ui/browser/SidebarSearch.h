@@ -40,7 +40,12 @@ public:
 
     // The listed articles, each at its slot: the texts of articles no longer listed are forgotten and the
     // summaries not read yet are read.
-    void setEntries(std::vector<ArticleEntryRef> entries);
+    void setEntries(std::vector<ArticleEntryRef> entries)
+    {
+        setEntries(std::make_shared<const std::vector<ArticleEntryRef>>(std::move(entries)));
+    }
+    // The same, shared with the sidebar's tree.
+    void setEntries(std::shared_ptr<const std::vector<ArticleEntryRef>> entries);
     // The articles the filter keeps, when that is known without a search; otherwise the search starts.
     Outcome kept(const QString &searchText, bool favouritesOnly);
     // Until the answer is ready after new entries: the articles the last answer given kept, by their place

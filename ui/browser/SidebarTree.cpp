@@ -1,6 +1,9 @@
 #include "ui/browser/SidebarTree.h"
 
+#include "base/ReleaseOnWorker.h"
+
 #include <array>
+#include <tuple>
 
 namespace brevora {
 
@@ -33,10 +36,15 @@ SidebarTree::Layout SidebarTree::layOut(const ArticleGrouping &byCategory, const
 
 void SidebarTree::adopt(Layout layout)
 {
-    m_entries = std::move(layout.entries);
+    // The layout before may hold the last references to entries no longer listed: freeing them is left to a
+    // worker.
+    auto before = std::tuple(std::move(m_entries), m_categories.sharedGroups(), m_sites.sharedGroups(),
+                             m_tags.sharedGroups());
+    m_entries = std::make_shared<const std::vector<ArticleEntryRef>>(std::move(layout.entries));
     m_categories.setGroups(std::move(layout.categories));
     m_sites.setGroups(std::move(layout.sites));
     m_tags.setGroups(std::move(layout.tags));
+    releaseOnWorker(std::move(before));
     m_kept.reset();
     m_selectedSlot = -1;
     ++m_layoutVersion;
@@ -65,6 +73,19 @@ const BrowserGroup &SidebarTree::groupOf(const SidebarRow &row) const
     return list(row.family).groups()[size_t(row.group)];
 }
 
+bool SidebarTree::holds(const SidebarRow &row) const
+{
+    if (row.kind == SidebarRow::headerLine) {
+        return true;
+    }
+    const std::vector<BrowserGroup> &groups = list(row.family).groups();
+    if (row.group < 0 || size_t(row.group) >= groups.size()) {
+        return false;
+    }
+    return row.kind == SidebarRow::groupLine ||
+           (row.article >= 0 && row.article < groups[size_t(row.group)].articles.size());
+}
+
 void SidebarTree::applyFilter(std::optional<std::vector<uint8_t>> kept)
 {
     m_kept = std::move(kept);
@@ -80,14 +101,22 @@ void SidebarTree::setSearching(bool searching)
     }
 }
 
+void SidebarTree::takeFilterOf(SidebarTree planned)
+{
+    const int selected = m_selectedSlot;
+    *this = std::move(planned);
+    m_selectedSlot = selected;
+}
+
 void SidebarTree::setSelectedUrl(const QString &url)
 {
     m_selectedSlot = -1;
     if (url.isEmpty()) {
         return;
     }
-    for (size_t slot = 0; slot < m_entries.size(); ++slot) {
-        if (m_entries[slot]->url == url) {
+    const std::vector<ArticleEntryRef> &entries = *m_entries;
+    for (size_t slot = 0; slot < entries.size(); ++slot) {
+        if (entries[slot]->url == url) {
             m_selectedSlot = int(slot);
             return;
         }
@@ -104,7 +133,7 @@ bool SidebarTree::holdsSelection(const SidebarRow &row) const
     if (list(row.family).isExpanded(group.name)) {
         return false;
     }
-    const ArticleEntry &selected = *m_entries[size_t(m_selectedSlot)];
+    const ArticleEntry &selected = *(*m_entries)[size_t(m_selectedSlot)];
     switch (row.family) {
     case GroupFamily::category:
         return selected.category == group.name;
@@ -119,40 +148,62 @@ bool SidebarTree::holdsSelection(const SidebarRow &row) const
 std::vector<SidebarRow> SidebarTree::rows() const
 {
     std::vector<SidebarRow> rows;
+    size_t lines = 0;
     for (const GroupFamily family : families) {
         const GroupList &groups = list(family);
-        rows.push_back(SidebarRow{
-            SidebarRow::headerLine, family, -1, 0, {}, {SidebarRow::headerLine, family, {}, {}, 0}});
+        for (const GroupList::Shown &shown : groups.shown()) {
+            const bool open = groups.isExpanded(groups.groups()[size_t(shown.group)].name);
+            lines += 1 + (open ? size_t(shown.count) : 0);
+        }
+    }
+    rows.reserve(lines + families.size());
+    for (const GroupFamily family : families) {
+        const GroupList &groups = list(family);
+        rows.push_back(SidebarRow{SidebarRow::headerLine, family, -1, 0, -1});
         for (const GroupList::Shown &shown : groups.shown()) {
             const BrowserGroup &group = groups.groups()[size_t(shown.group)];
-            rows.push_back(SidebarRow{SidebarRow::groupLine,
-                                      family,
-                                      shown.group,
-                                      shown.count,
-                                      {},
-                                      {SidebarRow::groupLine, family, group.name, {}, 0}});
+            rows.push_back(SidebarRow{SidebarRow::groupLine, family, shown.group, shown.count, -1});
             if (!groups.isExpanded(group.name)) {
                 continue;
             }
-            QHash<const ArticleEntry *, int> repeats;
-            for (size_t i = 0; i < group.places.size(); ++i) {
-                const int slot = group.places[i];
-                if (m_kept && (slot < 0 || (*m_kept)[size_t(slot)] == 0)) {
-                    continue;
+            const int *places = group.places.data();
+            const int articles = int(group.places.size());
+            for (int article = 0; article < articles; ++article) {
+                const int slot = places[article];
+                if (!m_kept || (slot >= 0 && (*m_kept)[size_t(slot)] != 0)) {
+                    rows.push_back(SidebarRow{SidebarRow::articleLine, family, shown.group, 0, article});
                 }
-                const ArticleEntryRef &entry = group.articles[qsizetype(i)];
-                const int repeat = family == GroupFamily::tag ? repeats[entry.get()]++ : 0;
-                rows.push_back(SidebarRow{SidebarRow::articleLine,
-                                          family,
-                                          shown.group,
-                                          0,
-                                          entry,
-                                          {SidebarRow::articleLine, family, group.name, entry->url, repeat},
-                                          int(i)});
             }
         }
     }
     return rows;
+}
+
+std::vector<SidebarRow::Key> SidebarTree::keys(const std::vector<SidebarRow> &rows) const
+{
+    std::vector<SidebarRow::Key> keys;
+    keys.reserve(rows.size());
+    // The lines of a group follow its own line, so the repeats are counted per group.
+    QHash<const ArticleEntry *, int> repeats;
+    for (const SidebarRow &row : rows) {
+        switch (row.kind) {
+        case SidebarRow::headerLine:
+            keys.push_back({row.kind, row.family, {}, {}, 0});
+            break;
+        case SidebarRow::groupLine:
+            keys.push_back({row.kind, row.family, groupOf(row).name, {}, 0});
+            repeats.clear();
+            break;
+        case SidebarRow::articleLine: {
+            const BrowserGroup &group = groupOf(row);
+            const ArticleEntryRef &entry = group.articles[qsizetype(row.article)];
+            const int repeat = row.family == GroupFamily::tag ? repeats[entry.get()]++ : 0;
+            keys.push_back({row.kind, row.family, group.name, entry->url, repeat});
+            break;
+        }
+        }
+    }
+    return keys;
 }
 
 } // namespace brevora
