@@ -1,6 +1,7 @@
 #include "library/ArticleBatches.h"
 
 #include "library/SqliteConnection.h"
+#include "library/StoredDate.h"
 
 #include <QDateTime>
 
@@ -21,24 +22,6 @@ const QString pageStatement = QStringLiteral(
     "\"tags\", \"isFavorite\", \"modifiedDate\" FROM \"articles\" WHERE (\"isDeleted\" = 0) AND (rowid > ?) "
     "ORDER BY rowid LIMIT ?");
 
-// The text the store keeps its dates in (see ArticleRows).
-const QString dateFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz");
-
-std::optional<QDateTime> storedDate(const SqliteStatement &row, int column)
-{
-    if (row.isNull(column)) {
-        return std::nullopt;
-    }
-    // Read as UTC from the start: a date read in local time first asks the system for its zone each time.
-    const QString text = row.text(column);
-    const QDate day = QDate::fromString(QStringView(text).left(10), Qt::ISODate);
-    const QTime time = QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss.zzz"));
-    if (!day.isValid() || !time.isValid()) {
-        return std::nullopt;
-    }
-    return QDateTime(day, time, Qt::UTC);
-}
-
 } // namespace
 
 Result<ImportCounts> ArticleBatches::insertAbsent(const QList<Article> &articles, qint64 afterRowid)
@@ -51,7 +34,7 @@ Result<ImportCounts> ArticleBatches::insertAbsent(const QList<Article> &articles
             return statement->error();
         }
     }
-    const QString now = QDateTime::currentDateTimeUtc().toString(dateFormat);
+    const QString now = storedDateText(QDateTime::currentDateTimeUtc());
     ImportCounts counts;
     for (const Article &article : articles) {
         live.value().reset();
@@ -79,7 +62,7 @@ Result<ImportCounts> ArticleBatches::insertAbsent(const QList<Article> &articles
             .bind(8, article.subcategory)
             .bind(9, joinTags(article.tags))
             .bind(10, qint64(article.isFavorite ? 1 : 0))
-            .bind(11, article.modifiedDate ? article.modifiedDate->toUTC().toString(dateFormat) : now);
+            .bind(11, article.modifiedDate ? storedDateText(*article.modifiedDate) : now);
         if (Status<> inserted = insert.value().run(); !inserted) {
             return inserted.error();
         }

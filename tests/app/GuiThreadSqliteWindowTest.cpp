@@ -7,6 +7,7 @@
 #include "tests/support/window/FocusTrail.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QSettings>
 #include <QTest>
 
@@ -201,13 +202,17 @@ TEST(GuiThreadSqliteWindow, SelectingStarringSearchingDeletingAddingAndMovingKee
     QTest::qWait(300);
     EXPECT_TRUE(AppUnderTest::screenshot(QStringLiteral("gui-thread-sync-folder.png"), *settings));
     ASSERT_TRUE(clickAt(*settings, dialogOpenX, dialogOpenY));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(movedLibrary); }, 10'000))
+    // The library stays where it is; the sync folder gets this machine's change log with every article.
+    const QString changes = QFileInfo(movedLibrary).path() + QStringLiteral("/../changes");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QDirIterator logs(changes, {QStringLiteral("*.jsonl")}, QDir::Files,
+                              QDirIterator::Subdirectories);
+            return logs.hasNext();
+        },
+        10'000))
         << app.output().toStdString();
-    EXPECT_EQ(
-        runTool(QStringLiteral("sqlite3"), {movedLibrary, QStringLiteral("SELECT count(*) FROM articles")})
-            .value_or(QString())
-            .trimmed(),
-        QStringLiteral("4"));
+    EXPECT_FALSE(QFileInfo::exists(movedLibrary));
     QTest::qWait(500);
     ASSERT_FALSE(app.output().contains(fatalLine)) << app.output().toStdString();
     ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("Escape")));

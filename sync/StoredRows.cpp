@@ -1,0 +1,118 @@
+#include "sync/StoredRows.h"
+
+#include "library/StoredDate.h"
+
+namespace brevora {
+
+namespace {
+
+// The columns rowAt reads, after the address.
+const QString columns = QStringLiteral("\"url\", \"host\", \"title\", \"article\", \"summary\", "
+                                       "\"category\", \"subcategory\", \"modifiedDate\", "
+                                       "\"tags\", \"isDeleted\", \"isFavorite\"");
+const QString readStatement =
+    QStringLiteral("SELECT %1 FROM \"articles\" WHERE (\"url\" = ?) LIMIT 1").arg(columns);
+const QString allStatement = QStringLiteral("SELECT %1 FROM \"articles\" ORDER BY rowid").arg(columns);
+
+StoredArticle rowAt(const SqliteStatement &row)
+{
+    StoredArticle stored;
+    Article &article = stored.article;
+    article.url = row.text(0);
+    article.host = row.text(1);
+    article.title = row.text(2);
+    article.article = row.text(3);
+    article.summary = row.text(4);
+    article.category = row.text(5);
+    article.subcategory = row.text(6);
+    article.modifiedDate = storedDate(row, 7);
+    article.tags = splitTags(row.text(8));
+    stored.isDeleted = row.integer(9) != 0;
+    article.isFavorite = row.integer(10) != 0;
+    return stored;
+}
+// The columns in the same order in both, so that one binding serves both.
+const QString updateStatement = QStringLiteral(
+    "UPDATE \"articles\" SET \"host\" = ?, \"title\" = ?, \"article\" = ?, \"summary\" = ?, \"category\" = "
+    "?, "
+    "\"subcategory\" = ?, \"modifiedDate\" = ?, \"tags\" = ?, \"isDeleted\" = ?, \"isFavorite\" = ? "
+    "WHERE (\"url\" = ?)");
+const QString insertStatement = QStringLiteral(
+    "INSERT INTO \"articles\" (\"host\", \"title\", \"article\", \"summary\", \"category\", \"subcategory\", "
+    "\"modifiedDate\", \"tags\", \"isDeleted\", \"isFavorite\", \"url\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+    "?, ?)");
+
+} // namespace
+
+Result<std::optional<StoredArticle>> StoredRows::read(const QString &url)
+{
+    Result<SqliteStatement> statement = m_db.prepare(readStatement);
+    if (!statement) {
+        return statement.error();
+    }
+    SqliteStatement &row = statement.value();
+    row.bind(1, url);
+    Result<bool> found = row.step();
+    if (!found) {
+        return found.error();
+    }
+    if (!found.value()) {
+        return std::optional<StoredArticle>();
+    }
+    StoredArticle stored = rowAt(row);
+    return std::optional<StoredArticle>(std::move(stored));
+}
+
+Status<> StoredRows::forEach(const std::function<Status<>(const StoredArticle &)> &visit)
+{
+    Result<SqliteStatement> statement = m_db.prepare(allStatement);
+    if (!statement) {
+        return statement.error();
+    }
+    for (;;) {
+        Result<bool> found = statement.value().step();
+        if (!found) {
+            return found.error();
+        }
+        if (!found.value()) {
+            return Done{};
+        }
+        if (Status<> visited = visit(rowAt(statement.value())); !visited) {
+            return visited;
+        }
+    }
+}
+
+Status<> StoredRows::write(const StoredArticle &stored)
+{
+    const Article &article = stored.article;
+    const auto run = [&](const QString &sql) -> Status<> {
+        Result<SqliteStatement> statement = m_db.prepare(sql);
+        if (!statement) {
+            return statement.error();
+        }
+        SqliteStatement &row = statement.value();
+        row.bind(1, article.host)
+            .bind(2, article.title)
+            .bind(3, article.article)
+            .bind(4, article.summary)
+            .bind(5, article.category)
+            .bind(6, article.subcategory);
+        if (article.modifiedDate) {
+            row.bind(7, storedDateText(*article.modifiedDate));
+        } else {
+            row.bindNull(7);
+        }
+        row.bind(8, joinTags(article.tags))
+            .bind(9, qint64(stored.isDeleted ? 1 : 0))
+            .bind(10, qint64(article.isFavorite ? 1 : 0))
+            .bind(11, article.url);
+        return row.run();
+    };
+    if (Status<> updated = run(updateStatement); !updated || m_db.changes() > 0) {
+        return updated;
+    }
+    return run(insertStatement);
+}
+
+} // namespace brevora
