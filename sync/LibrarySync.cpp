@@ -179,6 +179,7 @@ Status<> LibrarySync::pass()
     }
     const qsizetype merged = legacy.value() + others.value();
     if (merged > 0) {
+        ConsoleSink::log(QStringLiteral("Merged %1 articles changed on other machines").arg(merged));
         m_store.refreshGroupings();
         QMetaObject::invokeMethod(
             this, [this, merged] { emit this->merged(merged); }, Qt::QueuedConnection);
@@ -202,7 +203,11 @@ Status<> LibrarySync::carryInto(const QString &container)
         if (Status<> noted = m_recorder->noteAll(db); !noted) {
             return noted;
         }
-        return ledger.setValue(carriedKey, container);
+        if (Status<> set = ledger.setValue(carriedKey, container); !set) {
+            return set;
+        }
+        ConsoleSink::log(QStringLiteral("Sharing the library through %1").arg(container));
+        return Done{};
     });
 }
 
