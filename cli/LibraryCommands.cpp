@@ -57,6 +57,22 @@ QString cell(QString text)
         .replace(QLatin1Char('\r'), QLatin1Char(' '));
 }
 
+// The live article at the address; none, with the reason on standard error, when there is none or the
+// library cannot be read.
+std::optional<Article> liveArticleOrComplaint(ArticleCache &store, const QString &address)
+{
+    const Result<std::optional<Article>> read = storedArticle(store, address);
+    if (!read) {
+        printError(read.error().description);
+        return std::nullopt;
+    }
+    if (!read.value()) {
+        printError(QCoreApplication::translate("LibraryCommands", "%1: no article is stored at this address")
+                       .arg(LinkService::withoutUserInfo(address)));
+    }
+    return read.value();
+}
+
 } // namespace
 
 int listArticles(ArticleCache &store, bool asJson)
@@ -91,15 +107,8 @@ int listArticles(ArticleCache &store, bool asJson)
 
 int showArticle(ArticleCache &store, const QString &address)
 {
-    const Result<std::optional<Article>> read = storedArticle(store, address);
-    if (!read) {
-        printError(read.error().description);
-        return 1;
-    }
-    const std::optional<Article> &article = read.value();
+    const std::optional<Article> article = liveArticleOrComplaint(store, address);
     if (!article) {
-        printError(QCoreApplication::translate("LibraryCommands", "%1: no article is stored at this address")
-                       .arg(LinkService::withoutUserInfo(address)));
         return 1;
     }
     if (article->summary.isEmpty()) {
@@ -111,25 +120,6 @@ int showArticle(ArticleCache &store, const QString &address)
                                                           : article->summary + QLatin1Char('\n'));
     return 0;
 }
-
-namespace {
-
-// The live article at the address, or 1 with the reason given.
-std::optional<Article> liveArticleOrComplaint(ArticleCache &store, const QString &address)
-{
-    const Result<std::optional<Article>> read = storedArticle(store, address);
-    if (!read) {
-        printError(read.error().description);
-        return std::nullopt;
-    }
-    if (!read.value()) {
-        printError(LinkService::withoutUserInfo(address) +
-                   QStringLiteral(": no article is stored at this address"));
-    }
-    return read.value();
-}
-
-} // namespace
 
 int deleteStoredArticle(ArticleCache &store, const QString &address)
 {
@@ -153,8 +143,9 @@ int markFavorite(ArticleCache &store, const QString &address, bool isFavorite)
 int fileUnder(ArticleCache &store, const QString &address, const QString &category)
 {
     if (!categoryList().contains(category)) {
-        printError(QStringLiteral("\"%1\" is not a category; the categories are %2")
-                       .arg(category, categoryList().join(QStringLiteral(", "))));
+        printError(
+            QCoreApplication::translate("LibraryCommands", "\"%1\" is not a category; the categories are %2")
+                .arg(category, categoryList().join(QStringLiteral(", "))));
         return 1;
     }
     const std::optional<Article> article = liveArticleOrComplaint(store, address);
@@ -167,7 +158,8 @@ int fileUnder(ArticleCache &store, const QString &address, const QString &catego
 int syncLibrary(LibrarySync &sync)
 {
     if (const Status<> synced = sync.syncNow(); !synced) {
-        printError(QStringLiteral("the library was not synced: ") + synced.error().description);
+        printError(QCoreApplication::translate("LibraryCommands", "the library was not synced: %1")
+                       .arg(synced.error().description));
         return 1;
     }
     return 0;

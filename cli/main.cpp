@@ -292,7 +292,7 @@ std::optional<Command> command(const QString &name)
         return Command{deleteHelp(),
                        [](const QStringList &arguments) -> std::optional<QString> {
                            if (arguments.size() != 1) {
-                               return QStringLiteral("delete takes one URL");
+                               return QCoreApplication::translate("CliMain", "delete takes one URL");
                            }
                            return std::nullopt;
                        },
@@ -307,7 +307,8 @@ std::optional<Command> command(const QString &name)
                                (arguments.size() == 2 && arguments.first() == QLatin1String("--off"))) {
                                return std::nullopt;
                            }
-                           return QStringLiteral("favorite takes one URL, after --off to clear the mark");
+                           return QCoreApplication::translate(
+                               "CliMain", "favorite takes one URL, after --off to clear the mark");
                        },
                        [](CoreServices &core, QStringList arguments) -> QCoro::Task<int> {
                            co_return markFavorite(core.store(), arguments.last(), arguments.size() == 1);
@@ -317,7 +318,8 @@ std::optional<Command> command(const QString &name)
         return Command{moveHelp(),
                        [](const QStringList &arguments) -> std::optional<QString> {
                            if (arguments.size() != 2) {
-                               return QStringLiteral("move takes one URL and one category");
+                               return QCoreApplication::translate("CliMain",
+                                                                  "move takes one URL and one category");
                            }
                            return std::nullopt;
                        },
@@ -329,7 +331,7 @@ std::optional<Command> command(const QString &name)
         return Command{syncHelp(),
                        [](const QStringList &arguments) -> std::optional<QString> {
                            if (!arguments.isEmpty()) {
-                               return QStringLiteral("sync takes no arguments");
+                               return QCoreApplication::translate("CliMain", "sync takes no arguments");
                            }
                            return std::nullopt;
                        },
