@@ -109,8 +109,6 @@ void ArticleCache::observeWrites(WriteObserver observer)
 
 Status<> ArticleCache::mergeRows(const std::function<Result<QStringList>(SqliteConnection &)> &merge)
 {
-    // Beyond this many addresses, reading the file again as a whole is quicker than following each one.
-    constexpr qsizetype followedOneByOne = 200;
     std::lock_guard lock(m_mutex);
     Result<SqliteConnection *> db = connectionFor(true);
     if (!db) {
@@ -120,13 +118,9 @@ Status<> ArticleCache::mergeRows(const std::function<Result<QStringList>(SqliteC
     if (!merged) {
         return merged.error();
     }
-    if (merged.value().isEmpty()) {
-        return Done{};
-    }
-    if (merged.value().size() > followedOneByOne) {
-        // Read again as a whole by the next refresh, once for all the steps of a large merge.
-        m_file.markRewritten();
-    } else {
+    // Followed row by row even for a large merge: each step holds the lock only for its own rows, where
+    // reading the whole table again afterwards would hold it for all of them at once.
+    if (!merged.value().isEmpty()) {
         m_index.afterWrite(merged.value());
         m_search.follow(m_file, merged.value());
     }

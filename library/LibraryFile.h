@@ -32,9 +32,6 @@ public:
     static QString containerFile(const QString &container);
     // The library's file in the documents folder; empty without one.
     QString localFile() const;
-    // Makes every reader of the file read it again as a whole, as after another connection wrote it: for
-    // writes too many to follow one by one.
-    void markRewritten() { ++m_generation; }
 
     SqliteConnection *connection() const { return m_db.get(); }
     // Counts the connections adopted, so that what was read through one is not taken for another's.

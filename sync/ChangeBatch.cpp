@@ -4,11 +4,15 @@ namespace brevora {
 
 Status<> ChangeBatch::add(ChangeRecord record)
 {
-    m_records.append(std::move(record));
-    if (m_records.size() < m_size) {
-        return Done{};
+    // A full batch goes on before the next article's first record, so that an article's records that
+    // follow one another are merged together.
+    if (m_records.size() >= m_size && m_records.constLast().url != record.url) {
+        if (Status<> handed = finish(); !handed) {
+            return handed;
+        }
     }
-    return finish();
+    m_records.append(std::move(record));
+    return Done{};
 }
 
 Status<> ChangeBatch::finish()

@@ -17,7 +17,8 @@ public:
 
     ChangeBatch(qsizetype size, Visit visit) : m_size(size), m_visit(std::move(visit)) {}
 
-    // Hands the batch on once it is full.
+    // Hands the batch on once it is full, unless record belongs to the same article as the last one: a batch
+    // may then hold a few more.
     Status<> add(ChangeRecord record);
     // Hands on what is left.
     Status<> finish();

@@ -38,20 +38,39 @@ Status<> ChangeLogReader::read(const QString &path, qsizetype batchSize,
         return Error{QStringLiteral("cannot read %1: %2").arg(path, file.errorString())};
     }
     ChangeBatch batch(batchSize, visit);
+    // One buffer for every line, grown to the longest one read so far: a line is not given memory of its own.
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
     qint64 number = 0;
     while (!file.atEnd()) {
         ++number;
-        QByteArray line = file.readLine(longestLine + 1);
-        if (line.size() > longestLine && !line.endsWith('\n')) {
-            skipped(path, number, QStringLiteral("the line is too long"));
-            while (!file.atEnd() && !file.readLine(longestLine).endsWith('\n')) {
+        qsizetype used = 0;
+        bool tooLong = false;
+        for (;;) {
+            if (buffer.size() - used < 2) {
+                if (buffer.size() >= longestLine) {
+                    tooLong = true;
+                    used = 0;
+                } else {
+                    buffer.resize(buffer.size() * 2);
+                }
             }
+            // Reads up to the line break, or as much as the buffer holds, and ends it with a zero byte.
+            const qint64 read = file.readLine(buffer.data() + used, buffer.size() - used);
+            if (read <= 0) {
+                break;
+            }
+            used += qsizetype(read);
+            if (buffer.at(used - 1) == '\n') {
+                --used;
+                break;
+            }
+        }
+        if (tooLong) {
+            skipped(path, number, QStringLiteral("the line is too long"));
             continue;
         }
-        if (line.endsWith('\n')) {
-            line.chop(1);
-        }
-        if (std::optional<ChangeRecord> record = recordOf(line, path, number)) {
+        if (std::optional<ChangeRecord> record =
+                recordOf(QByteArrayView(buffer.constData(), used), path, number)) {
             if (Status<> added = batch.add(std::move(*record)); !added) {
                 return added;
             }

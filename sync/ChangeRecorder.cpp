@@ -34,10 +34,9 @@ Clock ChangeRecorder::nextClock(const std::optional<SyncLedger::Entry> &previous
     return Clock{time, m_machine};
 }
 
-Status<> ChangeRecorder::noteOne(SqliteConnection &db, SyncLedger &ledger, const QString &url,
-                                 WriteIntent intent)
+Status<> ChangeRecorder::noteOne(StoredRows &rows, SyncLedger &ledger, const QString &url, WriteIntent intent)
 {
-    Result<std::optional<StoredArticle>> row = StoredRows(db).read(url);
+    Result<std::optional<StoredArticle>> row = rows.read(url);
     if (!row) {
         return row.error();
     }
@@ -94,6 +93,7 @@ Status<> ChangeRecorder::noteOne(SqliteConnection &db, SyncLedger &ledger, const
 Status<> ChangeRecorder::noteWrites(SqliteConnection &db, const QStringList &addresses, WriteIntent intent)
 {
     SyncLedger ledger(db);
+    StoredRows rows(db);
     return ArticleSchema::inTransaction(db, [&]() -> Status<> {
         QSet<QString> seen;
         for (const QString &address : addresses) {
@@ -101,7 +101,7 @@ Status<> ChangeRecorder::noteWrites(SqliteConnection &db, const QStringList &add
                 continue;
             }
             seen.insert(address);
-            if (Status<> noted = noteOne(db, ledger, address, intent); !noted) {
+            if (Status<> noted = noteOne(rows, ledger, address, intent); !noted) {
                 return noted;
             }
         }

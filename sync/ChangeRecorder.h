@@ -13,6 +13,7 @@
 namespace brevora {
 
 class SqliteConnection;
+class StoredRows;
 
 // Keeps the ledger in step with the rows: a write made here gives each field group it changed a new clock
 // of this machine (a change to send), and a merge of changes made elsewhere writes the rows and takes their
@@ -36,7 +37,7 @@ public:
     Result<QStringList> merge(SqliteConnection &db, const QList<ChangeRecord> &records, bool resend);
 
 private:
-    Status<> noteOne(SqliteConnection &db, SyncLedger &ledger, const QString &url, WriteIntent intent);
+    Status<> noteOne(StoredRows &rows, SyncLedger &ledger, const QString &url, WriteIntent intent);
     Clock nextClock(const std::optional<SyncLedger::Entry> &previous) const;
 
     QString m_machine;

@@ -44,13 +44,17 @@ const QString insertStatement = QStringLiteral(
 
 } // namespace
 
+StoredRows::StoredRows(SqliteConnection &db)
+    : m_db(db), m_read(readStatement), m_update(updateStatement), m_insert(insertStatement)
+{}
+
 Result<std::optional<StoredArticle>> StoredRows::read(const QString &url)
 {
-    Result<SqliteStatement> statement = m_db.prepare(readStatement);
+    Result<SqliteStatement *> statement = m_read.on(m_db);
     if (!statement) {
         return statement.error();
     }
-    SqliteStatement &row = statement.value();
+    SqliteStatement &row = *statement.value();
     row.bind(1, url);
     Result<bool> found = row.step();
     if (!found) {
@@ -60,6 +64,8 @@ Result<std::optional<StoredArticle>> StoredRows::read(const QString &url)
         return std::optional<StoredArticle>();
     }
     StoredArticle stored = rowAt(row);
+    // Not left open between uses: a statement still on a row would hold its read into the commit.
+    row.reset();
     return std::optional<StoredArticle>(std::move(stored));
 }
 
@@ -83,36 +89,38 @@ Status<> StoredRows::forEach(const std::function<Status<>(const StoredArticle &)
     }
 }
 
+Status<> StoredRows::run(ReusedStatement &statement, const StoredArticle &stored)
+{
+    Result<SqliteStatement *> prepared = statement.on(m_db);
+    if (!prepared) {
+        return prepared.error();
+    }
+    const Article &article = stored.article;
+    SqliteStatement &row = *prepared.value();
+    row.bind(1, article.host)
+        .bind(2, article.title)
+        .bind(3, article.article)
+        .bind(4, article.summary)
+        .bind(5, article.category)
+        .bind(6, article.subcategory);
+    if (article.modifiedDate) {
+        row.bind(7, storedDateText(*article.modifiedDate));
+    } else {
+        row.bindNull(7);
+    }
+    row.bind(8, joinTags(article.tags))
+        .bind(9, qint64(stored.isDeleted ? 1 : 0))
+        .bind(10, qint64(article.isFavorite ? 1 : 0))
+        .bind(11, article.url);
+    return row.run();
+}
+
 Status<> StoredRows::write(const StoredArticle &stored)
 {
-    const Article &article = stored.article;
-    const auto run = [&](const QString &sql) -> Status<> {
-        Result<SqliteStatement> statement = m_db.prepare(sql);
-        if (!statement) {
-            return statement.error();
-        }
-        SqliteStatement &row = statement.value();
-        row.bind(1, article.host)
-            .bind(2, article.title)
-            .bind(3, article.article)
-            .bind(4, article.summary)
-            .bind(5, article.category)
-            .bind(6, article.subcategory);
-        if (article.modifiedDate) {
-            row.bind(7, storedDateText(*article.modifiedDate));
-        } else {
-            row.bindNull(7);
-        }
-        row.bind(8, joinTags(article.tags))
-            .bind(9, qint64(stored.isDeleted ? 1 : 0))
-            .bind(10, qint64(article.isFavorite ? 1 : 0))
-            .bind(11, article.url);
-        return row.run();
-    };
-    if (Status<> updated = run(updateStatement); !updated || m_db.changes() > 0) {
+    if (Status<> updated = run(m_update, stored); !updated || m_db.changes() > 0) {
         return updated;
     }
-    return run(insertStatement);
+    return run(m_insert, stored);
 }
 
 } // namespace brevora

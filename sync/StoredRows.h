@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "library/ReusedStatement.h"
 #include "library/SqliteConnection.h"
 #include "sync/ChangeRecord.h"
 
@@ -10,10 +11,11 @@
 namespace brevora {
 
 // The rows of the table "articles" as merges see them: deleted or not, every column, one address at a time.
+// Its statements are prepared once for the object's life, so that one object serves a whole merge step.
 class StoredRows
 {
 public:
-    explicit StoredRows(SqliteConnection &db) : m_db(db) {}
+    explicit StoredRows(SqliteConnection &db);
 
     Result<std::optional<StoredArticle>> read(const QString &url);
     // Every row in insertion order.
@@ -23,7 +25,12 @@ public:
     Status<> write(const StoredArticle &stored);
 
 private:
+    Status<> run(ReusedStatement &statement, const StoredArticle &stored);
+
     SqliteConnection &m_db;
+    ReusedStatement m_read;
+    ReusedStatement m_update;
+    ReusedStatement m_insert;
 };
 
 } // namespace brevora

@@ -19,7 +19,15 @@ const QString tables[] = {
                    "\"value\" TEXT NOT NULL)"),
 };
 
+const QString readStatement = QStringLiteral(
+    "SELECT \"grp\", \"time\", \"machine\", \"digest\", \"seq\" FROM \"sync\".\"clocks\" WHERE \"url\" = ?");
+const QString putStatement =
+    QStringLiteral("INSERT OR REPLACE INTO \"sync\".\"clocks\" (\"url\", \"grp\", \"time\", \"machine\", "
+                   "\"digest\", \"seq\") VALUES (?, ?, ?, ?, ?, ?)");
+
 } // namespace
+
+SyncLedger::SyncLedger(SqliteConnection &db) : m_db(db), m_read(readStatement), m_put(putStatement) {}
 
 Status<> SyncLedger::attach(const QString &path)
 {
@@ -47,13 +55,11 @@ Status<> SyncLedger::attach(const QString &path)
 
 Result<SyncLedger::Entries> SyncLedger::read(const QString &url)
 {
-    Result<SqliteStatement> statement =
-        m_db.prepare(QStringLiteral("SELECT \"grp\", \"time\", \"machine\", \"digest\", \"seq\" FROM "
-                                    "\"sync\".\"clocks\" WHERE \"url\" = ?"));
+    Result<SqliteStatement *> statement = m_read.on(m_db);
     if (!statement) {
         return statement.error();
     }
-    SqliteStatement &row = statement.value();
+    SqliteStatement &row = *statement.value();
     row.bind(1, url);
     Entries entries;
     for (;;) {
@@ -74,14 +80,12 @@ Result<SyncLedger::Entries> SyncLedger::read(const QString &url)
 
 Status<> SyncLedger::put(const QString &url, FieldGroup group, const Entry &entry)
 {
-    Result<SqliteStatement> statement = m_db.prepare(
-        QStringLiteral("INSERT OR REPLACE INTO \"sync\".\"clocks\" (\"url\", \"grp\", \"time\", \"machine\", "
-                       "\"digest\", \"seq\") VALUES (?, ?, ?, ?, ?, ?)"));
+    Result<SqliteStatement *> statement = m_put.on(m_db);
     if (!statement) {
         return statement.error();
     }
     return statement.value()
-        .bind(1, url)
+        ->bind(1, url)
         .bind(2, qint64(group))
         .bind(3, entry.clock.time)
         .bind(4, entry.clock.machine)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "library/ReusedStatement.h"
 #include "library/SqliteConnection.h"
 #include "sync/ChangeRecord.h"
 
@@ -36,7 +37,8 @@ public:
 
     static const QString fileName;
 
-    explicit SyncLedger(SqliteConnection &db) : m_db(db) {}
+    // Its statements for single articles are prepared once for the object's life.
+    explicit SyncLedger(SqliteConnection &db);
 
     // Attaches the ledger file at path unless it is already, and makes its tables.
     Status<> attach(const QString &path);
@@ -57,6 +59,8 @@ public:
 
 private:
     SqliteConnection &m_db;
+    ReusedStatement m_read;
+    ReusedStatement m_put;
 };
 
 } // namespace brevora

@@ -6,6 +6,7 @@
 // waits).
 //   merge_bench [count]
 #include "BenchLibrary.h"
+#include "LoadAverage.h"
 
 #include "library/ArticleCache.h"
 #include "settings/Settings.h"
@@ -31,19 +32,10 @@ namespace {
 
 const QString sourceMachine = QStringLiteral("00000000000000a1");
 
-QString load()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QStringLiteral("?");
-    }
-    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
-}
-
 void report(const char *what, double value, const char *unit, double target)
 {
     std::printf("%-52s %10.2f %-3s target %8.2f  ratio %.2f  load %s\n", what, value, unit, target,
-                value / target, qPrintable(load()));
+                value / target, qPrintable(bench::loadAverage()));
 }
 
 // A sync folder holding another machine's snapshot of the bench library, made once and kept.
