@@ -33,47 +33,63 @@ std::optional<ChangeRecord> recordOf(QByteArrayView line, const QString &source,
 Status<> ChangeLogReader::read(const QString &path, qsizetype batchSize,
                                const std::function<Status<>(QList<ChangeRecord> &&)> &visit)
 {
+    // Read in large pieces straight into one buffer and cut into lines there: no copy through the file's
+    // own buffer, and no memory of its own for each line.
+    constexpr qsizetype piece = 1024 * 1024;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         return Error{QStringLiteral("cannot read %1: %2").arg(path, file.errorString())};
     }
     ChangeBatch batch(batchSize, visit);
-    // One buffer for every line, grown to the longest one read so far: a line is not given memory of its own.
-    QByteArray buffer(64 * 1024, Qt::Uninitialized);
-    qint64 number = 0;
-    while (!file.atEnd()) {
-        ++number;
-        qsizetype used = 0;
-        bool tooLong = false;
-        for (;;) {
-            if (buffer.size() - used < 2) {
-                if (buffer.size() >= longestLine) {
-                    tooLong = true;
-                    used = 0;
-                } else {
-                    buffer.resize(buffer.size() * 2);
-                }
-            }
-            // Reads up to the line break, or as much as the buffer holds, and ends it with a zero byte.
-            const qint64 read = file.readLine(buffer.data() + used, buffer.size() - used);
-            if (read <= 0) {
-                break;
-            }
-            used += qsizetype(read);
-            if (buffer.at(used - 1) == '\n') {
-                --used;
-                break;
-            }
-        }
-        if (tooLong) {
+    QByteArray buffer;
+    // Where the line being read starts in the buffer, and how far it was searched for its end.
+    qsizetype start = 0;
+    qsizetype searched = 0;
+    qint64 number = 1;
+    // The line being read is too long: what is left of it is dropped as it comes.
+    bool tooLong = false;
+    const auto take = [&](qsizetype end) -> Status<> {
+        if (tooLong || end - start > longestLine) {
             skipped(path, number, QStringLiteral("the line is too long"));
+            tooLong = false;
+        } else if (std::optional<ChangeRecord> record =
+                       recordOf(QByteArrayView(buffer).sliced(start, end - start), path, number)) {
+            return batch.add(std::move(*record));
+        }
+        return Done{};
+    };
+    for (;;) {
+        const qsizetype end = buffer.indexOf('\n', searched);
+        if (end >= 0) {
+            if (Status<> taken = take(end); !taken) {
+                return taken;
+            }
+            ++number;
+            start = searched = end + 1;
             continue;
         }
-        if (std::optional<ChangeRecord> record =
-                recordOf(QByteArrayView(buffer.constData(), used), path, number)) {
-            if (Status<> added = batch.add(std::move(*record)); !added) {
-                return added;
-            }
+        if (buffer.size() - start > longestLine) {
+            tooLong = true;
+            start = buffer.size();
+        }
+        buffer.remove(0, start);
+        start = 0;
+        searched = buffer.size();
+        const qsizetype had = buffer.size();
+        buffer.resize(had + piece);
+        const qint64 read = file.read(buffer.data() + had, piece);
+        if (read < 0) {
+            return Error{QStringLiteral("cannot read %1: %2").arg(path, file.errorString())};
+        }
+        buffer.resize(had + qsizetype(read));
+        if (read == 0) {
+            break;
+        }
+    }
+    // The last line, without a line break.
+    if (start < buffer.size() || tooLong) {
+        if (Status<> taken = take(buffer.size()); !taken) {
+            return taken;
         }
     }
     return batch.finish();

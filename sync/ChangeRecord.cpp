@@ -1,10 +1,8 @@
 #include "sync/ChangeRecord.h"
 
 #include "sync/MachineId.h"
+#include "sync/ValueDigest.h"
 
-#include <QCryptographicHash>
-#include <QDataStream>
-#include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -231,31 +229,29 @@ Result<ChangeRecord> ChangeRecord::fromLine(QByteArrayView line)
 
 qint64 groupDigest(const StoredArticle &stored, FieldGroup group)
 {
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
     const Article &article = stored.article;
+    ValueDigest digest;
     switch (group) {
     case FieldGroup::content:
         // Without the category: the filing digest follows it, whoever set it.
-        stream << article.host << article.title << article.article << article.summary << article.tags
-               << (article.modifiedDate ? dateText(*article.modifiedDate) : QString());
+        digest.add(article.host)
+            .add(article.title)
+            .add(article.article)
+            .add(article.summary)
+            .add(article.tags)
+            .add(article.modifiedDate ? dateText(*article.modifiedDate) : QString());
         break;
     case FieldGroup::filing:
-        stream << article.category << article.subcategory;
+        digest.add(article.category).add(article.subcategory);
         break;
     case FieldGroup::favorite:
-        stream << article.isFavorite;
+        digest.add(article.isFavorite);
         break;
     case FieldGroup::deleted:
-        stream << stored.isDeleted;
+        digest.add(stored.isDeleted);
         break;
     }
-    const QByteArray hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
-    qint64 digest = 0;
-    for (int i = 0; i < 8; ++i) {
-        digest = (digest << 8) | quint8(hash.at(i));
-    }
-    return digest;
+    return digest.value();
 }
 
 } // namespace brevora

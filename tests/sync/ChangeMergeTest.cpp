@@ -1,10 +1,13 @@
 #include "sync/ChangeMerge.h"
 #include "sync/ChangeLogReader.h"
 #include "sync/MachineId.h"
+#include "sync/ValueDigest.h"
+#include "tests/pipeline/OutputCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -180,6 +183,70 @@ TEST(ChangeLogReader, SkipsWhatItCannotTrustAndReadsTheRest)
     const QList<ChangeRecord> records = ChangeLogReader::parse(file, u"test"_qs);
     ASSERT_EQ(records.size(), 2);
     EXPECT_EQ(records.first().url, url);
+}
+
+TEST(ChangeLogReader, ReadsAFileInPiecesAndSkipsALineTooLongToTrust)
+{
+    // Long lines that cross the pieces the file is read in, one line far too long among them, and a last
+    // line without its line break.
+    StoredArticle stored;
+    stored.article.article = QString(20'000, u'x');
+    QByteArray file;
+    for (int i = 0; i < 150; ++i) {
+        stored.article.title = QString::number(i);
+        file += ChangeRecord::of(url, FieldGroup::content, Clock{1000 + i, machineA}, stored).toLine() + '\n';
+        if (i == 100) {
+            file += QByteArray(ChangeLogReader::longestLine + 10, 'y') + '\n';
+        }
+    }
+    file.chop(1);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"00000000000001.jsonl"_qs);
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(file), file.size());
+    out.close();
+    file.clear();
+
+    QStringList titles;
+    QString output;
+    {
+        StdoutCapture captured;
+        const Status<> read = ChangeLogReader::read(path, 64, [&](QList<ChangeRecord> &&records) -> Status<> {
+            for (const ChangeRecord &record : records) {
+                titles.append(record.values.article.title);
+            }
+            return Done{};
+        });
+        ASSERT_TRUE(read) << read.error().description.toStdString();
+        output = captured.text();
+    }
+    ASSERT_EQ(titles.size(), 150);
+    EXPECT_EQ(titles.first(), u"0"_qs);
+    EXPECT_EQ(titles.last(), u"149"_qs);
+    EXPECT_TRUE(output.contains(u"line 102: the line is too long"_qs)) << output.toStdString();
+}
+
+TEST(ValueDigest, StaysTheSameAcrossBuildsAndTellsWhereEachValueEnds)
+{
+    // Kept beside the library from one run to the next: a changed function would take every value for
+    // changed.
+    EXPECT_EQ(ValueDigest().add(u"Ein Tag"_qs).add(QStringList{u"a"_qs}).add(true).value(),
+              Q_INT64_C(-3952855155508829));
+    EXPECT_NE(ValueDigest().add(u"ab"_qs).add(u"c"_qs).value(),
+              ValueDigest().add(u"a"_qs).add(u"bc"_qs).value());
+    EXPECT_NE(ValueDigest().add(QStringList{u"a"_qs, u"b"_qs}).value(),
+              ValueDigest().add(QStringList{u"a"_qs}).add(u"b"_qs).value());
+    // A change in any character, the last ones of a text included, changes the digest.
+    QSet<qint64> seen;
+    for (int length = 1; length <= 9; ++length) {
+        for (const char16_t last : {u'a', u'b'}) {
+            QString text(length, u'x');
+            text.back() = QChar(last);
+            seen.insert(ValueDigest().add(text).value());
+        }
+    }
+    EXPECT_EQ(seen.size(), 18);
 }
 
 TEST(MachineId, IsMadeOnceAndKept)
