@@ -155,7 +155,8 @@ Result<QStringList> ChangeRecorder::merge(SqliteConnection &db, const QList<Chan
             if (!entries) {
                 return entries.error();
             }
-            bool exists = row.value().has_value();
+            const bool existed = row.value().has_value();
+            bool exists = existed;
             StoredArticle stored = exists ? *row.value() : StoredArticle{};
             GroupClocks clocks;
             for (int i = 0; i < fieldGroupCount; ++i) {
@@ -172,7 +173,7 @@ Result<QStringList> ChangeRecorder::merge(SqliteConnection &db, const QList<Chan
             if (std::none_of(won.cbegin(), won.cend(), [](bool w) { return w; })) {
                 continue;
             }
-            if (Status<> written = rows.write(stored); !written) {
+            if (Status<> written = rows.write(stored, existed); !written) {
                 return written;
             }
             // Every group gets its digest of the merged row, so that the next write here sends only what it

@@ -20,7 +20,7 @@ namespace {
 
 // Records merged per transaction: the library lock is let go between them, so that the program's own
 // writes never wait long behind a large merge.
-constexpr qsizetype batchSize = 2000;
+constexpr qsizetype batchSize = 1000;
 const QString carriedKey = QStringLiteral("carriedInto");
 const QString sentKey = QStringLiteral("sentThrough");
 

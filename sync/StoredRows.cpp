@@ -115,12 +115,9 @@ Status<> StoredRows::run(ReusedStatement &statement, const StoredArticle &stored
     return row.run();
 }
 
-Status<> StoredRows::write(const StoredArticle &stored)
+Status<> StoredRows::write(const StoredArticle &stored, bool exists)
 {
-    if (Status<> updated = run(m_update, stored); !updated || m_db.changes() > 0) {
-        return updated;
-    }
-    return run(m_insert, stored);
+    return run(exists ? m_update : m_insert, stored);
 }
 
 } // namespace brevora

@@ -20,9 +20,9 @@ public:
     Result<std::optional<StoredArticle>> read(const QString &url);
     // Every row in insertion order.
     Status<> forEach(const std::function<Status<>(const StoredArticle &)> &visit);
-    // Writes the row at the article's address in place (keeping its place in the insertion order), or adds
-    // it at the end when there is none.
-    Status<> write(const StoredArticle &stored);
+    // Writes the row at the article's address in place (keeping its place in the insertion order) when
+    // there is one (exists, as read), or adds it at the end.
+    Status<> write(const StoredArticle &stored, bool exists);
 
 private:
     Status<> run(ReusedStatement &statement, const StoredArticle &stored);
