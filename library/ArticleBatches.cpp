@@ -1,5 +1,6 @@
 #include "library/ArticleBatches.h"
 
+#include "library/ArticleColumns.h"
 #include "library/SqliteConnection.h"
 #include "library/StoredDate.h"
 
@@ -17,10 +18,11 @@ const QString insertStatement = QStringLiteral(
     "INSERT INTO \"articles\" (rowid, \"url\", \"host\", \"title\", \"article\", \"summary\", "
     "\"category\", \"subcategory\", \"tags\", \"isFavorite\", \"modifiedDate\", \"isDeleted\") "
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)");
-const QString pageStatement = QStringLiteral(
-    "SELECT rowid, \"url\", \"host\", \"title\", \"article\", \"summary\", \"category\", \"subcategory\", "
-    "\"tags\", \"isFavorite\", \"modifiedDate\" FROM \"articles\" WHERE (\"isDeleted\" = 0) AND (rowid > ?) "
-    "ORDER BY rowid LIMIT ?");
+const QString pageStatement =
+    QStringLiteral(
+        "SELECT rowid, %1 FROM \"articles\" WHERE (\"isDeleted\" = 0) AND (rowid > ?) ORDER BY rowid "
+        "LIMIT ?")
+        .arg(ArticleColumns::list);
 
 } // namespace
 
@@ -90,18 +92,7 @@ Result<ArticlePage> ArticleBatches::livePage(qint64 afterRowid, int limit)
             return page;
         }
         page.lastRowid = row.integer(0);
-        Article article;
-        article.url = row.text(1);
-        article.host = row.text(2);
-        article.title = row.text(3);
-        article.article = row.text(4);
-        article.summary = row.text(5);
-        article.category = row.text(6);
-        article.subcategory = row.text(7);
-        article.tags = splitTags(row.text(8));
-        article.isFavorite = row.integer(9) != 0;
-        article.modifiedDate = storedDate(row, 10);
-        page.articles.append(std::move(article));
+        page.articles.append(ArticleColumns::read(row, 1));
     }
 }
 

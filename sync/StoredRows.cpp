@@ -1,36 +1,24 @@
 #include "sync/StoredRows.h"
 
+#include "library/ArticleColumns.h"
 #include "library/StoredDate.h"
 
 namespace brevora {
 
 namespace {
 
-// The columns rowAt reads, after the address.
-const QString columns = QStringLiteral("\"url\", \"host\", \"title\", \"article\", \"summary\", "
-                                       "\"category\", \"subcategory\", \"modifiedDate\", "
-                                       "\"tags\", \"isDeleted\", \"isFavorite\"");
+// The article's columns, then the deleted mark.
 const QString readStatement =
-    QStringLiteral("SELECT %1 FROM \"articles\" WHERE (\"url\" = ?) LIMIT 1").arg(columns);
-const QString allStatement = QStringLiteral("SELECT %1 FROM \"articles\" ORDER BY rowid").arg(columns);
+    QStringLiteral("SELECT %1, \"isDeleted\" FROM \"articles\" WHERE (\"url\" = ?) LIMIT 1")
+        .arg(ArticleColumns::list);
+const QString allStatement =
+    QStringLiteral("SELECT %1, \"isDeleted\" FROM \"articles\" ORDER BY rowid").arg(ArticleColumns::list);
 
 StoredArticle rowAt(const SqliteStatement &row)
 {
-    StoredArticle stored;
-    Article &article = stored.article;
-    article.url = row.text(0);
-    article.host = row.text(1);
-    article.title = row.text(2);
-    article.article = row.text(3);
-    article.summary = row.text(4);
-    article.category = row.text(5);
-    article.subcategory = row.text(6);
-    article.modifiedDate = storedDate(row, 7);
-    article.tags = splitTags(row.text(8));
-    stored.isDeleted = row.integer(9) != 0;
-    article.isFavorite = row.integer(10) != 0;
-    return stored;
+    return StoredArticle{ArticleColumns::read(row, 0), row.integer(10) != 0};
 }
+
 // The columns in the same order in both, so that one binding serves both.
 const QString updateStatement = QStringLiteral(
     "UPDATE \"articles\" SET \"host\" = ?, \"title\" = ?, \"article\" = ?, \"summary\" = ?, \"category\" = "
