@@ -22,7 +22,7 @@ const QString pageStatement =
     QStringLiteral(
         "SELECT rowid, %1 FROM \"articles\" WHERE (\"isDeleted\" = 0) AND (rowid > ?) ORDER BY rowid "
         "LIMIT ?")
-        .arg(ArticleColumns::list);
+        .arg(ArticleColumns::list());
 
 } // namespace
 

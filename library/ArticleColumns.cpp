@@ -5,9 +5,12 @@
 
 namespace brevora {
 
-const QString ArticleColumns::list =
-    QStringLiteral("\"url\", \"host\", \"title\", \"article\", \"summary\", \"category\", \"subcategory\", "
-                   "\"tags\", \"isFavorite\", \"modifiedDate\"");
+QString ArticleColumns::list()
+{
+    return QStringLiteral(
+        "\"url\", \"host\", \"title\", \"article\", \"summary\", \"category\", \"subcategory\", "
+        "\"tags\", \"isFavorite\", \"modifiedDate\"");
+}
 
 Article ArticleColumns::read(const SqliteStatement &row, int first)
 {

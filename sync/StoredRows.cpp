@@ -10,9 +10,9 @@ namespace {
 // The article's columns, then the deleted mark.
 const QString readStatement =
     QStringLiteral("SELECT %1, \"isDeleted\" FROM \"articles\" WHERE (\"url\" = ?) LIMIT 1")
-        .arg(ArticleColumns::list);
+        .arg(ArticleColumns::list());
 const QString allStatement =
-    QStringLiteral("SELECT %1, \"isDeleted\" FROM \"articles\" ORDER BY rowid").arg(ArticleColumns::list);
+    QStringLiteral("SELECT %1, \"isDeleted\" FROM \"articles\" ORDER BY rowid").arg(ArticleColumns::list());
 
 StoredArticle rowAt(const SqliteStatement &row)
 {
