@@ -3,6 +3,9 @@
 #include "acquire/LinkService.h"
 #include "cli/CliOutput.h"
 #include "library/ArticleCache.h"
+#include "library/Taxonomy.h"
+#include "pipeline/ArticleRefiling.h"
+#include "sync/LibrarySync.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -54,6 +57,22 @@ QString cell(QString text)
         .replace(QLatin1Char('\r'), QLatin1Char(' '));
 }
 
+// The live article at the address; none, with the reason on standard error, when there is none or the
+// library cannot be read.
+std::optional<Article> liveArticleOrComplaint(ArticleCache &store, const QString &address)
+{
+    const Result<std::optional<Article>> read = storedArticle(store, address);
+    if (!read) {
+        printError(read.error().description);
+        return std::nullopt;
+    }
+    if (!read.value()) {
+        printError(QCoreApplication::translate("LibraryCommands", "%1: no article is stored at this address")
+                       .arg(LinkService::withoutUserInfo(address)));
+    }
+    return read.value();
+}
+
 } // namespace
 
 int listArticles(ArticleCache &store, bool asJson)
@@ -88,15 +107,8 @@ int listArticles(ArticleCache &store, bool asJson)
 
 int showArticle(ArticleCache &store, const QString &address)
 {
-    const Result<std::optional<Article>> read = storedArticle(store, address);
-    if (!read) {
-        printError(read.error().description);
-        return 1;
-    }
-    const std::optional<Article> &article = read.value();
+    const std::optional<Article> article = liveArticleOrComplaint(store, address);
     if (!article) {
-        printError(QCoreApplication::translate("LibraryCommands", "%1: no article is stored at this address")
-                       .arg(LinkService::withoutUserInfo(address)));
         return 1;
     }
     if (article->summary.isEmpty()) {
@@ -106,6 +118,50 @@ int showArticle(ArticleCache &store, const QString &address)
     }
     printOut(article->summary.endsWith(QLatin1Char('\n')) ? article->summary
                                                           : article->summary + QLatin1Char('\n'));
+    return 0;
+}
+
+int deleteStoredArticle(ArticleCache &store, const QString &address)
+{
+    const std::optional<Article> article = liveArticleOrComplaint(store, address);
+    if (!article) {
+        return 1;
+    }
+    store.deleteArticle(article->url);
+    return store.findArticle(article->url) ? 1 : 0;
+}
+
+int markFavorite(ArticleCache &store, const QString &address, bool isFavorite)
+{
+    const std::optional<Article> article = liveArticleOrComplaint(store, address);
+    if (!article) {
+        return 1;
+    }
+    return store.setFavorite(article->url, isFavorite) ? 0 : 1;
+}
+
+int fileUnder(ArticleCache &store, const QString &address, const QString &category)
+{
+    if (!categoryList().contains(category)) {
+        printError(
+            QCoreApplication::translate("LibraryCommands", "\"%1\" is not a category; the categories are %2")
+                .arg(category, categoryList().join(QStringLiteral(", "))));
+        return 1;
+    }
+    const std::optional<Article> article = liveArticleOrComplaint(store, address);
+    if (!article) {
+        return 1;
+    }
+    return refileArticle(store, article->url, category) ? 0 : 1;
+}
+
+int syncLibrary(LibrarySync &sync)
+{
+    if (const Status<> synced = sync.syncNow(); !synced) {
+        printError(QCoreApplication::translate("LibraryCommands", "the library was not synced: %1")
+                       .arg(synced.error().description));
+        return 1;
+    }
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/Translations.h"
 #include "platform/WebEngineProcess.h"
 #include "settings/Settings.h"
+#include "sync/LibrarySync.h"
 
 #include <QCoro/QCoroTask>
 #include <QGuiApplication>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 using namespace brevora;
 using namespace brevora::cli;
@@ -38,6 +40,12 @@ QString overview()
         "  add URL...       read and summarize each link into the library\n"
         "  list [--json]    list the articles of the library\n"
         "  show URL         print the stored summary of an article as Markdown\n"
+        "  delete URL       delete an article\n"
+        "  favorite [--off] URL\n"
+        "                   mark an article as a favourite, or no longer\n"
+        "  move URL CATEGORY\n"
+        "                   file an article under another category\n"
+        "  sync             merge what other machines wrote to the sync folder and send this one's changes\n"
         "  search QUERY     find articles by the words of their text, summary, title, tags or site\n"
         "  import FILE      add the links of a bookmark or read-it-later export\n"
         "  export --format FORMAT\n"
@@ -87,6 +95,49 @@ QString showHelp()
         "\n"
         "Prints the stored summary of the article at URL as Markdown. Exit status 1 when no article with a\n"
         "summary is stored there.\n");
+}
+
+QString deleteHelp()
+{
+    return QCoreApplication::translate(
+        "CliMain",
+        "Usage: brevora-cli delete URL\n"
+        "\n"
+        "Deletes the article at URL from the library, as the window's Delete does. Exit status 1 when no\n"
+        "article is stored there.\n");
+}
+
+QString favoriteHelp()
+{
+    return QCoreApplication::translate(
+        "CliMain",
+        "Usage: brevora-cli favorite [--off] URL\n"
+        "\n"
+        "Marks the article at URL as a favourite, or with --off no longer. Exit status 1 when no article is\n"
+        "stored there.\n");
+}
+
+QString moveHelp()
+{
+    return QCoreApplication::translate(
+        "CliMain",
+        "Usage: brevora-cli move URL CATEGORY\n"
+        "\n"
+        "Files the article at URL under CATEGORY, one of Science, Technology, Engineering, Mathematics,\n"
+        "Education, Business, Lifestyle, Sports, Health and Entertainment, as dropping it on the category\n"
+        "in the window does. Exit status 1 when no article is stored there or CATEGORY is none of these.\n");
+}
+
+QString syncHelp()
+{
+    return QCoreApplication::translate(
+        "CliMain",
+        "Usage: brevora-cli sync\n"
+        "\n"
+        "With a sync folder chosen in the settings (\"syncFolder\"), merges the changes other machines\n"
+        "wrote there into the library and writes this machine's changes for them. Every command does this\n"
+        "when it starts and before it ends; sync does only that. Exit status 1, with the reason on standard\n"
+        "error, when the library or the sync folder cannot be used.\n");
 }
 
 QString setKeyHelp()
@@ -237,6 +288,57 @@ std::optional<Command> command(const QString &name)
                            co_return showArticle(core.store(), arguments.first());
                        }};
     }
+    if (name == QLatin1String("delete")) {
+        return Command{deleteHelp(),
+                       [](const QStringList &arguments) -> std::optional<QString> {
+                           if (arguments.size() != 1) {
+                               return QCoreApplication::translate("CliMain", "delete takes one URL");
+                           }
+                           return std::nullopt;
+                       },
+                       [](CoreServices &core, QStringList arguments) -> QCoro::Task<int> {
+                           co_return deleteStoredArticle(core.store(), arguments.first());
+                       }};
+    }
+    if (name == QLatin1String("favorite")) {
+        return Command{favoriteHelp(),
+                       [](const QStringList &arguments) -> std::optional<QString> {
+                           if (arguments.size() == 1 ||
+                               (arguments.size() == 2 && arguments.first() == QLatin1String("--off"))) {
+                               return std::nullopt;
+                           }
+                           return QCoreApplication::translate(
+                               "CliMain", "favorite takes one URL, after --off to clear the mark");
+                       },
+                       [](CoreServices &core, QStringList arguments) -> QCoro::Task<int> {
+                           co_return markFavorite(core.store(), arguments.last(), arguments.size() == 1);
+                       }};
+    }
+    if (name == QLatin1String("move")) {
+        return Command{moveHelp(),
+                       [](const QStringList &arguments) -> std::optional<QString> {
+                           if (arguments.size() != 2) {
+                               return QCoreApplication::translate("CliMain",
+                                                                  "move takes one URL and one category");
+                           }
+                           return std::nullopt;
+                       },
+                       [](CoreServices &core, QStringList arguments) -> QCoro::Task<int> {
+                           co_return fileUnder(core.store(), arguments.first(), arguments.last());
+                       }};
+    }
+    if (name == QLatin1String("sync")) {
+        return Command{syncHelp(),
+                       [](const QStringList &arguments) -> std::optional<QString> {
+                           if (!arguments.isEmpty()) {
+                               return QCoreApplication::translate("CliMain", "sync takes no arguments");
+                           }
+                           return std::nullopt;
+                       },
+                       [](CoreServices &core, QStringList) -> QCoro::Task<int> {
+                           co_return syncLibrary(core.librarySync());
+                       }};
+    }
     if (name == QLatin1String("search")) {
         return Command{searchHelp(),
                        [](const QStringList &arguments) -> std::optional<QString> {
@@ -349,6 +451,7 @@ int main(int argc, char **argv)
             QCoreApplication::translate("CliMain", "unknown command \"%1\"").arg(arguments.first()),
             overview());
     }
+    const bool touchesLibrary = arguments.first() != QLatin1String("set-key");
     arguments.removeFirst();
     if (std::any_of(arguments.cbegin(), arguments.cend(), isHelp)) {
         printOut(chosen->help);
@@ -360,6 +463,11 @@ int main(int argc, char **argv)
 
     // Each part is made when the command first needs it: listing the library never opens the keyring.
     CoreServices core;
+    // Every command but set-key works on the library as the other machines left it; what it fails to merge
+    // now is tried again by the next command.
+    if (touchesLibrary) {
+        std::ignore = core.librarySync().syncNow();
+    }
 
     int status = 1;
     QCoro::waitFor([&]() -> QCoro::Task<> { status = co_await chosen->run(core, std::move(arguments)); }());

@@ -1,6 +1,8 @@
 #include "library/ArticleBatches.h"
 
+#include "library/ArticleColumns.h"
 #include "library/SqliteConnection.h"
+#include "library/StoredDate.h"
 
 #include <QDateTime>
 
@@ -16,28 +18,11 @@ const QString insertStatement = QStringLiteral(
     "INSERT INTO \"articles\" (rowid, \"url\", \"host\", \"title\", \"article\", \"summary\", "
     "\"category\", \"subcategory\", \"tags\", \"isFavorite\", \"modifiedDate\", \"isDeleted\") "
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)");
-const QString pageStatement = QStringLiteral(
-    "SELECT rowid, \"url\", \"host\", \"title\", \"article\", \"summary\", \"category\", \"subcategory\", "
-    "\"tags\", \"isFavorite\", \"modifiedDate\" FROM \"articles\" WHERE (\"isDeleted\" = 0) AND (rowid > ?) "
-    "ORDER BY rowid LIMIT ?");
-
-// The text the store keeps its dates in (see ArticleRows).
-const QString dateFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz");
-
-std::optional<QDateTime> storedDate(const SqliteStatement &row, int column)
-{
-    if (row.isNull(column)) {
-        return std::nullopt;
-    }
-    // Read as UTC from the start: a date read in local time first asks the system for its zone each time.
-    const QString text = row.text(column);
-    const QDate day = QDate::fromString(QStringView(text).left(10), Qt::ISODate);
-    const QTime time = QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss.zzz"));
-    if (!day.isValid() || !time.isValid()) {
-        return std::nullopt;
-    }
-    return QDateTime(day, time, Qt::UTC);
-}
+const QString pageStatement =
+    QStringLiteral(
+        "SELECT rowid, %1 FROM \"articles\" WHERE (\"isDeleted\" = 0) AND (rowid > ?) ORDER BY rowid "
+        "LIMIT ?")
+        .arg(ArticleColumns::list());
 
 } // namespace
 
@@ -51,7 +36,7 @@ Result<ImportCounts> ArticleBatches::insertAbsent(const QList<Article> &articles
             return statement->error();
         }
     }
-    const QString now = QDateTime::currentDateTimeUtc().toString(dateFormat);
+    const QString now = storedDateText(QDateTime::currentDateTimeUtc());
     ImportCounts counts;
     for (const Article &article : articles) {
         live.value().reset();
@@ -79,7 +64,7 @@ Result<ImportCounts> ArticleBatches::insertAbsent(const QList<Article> &articles
             .bind(8, article.subcategory)
             .bind(9, joinTags(article.tags))
             .bind(10, qint64(article.isFavorite ? 1 : 0))
-            .bind(11, article.modifiedDate ? article.modifiedDate->toUTC().toString(dateFormat) : now);
+            .bind(11, article.modifiedDate ? storedDateText(*article.modifiedDate) : now);
         if (Status<> inserted = insert.value().run(); !inserted) {
             return inserted.error();
         }
@@ -107,18 +92,7 @@ Result<ArticlePage> ArticleBatches::livePage(qint64 afterRowid, int limit)
             return page;
         }
         page.lastRowid = row.integer(0);
-        Article article;
-        article.url = row.text(1);
-        article.host = row.text(2);
-        article.title = row.text(3);
-        article.article = row.text(4);
-        article.summary = row.text(5);
-        article.category = row.text(6);
-        article.subcategory = row.text(7);
-        article.tags = splitTags(row.text(8));
-        article.isFavorite = row.integer(9) != 0;
-        article.modifiedDate = storedDate(row, 10);
-        page.articles.append(std::move(article));
+        page.articles.append(ArticleColumns::read(row, 1));
     }
 }
 

@@ -7,7 +7,6 @@
 #include "settings/SyncContainer.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QUrl>
 
 namespace brevora {
@@ -26,7 +25,7 @@ Error unreadable(const SqliteConnection &db, const Error &error)
 
 ArticleCache::ArticleCache(QString documentsFolder, platform::SyncContainer *container, QString listingFolder,
                            QObject *parent)
-    : QObject(parent), m_file(std::move(documentsFolder), container), m_publisher(this),
+    : QObject(parent), m_file(std::move(documentsFolder)), m_publisher(this),
       m_index(m_mutex, m_file, std::move(listingFolder)),
       m_relocation([this] { relocate(); }, std::chrono::seconds(1))
 {
@@ -86,13 +85,46 @@ void ArticleCache::relocate()
 
 void ArticleCache::moveDatabaseToCloud()
 {
-    const std::optional<QString> cloud = m_file.containerFile();
-    if (!cloud || QFileInfo::exists(*cloud)) {
-        return;
+    std::function<void()> carrier;
+    {
+        std::lock_guard lock(m_mutex);
+        carrier = m_carrier;
     }
-    // No statement runs while the lock is held, so the copy is of a complete, committed library.
+    if (carrier) {
+        carrier();
+    }
+}
+
+void ArticleCache::carryIntoContainer(std::function<void()> carrier)
+{
     std::lock_guard lock(m_mutex);
-    m_file.moveInto(*cloud);
+    m_carrier = std::move(carrier);
+}
+
+void ArticleCache::observeWrites(WriteObserver observer)
+{
+    std::lock_guard lock(m_mutex);
+    m_observer = std::move(observer);
+}
+
+Status<> ArticleCache::mergeRows(const std::function<Result<QStringList>(SqliteConnection &)> &merge)
+{
+    std::lock_guard lock(m_mutex);
+    Result<SqliteConnection *> db = connectionFor(true);
+    if (!db) {
+        return db.error();
+    }
+    Result<QStringList> merged = merge(*db.value());
+    if (!merged) {
+        return merged.error();
+    }
+    // Followed row by row even for a large merge: each step holds the lock only for its own rows, where
+    // reading the whole table again afterwards would hold it for all of them at once.
+    if (!merged.value().isEmpty()) {
+        m_index.afterWrite(merged.value());
+        m_search.follow(m_file, merged.value());
+    }
+    return Done{};
 }
 
 Status<> ArticleCache::writeRows(const std::function<Status<>(ArticleRows &)> &write)
@@ -108,14 +140,20 @@ Status<> ArticleCache::writeRows(const std::function<Status<>(ArticleRows &)> &w
     return write(rows);
 }
 
-void ArticleCache::afterWrite(const QStringList &addresses)
+void ArticleCache::afterWrite(const QStringList &addresses, WriteIntent intent)
 {
+    if (m_observer) {
+        if (SqliteConnection *db = m_file.connection()) {
+            m_observer(*db, addresses, intent);
+        }
+    }
     m_index.afterWrite(addresses);
     m_search.follow(m_file, addresses);
     m_publisher.hand(m_index.snapshot(), GroupingsPublisher::allFamilies);
 }
 
-void ArticleCache::saveArticle(const QString &key, const Article &article, ArticleFields fields)
+void ArticleCache::saveArticle(const QString &key, const Article &article, ArticleFields fields,
+                               WriteIntent intent)
 {
     const QUrl parsed(article.url, QUrl::StrictMode);
     if (!parsed.isValid() || parsed.host().isEmpty()) {
@@ -130,7 +168,7 @@ void ArticleCache::saveArticle(const QString &key, const Article &article, Artic
                          saved.error().description);
         return;
     }
-    afterWrite({key, article.url});
+    afterWrite({key, article.url}, intent);
 }
 
 void ArticleCache::updateArticle(const QString &url, const Article &article)
@@ -277,6 +315,14 @@ Result<ImportCounts> ArticleCache::importArticles(const QList<Article> &articles
                          .arg(db->path(), written.error().description)};
     }
     m_index.afterAppend(lastRowid);
+    if (m_observer) {
+        QStringList addresses;
+        addresses.reserve(articles.size());
+        for (const Article &article : articles) {
+            addresses.append(article.url);
+        }
+        m_observer(*db, addresses, WriteIntent::step);
+    }
     m_publisher.hand(m_index.snapshot(), GroupingsPublisher::allFamilies);
     return counts;
 }
@@ -341,26 +387,8 @@ Result<std::optional<Article>> ArticleCache::readArticle(const QString &url)
     return found;
 }
 
-Status<> ArticleCache::checkWritable()
+Result<SqliteConnection *> ArticleCache::connectionFor(bool writes) const
 {
-    std::lock_guard lock(m_mutex);
-    SqliteConnection *db = m_file.connection();
-    if (db == nullptr) {
-        return m_file.unavailable();
-    }
-    if (const std::optional<QString> &refusal = m_file.writeRefusal()) {
-        return Error{*refusal};
-    }
-    if (Status<> written = ArticleRows(*db).tryWrite(); !written) {
-        return Error{QStringLiteral("the library %1 cannot be written: %2")
-                         .arg(db->path(), written.error().description)};
-    }
-    return Done{};
-}
-
-Status<> ArticleCache::useConnection(bool writes, const std::function<Status<>(SqliteConnection &)> &work)
-{
-    std::lock_guard lock(m_mutex);
     SqliteConnection *db = m_file.connection();
     if (db == nullptr) {
         return m_file.unavailable();
@@ -368,7 +396,31 @@ Status<> ArticleCache::useConnection(bool writes, const std::function<Status<>(S
     if (const std::optional<QString> &refusal = m_file.writeRefusal(); writes && refusal) {
         return Error{*refusal};
     }
-    return work(*db);
+    return db;
+}
+
+Status<> ArticleCache::checkWritable()
+{
+    std::lock_guard lock(m_mutex);
+    Result<SqliteConnection *> db = connectionFor(true);
+    if (!db) {
+        return db.error();
+    }
+    if (Status<> written = ArticleRows(*db.value()).tryWrite(); !written) {
+        return Error{QStringLiteral("the library %1 cannot be written: %2")
+                         .arg(db.value()->path(), written.error().description)};
+    }
+    return Done{};
+}
+
+Status<> ArticleCache::useConnection(bool writes, const std::function<Status<>(SqliteConnection &)> &work)
+{
+    std::lock_guard lock(m_mutex);
+    Result<SqliteConnection *> db = connectionFor(writes);
+    if (!db) {
+        return db.error();
+    }
+    return work(*db.value());
 }
 
 void ArticleCache::refresh(int families)

@@ -9,6 +9,7 @@
 #include "library/LibraryFile.h"
 #include "library/SearchHit.h"
 #include "library/SearchIndexKeeper.h"
+#include "library/WriteIntent.h"
 
 #include <QObject>
 #include <QStringList>
@@ -25,8 +26,9 @@ namespace platform {
 class SyncContainer;
 }
 
-// The article store: the table "articles" in db.sqlite3 (in the sync container when there is one, else in the
-// documents folder), and the three grouped views of its live articles. Every operation is synchronous and may
+// The article store: the table "articles" in db.sqlite3 in the documents folder, and the three grouped views
+// of its live articles. A sync folder never holds the file: what crosses machines goes through the observer
+// of writes and mergeRows. Every operation is synchronous and may
 // be called from any thread; failures are reported as one log line of the console sink and never reach the
 // caller, except from the reads and the check that answer their errors. The grouped views are published on
 // the main thread.
@@ -44,8 +46,9 @@ public:
     using IndexSource = brevora::IndexSource;
 
     // A store over the given documents folder and sync container (may be null: no container). Opens the
-    // database and follows the container's identity changes. With a listing folder, the store keeps a copy of
-    // the live articles' listing there, so that the next start files them without reading the table.
+    // database and follows the container's identity changes with the carrier (see carryIntoContainer). With a
+    // listing folder, the store keeps a copy of the live articles' listing there, so that the next start
+    // files them without reading the table.
     ArticleCache(QString documentsFolder, platform::SyncContainer *container, QString listingFolder = {},
                  QObject *parent = nullptr);
     ~ArticleCache() override;
@@ -57,7 +60,8 @@ public:
 
     // Updates the given fields of the live row at key, or inserts the whole article when there is none; then
     // refreshes the groupings.
-    void saveArticle(const QString &key, const Article &article, ArticleFields fields = allArticleFields);
+    void saveArticle(const QString &key, const Article &article, ArticleFields fields = allArticleFields,
+                     WriteIntent intent = WriteIntent::step);
     std::optional<Article> findArticle(const QString &url);
     // Updates the row at url, deleted or not; never inserts. Then refreshes the groupings.
     void updateArticle(const QString &url, const Article &article);
@@ -96,6 +100,17 @@ public:
     // that leave the groupings as they are. Fails, running nothing, without a connection, and for work
     // that writes (writes) when this build may not write the file.
     Status<> useConnection(bool writes, const std::function<Status<>(SqliteConnection &)> &work);
+
+    // Tells observer of every write to the articles from now on (one observer; empty: none).
+    void observeWrites(WriteObserver observer);
+    // What moveDatabaseToCloud runs from now on: carries the library into the container the settings now
+    // name. Runs on the store's relocation thread without the library lock.
+    void carryIntoContainer(std::function<void()> carrier);
+    // Runs merge, which writes rows that changed elsewhere and answers their addresses, on the library's
+    // connection with the library lock held and without telling the observer; the index then follows those
+    // addresses. The groupings are published by the next refresh, so that a merge in many steps publishes
+    // once. Refused for a file this build may only read.
+    Status<> mergeRows(const std::function<Result<QStringList>(SqliteConnection &)> &merge);
 
     // Each publishes its grouping (refreshGroupings all three), filed again first if the file changed since.
     void refreshSites() { refresh(GroupingsPublisher::sites); }
@@ -146,8 +161,11 @@ private:
     // With the lock held: runs a write on the rows, refused for a file this build may only read, and with
     // nothing to write without a connection.
     Status<> writeRows(const std::function<Status<>(ArticleRows &)> &write);
+    // With the lock held: the connection, refused without one and, for writes, for a file this build may
+    // only read.
+    Result<SqliteConnection *> connectionFor(bool writes) const;
     // With the lock held: brings the index up to date after writes to these addresses and publishes it.
-    void afterWrite(const QStringList &addresses);
+    void afterWrite(const QStringList &addresses, WriteIntent intent = WriteIntent::step);
     void refresh(int families);
     // On the relocation thread.
     void relocate();
@@ -157,6 +175,8 @@ private:
     // lock and the listing writer's, never while holding either.
     mutable std::mutex m_mutex;
     LibraryFile m_file;
+    WriteObserver m_observer;
+    std::function<void()> m_carrier;
     GroupingsPublisher m_publisher;
     SearchIndexKeeper m_search;
     // After the file and the publisher, so that its listing writer stops while everything it reads is there.

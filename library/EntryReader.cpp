@@ -236,6 +236,10 @@ private:
 
 } // namespace
 
+EntryReader::EntryReader(SqliteConnection &db, LibraryIndex &index)
+    : m_db(db), m_index(index), m_one(entryStatement)
+{}
+
 void EntryReader::reportUnfiled(const ArticleEntry &entry)
 {
     if (entry.site.isEmpty()) {
@@ -245,19 +249,23 @@ void EntryReader::reportUnfiled(const ArticleEntry &entry)
 
 Result<ArticleEntryRef> EntryReader::one(const QString &url)
 {
-    Result<SqliteStatement> statement = m_db.prepare(entryStatement);
+    Result<SqliteStatement *> statement = m_one.on(m_db);
     if (!statement) {
         return statement.error();
     }
-    statement.value().bind(1, url);
-    Result<bool> row = statement.value().step();
-    if (!row) {
-        return row.error();
+    SqliteStatement &row = *statement.value();
+    row.bind(1, url);
+    Result<bool> found = row.step();
+    if (!found) {
+        return found.error();
     }
-    if (!row.value()) {
+    if (!found.value()) {
         return ArticleEntryRef{};
     }
-    return entryFrom(fieldsOf(statement.value()), m_index);
+    ArticleEntryRef entry = entryFrom(fieldsOf(row), m_index);
+    // Not left on its row between uses, which would keep a read open into the next commit.
+    row.reset();
+    return entry;
 }
 
 Result<std::vector<ArticleEntryRef>> EntryReader::all()

@@ -2,23 +2,22 @@
 
 #include "base/Result.h"
 #include "library/ArticleEntry.h"
+#include "library/ReusedStatement.h"
 
 #include <vector>
 
 namespace brevora {
 
 class LibraryIndex;
-class SqliteConnection;
-class SqliteStatement;
 
 // Reads live rows as the groupings file them: every column but the page text and the summary, with the
 // site parsed from the address and the names shared through the index that files them.
 class EntryReader
 {
 public:
-    EntryReader(SqliteConnection &db, LibraryIndex &index) : m_db(db), m_index(index) {}
+    EntryReader(SqliteConnection &db, LibraryIndex &index);
 
-    // The live row at url; null when there is none.
+    // The live row at url; null when there is none. One reader serves many addresses with one statement.
     Result<ArticleEntryRef> one(const QString &url);
     // Every live row in insertion order.
     Result<std::vector<ArticleEntryRef>> all();
@@ -40,6 +39,7 @@ private:
 
     SqliteConnection &m_db;
     LibraryIndex &m_index;
+    ReusedStatement m_one;
 };
 
 } // namespace brevora

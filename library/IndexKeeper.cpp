@@ -6,6 +6,8 @@
 #include "library/LibraryFile.h"
 #include "library/ListingFile.h"
 
+#include <QSet>
+
 #include <malloc.h>
 #include <tuple>
 
@@ -45,12 +47,14 @@ void IndexKeeper::afterWrite(const QStringList &addresses)
     if (!isCurrent()) {
         reload();
     } else if (db != nullptr) {
-        for (qsizetype i = 0; i < addresses.size(); ++i) {
-            const QString &address = addresses.at(i);
-            if (addresses.indexOf(address) != i) {
+        EntryReader reader(*db, m_index);
+        QSet<QString> seen;
+        for (const QString &address : addresses) {
+            if (seen.contains(address)) {
                 continue;
             }
-            Result<ArticleEntryRef> entry = EntryReader(*db, m_index).one(address);
+            seen.insert(address);
+            Result<ArticleEntryRef> entry = reader.one(address);
             if (!entry) {
                 ConsoleSink::log(QStringLiteral("Failed to retrieve from SQLite database: ") +
                                  entry.error().description);

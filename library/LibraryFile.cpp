@@ -3,7 +3,6 @@
 #include "library/ArticleSchema.h"
 #include "library/DatabaseLog.h"
 #include "platform/AppInfo.h"
-#include "settings/SyncContainer.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,9 +15,7 @@ const QString LibraryFile::containerIdentifier = appIdString();
 
 static_assert(LibraryFile::userVersion == ArticleSchema::userVersion);
 
-LibraryFile::LibraryFile(QString documentsFolder, platform::SyncContainer *container)
-    : m_documentsFolder(std::move(documentsFolder)), m_container(container)
-{}
+LibraryFile::LibraryFile(QString documentsFolder) : m_documentsFolder(std::move(documentsFolder)) {}
 
 QString LibraryFile::localFile() const
 {
@@ -28,16 +25,9 @@ QString LibraryFile::localFile() const
     return QDir(m_documentsFolder).filePath(fileName);
 }
 
-std::optional<QString> LibraryFile::containerFile() const
+QString LibraryFile::containerFile(const QString &container)
 {
-    if (m_container == nullptr) {
-        return std::nullopt;
-    }
-    const std::optional<QString> container = m_container->containerPath(containerIdentifier);
-    if (!container) {
-        return std::nullopt;
-    }
-    return QDir(*container).filePath(QStringLiteral("Documents/") + fileName);
+    return QDir(container).filePath(QStringLiteral("Documents/") + fileName);
 }
 
 Error LibraryFile::unavailable() const
@@ -85,15 +75,13 @@ void LibraryFile::adopt(std::shared_ptr<SqliteConnection> db, QString unavailabl
 
 void LibraryFile::open()
 {
-    const std::optional<QString> cloud = containerFile();
-    const QString path = cloud ? *cloud : localFile();
+    const QString path = localFile();
     if (path.isEmpty()) {
         const QString why = QStringLiteral("no documents folder to keep the library in");
         qCCritical(lcDatabase).noquote() << why;
         adopt(nullptr, why);
         return;
     }
-    // A container starts out empty; without its folder the library could never be opened there.
     QDir().mkpath(QFileInfo(path).path());
     Result<std::shared_ptr<SqliteConnection>> opened = openLibrary(path, "%1");
     if (opened) {
@@ -136,34 +124,6 @@ void LibraryFile::migrate()
     }
     if (Status<> migrated = ArticleSchema::migrate(*m_db); !migrated) {
         qCCritical(lcDatabase).noquote() << migrated.error().description;
-    }
-}
-
-void LibraryFile::moveInto(const QString &containerFile)
-{
-    const QString local = localFile();
-    if (local.isEmpty() || !QFileInfo::exists(local)) {
-        return;
-    }
-    const auto fail = [](const QString &why) {
-        qCCritical(lcDatabase).noquote()
-            << QStringLiteral("Failed to migrate database to iCloud: %1").arg(why);
-    };
-    const QString folder = QFileInfo(containerFile).path();
-    if (!QDir().mkpath(folder)) {
-        fail(QStringLiteral("cannot create the folder %1").arg(folder));
-        return;
-    }
-    // The owner runs no statement meanwhile, so the file on disk is a complete, committed library.
-    QFile source(local);
-    if (!source.copy(containerFile)) {
-        fail(QStringLiteral("cannot copy %1 to %2: %3").arg(local, containerFile, source.errorString()));
-        return;
-    }
-    Result<std::shared_ptr<SqliteConnection>> copy =
-        openLibrary(containerFile, "Failed to migrate database to iCloud: %1");
-    if (copy) {
-        adopt(std::move(copy).value());
     }
 }
 

@@ -9,13 +9,9 @@
 
 namespace brevora {
 
-namespace platform {
-class SyncContainer;
-}
-
-// The database file that holds the library, in the sync container when there is one, else in the documents
-// folder: the connection to it, its schema brought up to date, and whether this build may write it. Not
-// locked: the owner serializes every call but containerFile.
+// The database file that holds the library, db.sqlite3 in the documents folder, which this machine alone
+// writes (a sync folder only carries change logs): the connection to it, its schema brought up to date, and
+// whether this build may write it. Not locked: the owner serializes every call.
 class LibraryFile
 {
 public:
@@ -24,7 +20,7 @@ public:
     // The container the library uses in the sync folder.
     static const QString containerIdentifier;
 
-    LibraryFile(QString documentsFolder, platform::SyncContainer *container);
+    explicit LibraryFile(QString documentsFolder);
 
     // Opens the file where the library belongs now, creating its table or bringing an older one up to date.
     void open();
@@ -32,11 +28,10 @@ public:
     void migrate();
     void ensureListingIndex();
 
-    // Where the library belongs inside the sync container; none without one. Reads only what never changes
-    // and the container, which answers any thread, so it needs no lock.
-    std::optional<QString> containerFile() const;
-    // Copies the local library to containerFile, where there is none yet, and uses the copy from then on.
-    void moveInto(const QString &containerFile);
+    // Where an earlier build kept the library inside a sync container.
+    static QString containerFile(const QString &container);
+    // The library's file in the documents folder; empty without one.
+    QString localFile() const;
 
     SqliteConnection *connection() const { return m_db.get(); }
     // Counts the connections adopted, so that what was read through one is not taken for another's.
@@ -47,14 +42,12 @@ public:
     Error unavailable() const;
 
 private:
-    QString localFile() const;
     // Opens and checks a file; the reason (also logged) when it cannot serve as the library.
     Result<std::shared_ptr<SqliteConnection>> openLibrary(const QString &path, const char *failureMessage);
     void adopt(std::shared_ptr<SqliteConnection> db, QString unavailableReason = {});
     bool isWritable() const { return m_db && !m_newerVersionRefusal; }
 
     QString m_documentsFolder;
-    platform::SyncContainer *m_container;
     std::shared_ptr<SqliteConnection> m_db;
     quint64 m_generation = 0;
     std::optional<QString> m_newerVersionRefusal;

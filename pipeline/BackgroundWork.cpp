@@ -9,13 +9,15 @@
 namespace brevora {
 
 // The jobs read the arguments in this frame, which waits for them to end.
-QCoro::Task<> saveArticleInBackground(ArticleCache &store, QString key, Article article, ArticleFields fields)
+QCoro::Task<> saveArticleInBackground(ArticleCache &store, QString key, Article article, ArticleFields fields,
+                                      WriteIntent intent)
 {
     ArticleCache *const target = &store;
     const QString *const savedKey = &key;
     const Article *const saved = &article;
-    co_await QtConcurrent::run(
-        [target, savedKey, saved, fields] { target->saveArticle(*savedKey, *saved, fields); });
+    co_await QtConcurrent::run([target, savedKey, saved, fields, intent] {
+        target->saveArticle(*savedKey, *saved, fields, intent);
+    });
 }
 
 QCoro::Task<std::optional<Article>> findArticleInBackground(ArticleCache &store, QString url)

@@ -3,6 +3,7 @@
 #include "acquire/DocumentDownload.h"
 #include "library/Article.h"
 #include "library/ArticleFields.h"
+#include "library/WriteIntent.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -17,8 +18,8 @@ class ArticleCache;
 // (and the regrouping after it) or a long page's text walk never holds up the main thread while a summary
 // streams in. A run awaits each call before its next step, so its own writes land in order.
 // Writes the fields a step produced (ArticleCache::saveArticle).
-QCoro::Task<> saveArticleInBackground(ArticleCache &store, QString key, Article article,
-                                      ArticleFields fields);
+QCoro::Task<> saveArticleInBackground(ArticleCache &store, QString key, Article article, ArticleFields fields,
+                                      WriteIntent intent = WriteIntent::step);
 QCoro::Task<std::optional<Article>> findArticleInBackground(ArticleCache &store, QString url);
 
 // The text of a downloaded document (DocumentDownload::read), worked out on the thread pool.

@@ -8,6 +8,7 @@
 #include "settings/APIKeyStore.h"
 #include "settings/Settings.h"
 #include "settings/SyncContainer.h"
+#include "sync/LibrarySync.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -33,12 +34,25 @@ ArticleCache &CoreServices::store()
         m_syncContainer = std::make_unique<platform::SyncContainer>(settings());
         // The library is opened on a worker, so that a window program's GUI thread makes no SQLite call,
         // not even at start; the store and the sync container still belong to this thread.
-        m_store = QtConcurrent::run([documents = platform::documentsFolder(),
-                                     container = m_syncContainer.get(), caches = platform::cachesFolder()] {
-                      return std::make_unique<ArticleCache>(documents, container, caches);
-                  }).takeResult();
+        const QString documents = platform::documentsFolder();
+        auto [store, recorder] =
+            QtConcurrent::run([documents, container = m_syncContainer.get(),
+                               caches = platform::cachesFolder()] {
+                auto opened = std::make_unique<ArticleCache>(documents, container, caches);
+                Result<std::unique_ptr<ChangeRecorder>> prepared = LibrarySync::prepare(*opened, documents);
+                return std::pair(std::move(opened), std::move(prepared));
+            }).takeResult();
+        m_store = std::move(store);
+        // Its first pass, and every later one, runs on a thread of its own.
+        m_sync = std::make_unique<LibrarySync>(*m_store, m_syncContainer.get(), std::move(recorder));
     }
     return *m_store;
+}
+
+LibrarySync &CoreServices::librarySync()
+{
+    store();
+    return *m_sync;
 }
 
 APIKeyManager &CoreServices::keys()

@@ -7,6 +7,7 @@ namespace brevora {
 class APIKeyManager;
 class APIKeyStore;
 class ArticleCache;
+class LibrarySync;
 class ReaderService;
 class Settings;
 namespace platform {
@@ -30,6 +31,8 @@ public:
     // The library in the sync container the settings name, else in the documents folder, with its
     // listing in the caches folder.
     ArticleCache &store();
+    // Shares the store's library through the sync folder's change logs; made with the store.
+    LibrarySync &librarySync();
     // Reads the stored key when it is first awaited.
     APIKeyManager &keys();
     APIKeyStore &keyStore();
@@ -40,6 +43,8 @@ private:
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<platform::SyncContainer> m_syncContainer;
     std::unique_ptr<ArticleCache> m_store;
+    // After the store, so that it stops (writing what it still has to send) while the store is there.
+    std::unique_ptr<LibrarySync> m_sync;
     std::unique_ptr<APIKeyManager> m_keys;
     std::unique_ptr<APIKeyStore> m_keyStore;
 };

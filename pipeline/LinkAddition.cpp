@@ -23,7 +23,7 @@ QCoro::Task<Result<Article, LinkAdditionFailure>> addLinkToLibrary(std::optional
         co_return LinkAdditionFailure::unreachable;
     }
     const Article placeholder = Article::placeholder(*finalAddress);
-    co_await saveArticleInBackground(store, *finalAddress, placeholder, readArticleFields);
+    co_await saveArticleInBackground(store, *finalAddress, placeholder, readArticleFields, WriteIntent::add);
     co_return placeholder;
 }
 

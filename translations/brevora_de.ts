@@ -206,46 +206,6 @@
 <context>
     <name>CliMain</name>
     <message>
-        <source>Usage: brevora-cli COMMAND [ARGUMENTS]
-
-Reads web articles and videos into the Brevora library without a window, with the same
-preferences, keychain and library as the application.
-
-Commands:
-  add URL...       read and summarize each link into the library
-  list [--json]    list the articles of the library
-  show URL         print the stored summary of an article as Markdown
-  search QUERY     find articles by the words of their text, summary, title, tags or site
-  import FILE      add the links of a bookmark or read-it-later export
-  export --format FORMAT
-                   write the library as json, markdown, html or csv
-  set-key          check an API key and store it in the keychain
-  read-queue       read and summarize every article that waits to be read
-  queue [--json]   show what waits to be read, what is read now and what failed
-
-&quot;brevora-cli COMMAND --help&quot; describes one command.
-</source>
-        <translation>Aufruf: brevora-cli BEFEHL [ARGUMENTE]
-
-Liest Webartikel und Videos ohne Fenster in die Brevora-Bibliothek ein, mit denselben
-Einstellungen, demselben Schlüsselbund und derselben Bibliothek wie die Anwendung.
-
-Befehle:
-  add URL...       jeden Link lesen, zusammenfassen und in die Bibliothek aufnehmen
-  list [--json]    die Artikel der Bibliothek auflisten
-  show URL         die gespeicherte Zusammenfassung eines Artikels als Markdown ausgeben
-  search ANFRAGE   Artikel nach Wörtern in Text, Zusammenfassung, Titel, Schlagwörtern oder Website finden
-  import DATEI     die Links eines Lesezeichen- oder Später-lesen-Exports hinzufügen
-  export --format FORMAT
-                   die Bibliothek als json, markdown, html oder csv schreiben
-  set-key          einen API-Schlüssel prüfen und im Schlüsselbund speichern
-  read-queue       jeden Artikel lesen und zusammenfassen, der auf das Lesen wartet
-  queue [--json]   zeigen, was auf das Lesen wartet, was gerade gelesen wird und was fehlschlug
-
-„brevora-cli BEFEHL --help“ beschreibt einen Befehl.
-</translation>
-    </message>
-    <message>
         <source>Usage: brevora-cli add URL...
 
 For each http or https URL: finds the address it finally leads to, stores it in the library, reads
@@ -440,6 +400,131 @@ einer großen Bibliothek eine Weile dauert. Exit-Status 0, wenn die Suche lief, 
     <message>
         <source>unknown command &quot;%1&quot;</source>
         <translation>unbekannter Befehl „%1“</translation>
+    </message>
+    <message>
+        <source>Usage: brevora-cli COMMAND [ARGUMENTS]
+
+Reads web articles and videos into the Brevora library without a window, with the same
+preferences, keychain and library as the application.
+
+Commands:
+  add URL...       read and summarize each link into the library
+  list [--json]    list the articles of the library
+  show URL         print the stored summary of an article as Markdown
+  delete URL       delete an article
+  favorite [--off] URL
+                   mark an article as a favourite, or no longer
+  move URL CATEGORY
+                   file an article under another category
+  sync             merge what other machines wrote to the sync folder and send this one&apos;s changes
+  search QUERY     find articles by the words of their text, summary, title, tags or site
+  import FILE      add the links of a bookmark or read-it-later export
+  export --format FORMAT
+                   write the library as json, markdown, html or csv
+  set-key          check an API key and store it in the keychain
+  read-queue       read and summarize every article that waits to be read
+  queue [--json]   show what waits to be read, what is read now and what failed
+
+&quot;brevora-cli COMMAND --help&quot; describes one command.
+</source>
+        <translation>Aufruf: brevora-cli BEFEHL [ARGUMENTE]
+
+Liest Webartikel und Videos ohne Fenster in die Brevora-Bibliothek ein, mit denselben
+Einstellungen, demselben Schlüsselbund und derselben Bibliothek wie die Anwendung.
+
+Befehle:
+  add URL...       jeden Link lesen, zusammenfassen und in die Bibliothek aufnehmen
+  list [--json]    die Artikel der Bibliothek auflisten
+  show URL         die gespeicherte Zusammenfassung eines Artikels als Markdown ausgeben
+  delete URL       einen Artikel löschen
+  favorite [--off] URL
+                   einen Artikel als Favoriten markieren oder die Markierung entfernen
+  move URL KATEGORIE
+                   einen Artikel unter einer anderen Kategorie ablegen
+  sync             übernehmen, was andere Rechner in den Sync-Ordner geschrieben haben, und die
+                   Änderungen dieses Rechners senden
+  search ANFRAGE   Artikel nach Wörtern in Text, Zusammenfassung, Titel, Schlagwörtern oder Website finden
+  import DATEI     die Links eines Lesezeichen- oder Später-lesen-Exports hinzufügen
+  export --format FORMAT
+                   die Bibliothek als json, markdown, html oder csv schreiben
+  set-key          einen API-Schlüssel prüfen und im Schlüsselbund speichern
+  read-queue       jeden Artikel lesen und zusammenfassen, der auf das Lesen wartet
+  queue [--json]   zeigen, was auf das Lesen wartet, was gerade gelesen wird und was fehlschlug
+
+„brevora-cli BEFEHL --help“ beschreibt einen Befehl.
+</translation>
+    </message>
+    <message>
+        <source>Usage: brevora-cli delete URL
+
+Deletes the article at URL from the library, as the window&apos;s Delete does. Exit status 1 when no
+article is stored there.
+</source>
+        <translation>Aufruf: brevora-cli delete URL
+
+Löscht den Artikel unter URL aus der Bibliothek, wie es „Löschen“ im Fenster tut. Exit-Status 1,
+wenn dort kein Artikel gespeichert ist.
+</translation>
+    </message>
+    <message>
+        <source>Usage: brevora-cli favorite [--off] URL
+
+Marks the article at URL as a favourite, or with --off no longer. Exit status 1 when no article is
+stored there.
+</source>
+        <translation>Aufruf: brevora-cli favorite [--off] URL
+
+Markiert den Artikel unter URL als Favoriten oder entfernt mit --off die Markierung. Exit-Status 1,
+wenn dort kein Artikel gespeichert ist.
+</translation>
+    </message>
+    <message>
+        <source>Usage: brevora-cli move URL CATEGORY
+
+Files the article at URL under CATEGORY, one of Science, Technology, Engineering, Mathematics,
+Education, Business, Lifestyle, Sports, Health and Entertainment, as dropping it on the category
+in the window does. Exit status 1 when no article is stored there or CATEGORY is none of these.
+</source>
+        <translation>Aufruf: brevora-cli move URL KATEGORIE
+
+Legt den Artikel unter URL unter KATEGORIE ab, einer von Science, Technology, Engineering,
+Mathematics, Education, Business, Lifestyle, Sports, Health und Entertainment, wie es das Ziehen
+auf die Kategorie im Fenster tut. Exit-Status 1, wenn dort kein Artikel gespeichert ist oder
+KATEGORIE keine davon ist.
+</translation>
+    </message>
+    <message>
+        <source>Usage: brevora-cli sync
+
+With a sync folder chosen in the settings (&quot;syncFolder&quot;), merges the changes other machines
+wrote there into the library and writes this machine&apos;s changes for them. Every command does this
+when it starts and before it ends; sync does only that. Exit status 1, with the reason on standard
+error, when the library or the sync folder cannot be used.
+</source>
+        <translation>Aufruf: brevora-cli sync
+
+Ist in den Einstellungen ein Sync-Ordner gewählt („syncFolder“), übernimmt der Befehl die
+Änderungen, die andere Rechner dort geschrieben haben, in die Bibliothek und schreibt die Änderungen
+dieses Rechners für sie. Jeder Befehl tut dies zu Beginn und vor dem Ende; sync tut nur dies.
+Exit-Status 1, mit dem Grund auf der Standardfehlerausgabe, wenn die Bibliothek oder der Sync-Ordner
+nicht benutzt werden kann.
+</translation>
+    </message>
+    <message>
+        <source>delete takes one URL</source>
+        <translation>delete akzeptiert genau eine URL</translation>
+    </message>
+    <message>
+        <source>favorite takes one URL, after --off to clear the mark</source>
+        <translation>favorite akzeptiert genau eine URL, nach --off, um die Markierung zu entfernen</translation>
+    </message>
+    <message>
+        <source>move takes one URL and one category</source>
+        <translation>move akzeptiert genau eine URL und eine Kategorie</translation>
+    </message>
+    <message>
+        <source>sync takes no arguments</source>
+        <translation>sync akzeptiert keine Argumente</translation>
     </message>
 </context>
 <context>
@@ -870,6 +955,14 @@ erscheint erst, wenn sie vollständig ist.
     <message>
         <source>%1: the article has no summary yet</source>
         <translation>%1: Der Artikel hat noch keine Zusammenfassung</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a category; the categories are %2</source>
+        <translation>„%1“ ist keine Kategorie; die Kategorien sind %2</translation>
+    </message>
+    <message>
+        <source>the library was not synced: %1</source>
+        <translation>die Bibliothek wurde nicht abgeglichen: %1</translation>
     </message>
 </context>
 <context>

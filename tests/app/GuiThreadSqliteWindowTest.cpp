@@ -7,10 +7,14 @@
 #include "tests/support/window/FocusTrail.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QSettings>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace brevora::test;
 
@@ -178,11 +182,10 @@ TEST(GuiThreadSqliteWindow, SelectingStarringSearchingDeletingAddingAndMovingKee
     EXPECT_TRUE(AppUnderTest::screenshot(QStringLiteral("gui-thread-added.png"), *main));
 
     // Choose a sync folder in Settings through its folder dialog: the folder typed after Ctrl+L opens, its
-    // only subfolder is picked and opened. The library moves into it.
+    // only subfolder is picked and opened.
     const QString syncParent = app.home() + QStringLiteral("/Sync");
     ASSERT_TRUE(QDir().mkpath(syncParent + QStringLiteral("/Shared")));
-    const QString movedLibrary = syncParent + QStringLiteral("/Shared/") + brevora::ArticleCache::identifier +
-                                 QStringLiteral("/Documents/db.sqlite3");
+    const QString container = syncParent + QStringLiteral("/Shared/") + brevora::ArticleCache::identifier;
     ASSERT_TRUE(AppUnderTest::focus(*main));
     ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("ctrl+comma"))) << app.output().toStdString();
     const auto settings = AppUnderTest::waitForWindow(settingsTitle);
@@ -201,13 +204,31 @@ TEST(GuiThreadSqliteWindow, SelectingStarringSearchingDeletingAddingAndMovingKee
     QTest::qWait(300);
     EXPECT_TRUE(AppUnderTest::screenshot(QStringLiteral("gui-thread-sync-folder.png"), *settings));
     ASSERT_TRUE(clickAt(*settings, dialogOpenX, dialogOpenY));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(movedLibrary); }, 10'000))
+    // The library stays where it is; the sync folder gets this machine's change log with every article.
+    const auto logged = [&] {
+        QByteArray text;
+        QDirIterator logs(container + QStringLiteral("/changes"), {QStringLiteral("*.jsonl")}, QDir::Files,
+                          QDirIterator::Subdirectories);
+        while (logs.hasNext()) {
+            QFile file(logs.next());
+            if (file.open(QIODevice::ReadOnly)) {
+                text += file.readAll();
+            }
+        }
+        return text;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QByteArray text = logged();
+            return std::all_of(stories.cbegin(), stories.cend(),
+                               [&](const QString &story) { return text.contains(story.toUtf8()); }) &&
+                   text.contains(owls.toUtf8());
+        },
+        10'000))
         << app.output().toStdString();
-    EXPECT_EQ(
-        runTool(QStringLiteral("sqlite3"), {movedLibrary, QStringLiteral("SELECT count(*) FROM articles")})
-            .value_or(QString())
-            .trimmed(),
-        QStringLiteral("4"));
+    EXPECT_TRUE(app.waitForOutput(line(QStringLiteral("Sharing the library through ") + container)))
+        << app.output().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(container + QStringLiteral("/Documents/db.sqlite3")));
     QTest::qWait(500);
     ASSERT_FALSE(app.output().contains(fatalLine)) << app.output().toStdString();
     ASSERT_TRUE(AppUnderTest::pressKeys(QStringLiteral("Escape")));

@@ -821,7 +821,7 @@ TEST_F(BrevoraCli, SearchAnswersBestFirstAsLinesAndAsJson)
     EXPECT_EQ(none.out, QString());
 
     // The index is derived data, kept with the caches and never beside the library.
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("db.sqlite3")});
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.search")}, QDir::Files).isEmpty());
     EXPECT_FALSE(QDir(xdg.appCacheDir()).entryList({QStringLiteral("*.search")}, QDir::Files).isEmpty());
 }
 

@@ -274,62 +274,27 @@ protected:
     platform::SyncContainer container{settings};
 };
 
-TEST_F(SyncFolderTest, ChoosingASyncFolderMovesTheLibraryThere)
+// The library never lives in the sync folder: what crosses machines goes through change logs (tests/sync).
+TEST_F(SyncFolderTest, TheLibraryStaysInTheDocumentsFolderWithOrWithoutASyncFolder)
 {
     QDir().mkpath(documents());
+    QDir().mkpath(syncFolder());
+    settings.setSyncFolder(syncFolder());
     ArticleCache store(documents(), &container);
+    EXPECT_EQ(store.databasePath(), databaseFile());
     store.saveArticle(QStringLiteral("https://a.example/"),
                       sampleArticle(QStringLiteral("https://a.example/")));
-    QDir().mkpath(syncFolder());
+
+    // Choosing another folder runs the carrier, which alone writes to the container.
+    int carried = 0;
+    store.carryIntoContainer([&carried] { ++carried; });
     QSignalSpy moved(&store, &ArticleCache::relocationFinished);
-    settings.setSyncFolder(syncFolder());
-    ASSERT_TRUE(moved.wait(10'000));
-
-    EXPECT_EQ(store.databasePath(), cloudFile());
-    EXPECT_TRUE(QFile::exists(databaseFile()));
-    store.saveArticle(QStringLiteral("https://b.example/"),
-                      sampleArticle(QStringLiteral("https://b.example/")));
-    EXPECT_EQ(rows(cloudFile(), QStringLiteral("SELECT count(*) FROM articles")).first().first(),
-              QStringLiteral("2"));
-    EXPECT_EQ(rows(databaseFile(), QStringLiteral("SELECT count(*) FROM articles")).first().first(),
-              QStringLiteral("1"));
-    store.refreshGroupings();
-    EXPECT_EQ(store.currentGroupings().bySite->size(), 2u);
-
-    // Leaving the sync folder changes nothing: the store keeps its connection.
     settings.setSyncFolder(QString());
     ASSERT_TRUE(moved.wait(10'000));
-    EXPECT_EQ(store.databasePath(), cloudFile());
-}
-
-TEST_F(SyncFolderTest, ALibraryAlreadyInTheSyncFolderIsNeitherOverwrittenNorUsed)
-{
-    QDir().mkpath(documents());
-    ArticleCache store(documents(), &container);
-    store.saveArticle(QStringLiteral("https://a.example/"),
-                      sampleArticle(QStringLiteral("https://a.example/")));
-    QDir().mkpath(QFileInfo(cloudFile()).path());
-    execute(cloudFile(), {ArticleSchema::createTableStatement});
-    const QByteArray cloudBefore = fileBytes(cloudFile());
-    QSignalSpy moved(&store, &ArticleCache::relocationFinished);
-    settings.setSyncFolder(syncFolder());
-    ASSERT_TRUE(moved.wait(10'000));
+    EXPECT_EQ(carried, 1);
     EXPECT_EQ(store.databasePath(), databaseFile());
-    EXPECT_EQ(fileBytes(cloudFile()), cloudBefore);
-}
-
-TEST_F(SyncFolderTest, StartingWithASyncFolderOpensTheLibraryInIt)
-{
-    {
-        auto local = openStore();
-        local->saveArticle(QStringLiteral("https://a.example/"),
-                           sampleArticle(QStringLiteral("https://a.example/")));
-    }
-    QDir().mkpath(syncFolder());
-    settings.setSyncFolder(syncFolder());
-    ArticleCache store(documents(), &container);
-    EXPECT_EQ(store.databasePath(), cloudFile());
-    EXPECT_TRUE(store.articleKeys().isEmpty());
+    EXPECT_FALSE(QFile::exists(cloudFile()));
+    EXPECT_EQ(store.articleKeys(), QStringList{QStringLiteral("https://a.example/")});
 }
 
 } // namespace

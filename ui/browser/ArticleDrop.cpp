@@ -1,6 +1,6 @@
 #include "ui/browser/ArticleDrop.h"
 
-#include "library/ArticleCache.h"
+#include "pipeline/ArticleRefiling.h"
 
 #include <QStringDecoder>
 
@@ -13,13 +13,7 @@ bool moveArticleToCategory(ArticleCache &store, const QByteArray &droppedText, c
     if (decoder.hasError() || address.isEmpty()) {
         return false;
     }
-    std::optional<Article> article = store.findArticle(address);
-    if (!article) {
-        return false;
-    }
-    article->category = category;
-    store.saveArticle(address, *article, ArticleField::category);
-    return true;
+    return refileArticle(store, address, category);
 }
 
 } // namespace brevora
