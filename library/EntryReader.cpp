@@ -249,23 +249,12 @@ void EntryReader::reportUnfiled(const ArticleEntry &entry)
 
 Result<ArticleEntryRef> EntryReader::one(const QString &url)
 {
-    Result<SqliteStatement *> statement = m_one.on(m_db);
-    if (!statement) {
-        return statement.error();
+    Result<std::optional<ArticleEntryRef>> entry = m_one.firstRow(
+        m_db, url, [this](const SqliteStatement &row) { return entryFrom(fieldsOf(row), m_index); });
+    if (!entry) {
+        return entry.error();
     }
-    SqliteStatement &row = *statement.value();
-    row.bind(1, url);
-    Result<bool> found = row.step();
-    if (!found) {
-        return found.error();
-    }
-    if (!found.value()) {
-        return ArticleEntryRef{};
-    }
-    ArticleEntryRef entry = entryFrom(fieldsOf(row), m_index);
-    // Not left on its row between uses, which would keep a read open into the next commit.
-    row.reset();
-    return entry;
+    return entry.value().value_or(ArticleEntryRef{});
 }
 
 Result<std::vector<ArticleEntryRef>> EntryReader::all()

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <type_traits>
 
 namespace brevora {
 
@@ -18,6 +19,32 @@ public:
 
     // The statement ready for its parameters on db, which must be the same connection every time.
     Result<SqliteStatement *> on(SqliteConnection &db);
+
+    // The first row the statement gives for key, its one parameter, turned into a value by read; none when
+    // there is no row. The statement is reset afterwards: one still on a row would hold its read open into
+    // the next commit.
+    template <typename Read>
+    auto firstRow(SqliteConnection &db, const QString &key, Read read)
+        -> Result<std::optional<std::invoke_result_t<Read, SqliteStatement &>>>
+    {
+        using Value = std::invoke_result_t<Read, SqliteStatement &>;
+        Result<SqliteStatement *> statement = on(db);
+        if (!statement) {
+            return statement.error();
+        }
+        SqliteStatement &row = *statement.value();
+        row.bind(1, key);
+        Result<bool> found = row.step();
+        if (!found) {
+            return found.error();
+        }
+        if (!found.value()) {
+            return std::optional<Value>();
+        }
+        std::optional<Value> value(read(row));
+        row.reset();
+        return value;
+    }
 
 private:
     QString m_sql;

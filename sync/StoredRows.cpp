@@ -38,23 +38,7 @@ StoredRows::StoredRows(SqliteConnection &db)
 
 Result<std::optional<StoredArticle>> StoredRows::read(const QString &url)
 {
-    Result<SqliteStatement *> statement = m_read.on(m_db);
-    if (!statement) {
-        return statement.error();
-    }
-    SqliteStatement &row = *statement.value();
-    row.bind(1, url);
-    Result<bool> found = row.step();
-    if (!found) {
-        return found.error();
-    }
-    if (!found.value()) {
-        return std::optional<StoredArticle>();
-    }
-    StoredArticle stored = rowAt(row);
-    // Not left open between uses: a statement still on a row would hold its read into the commit.
-    row.reset();
-    return std::optional<StoredArticle>(std::move(stored));
+    return m_read.firstRow(m_db, url, [](const SqliteStatement &row) { return rowAt(row); });
 }
 
 Status<> StoredRows::forEach(const std::function<Status<>(const StoredArticle &)> &visit)
